@@ -1,0 +1,64 @@
+// The canvas the objects draw on: each frame's drawing is recorded as a list of
+// operations, which a backend renders (SDL) or keeps for inspection (headless).
+// A frame whose list equals the last presented one need not be rendered again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/look.h"
+
+namespace tambrik::engine {
+
+enum class Font : std::uint8_t { narration, label, number };
+enum class HAlign : std::uint8_t { left, centre, right };
+enum class VAlign : std::uint8_t { top, middle };
+
+// Colours are 24-bit values read as blue, green, red from the top byte.
+inline constexpr std::uint32_t kDefaultColour = 0x000000;  // black
+inline constexpr int kNoWrap = -1;
+
+struct DrawOp {
+  enum class Kind : std::uint8_t { text, picture };
+  Kind kind = Kind::text;
+  std::string content;  // the text, or the look's name
+  int x = 0;
+  int y = 0;
+  int wrap = kNoWrap;      // text only
+  std::uint32_t colour = kDefaultColour;
+  float alpha = 1.0f;
+  Font font = Font::label;
+  HAlign halign = HAlign::left;
+  VAlign valign = VAlign::top;
+  int frame = 0;           // picture only: animation frame
+  bool operator==(const DrawOp&) const = default;
+};
+
+class DrawList {
+ public:
+  // Font selection with horizontal alignment holds for the texts that follow it.
+  void select_font(Font font, HAlign halign) {
+    font_ = font;
+    halign_ = halign;
+  }
+  // The game-wide vertical alignment, set once at game start.
+  void set_valign(VAlign valign) { valign_ = valign; }
+
+  void text(std::string_view text, int x, int y, int wrap, std::uint32_t colour = kDefaultColour,
+            float alpha = 1.0f);
+  void picture(std::string_view look, int x, int y, int frame = 0);
+
+  // Starts a new frame: the ops go, the font selection and alignment stay.
+  void clear() { ops_.clear(); }
+  const std::vector<DrawOp>& ops() const { return ops_; }
+
+ private:
+  std::vector<DrawOp> ops_;
+  Font font_ = Font::label;
+  HAlign halign_ = HAlign::left;
+  VAlign valign_ = VAlign::top;
+};
+
+}  // namespace tambrik::engine

@@ -1,0 +1,55 @@
+// An object of a screen: a control or a drawer, with optional handlers for the
+// runtime's events. Its current look is also its touch area. Standard library only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/draw_list.h"
+#include "engine/geometry.h"
+#include "engine/look.h"
+
+namespace tambrik::engine {
+
+class Runtime;
+
+class Object {
+ public:
+  explicit Object(std::string name) : name_(std::move(name)) {}
+  virtual ~Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  // Handlers; each default does nothing.
+  virtual void on_create(Runtime&) {}
+  virtual void on_game_start(Runtime&) {}
+  virtual void on_draw(Runtime&, DrawList&) {}
+  virtual void on_press(Runtime&) {}
+  virtual void on_release_over(Runtime&) {}
+  virtual void on_release_anywhere(Runtime&) {}  // delivered to push buttons only
+  virtual void on_back(Runtime&) {}
+  virtual void on_timer(Runtime&) {}
+
+  // Whether presses and releases over the object reach it.
+  virtual bool takes_touch() const { return false; }
+  // Push buttons also receive every release anywhere on their screen.
+  virtual bool is_push_button() const { return false; }
+  // The push-button flag, for inspection; 0 for objects without one.
+  virtual int pressed_flag() const { return 0; }
+
+  Point pos;
+  int layer = 0;               // drawn in increasing layer; touch goes to the topmost
+  const Look* look = nullptr;  // current look; nullptr: nothing to touch
+  int timer = -1;              // frames left until on_timer; -1 when idle
+
+  Rect area() const { return look ? look->area_at(pos) : Rect{}; }
+
+ private:
+  std::string name_;
+  friend class Runtime;
+  bool removed_ = false;
+};
+
+}  // namespace tambrik::engine

@@ -1,0 +1,142 @@
+#include "engine/runtime.h"
+
+#include <algorithm>
+#include <cassert>
+#include <stdexcept>
+
+namespace tambrik::engine {
+
+Runtime::Runtime(Services services, std::span<const Look> looks) : services_(services), looks_(looks) {}
+
+void Runtime::add_screen(ScreenDef screen) { screens_.push_back(std::move(screen)); }
+
+void Runtime::start(std::string_view first_screen) {
+  enter(std::string(first_screen));
+  // Game start belongs to the first screen's objects; a switch it asks for waits for it to end.
+  for (Object* object : objects()) {
+    if (!object->removed_) object->on_game_start(*this);
+  }
+  after_event();
+}
+
+void Runtime::enter(const std::string& screen) {
+  auto def = std::find_if(screens_.begin(), screens_.end(), [&](const ScreenDef& s) { return s.name == screen; });
+  assert(def != screens_.end() && "unknown screen");
+  objects_.clear();
+  screen_ = screen;
+  services_.events.screen_entered(screen_);
+  for (const ObjectFactory& make : def->objects) add(make());
+}
+
+Object& Runtime::add(std::unique_ptr<Object> object) {
+  Object& added = *object;
+  objects_.push_back(std::move(object));
+  added.on_create(*this);
+  return added;
+}
+
+void Runtime::remove(Object& object) { object.removed_ = true; }
+
+void Runtime::go_to(std::string_view screen) { pending_screen_ = std::string(screen); }
+
+void Runtime::end_game() {
+  if (ended_) return;
+  ended_ = true;
+  services_.events.game_ended();
+}
+
+void Runtime::sweep() {
+  std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->removed_; });
+}
+
+void Runtime::after_event() {
+  sweep();
+  // A screen's creation work may itself ask for a switch; follow it to the end.
+  while (pending_screen_ && !ended_) {
+    std::string next = std::move(*pending_screen_);
+    pending_screen_.reset();
+    enter(next);
+    sweep();
+  }
+}
+
+std::vector<Object*> Runtime::objects() const {
+  std::vector<Object*> live;
+  live.reserve(objects_.size());
+  for (const auto& o : objects_) {
+    if (!o->removed_) live.push_back(o.get());
+  }
+  std::stable_sort(live.begin(), live.end(), [](const Object* a, const Object* b) { return a->layer < b->layer; });
+  return live;
+}
+
+Object* Runtime::find(std::string_view name) const {
+  for (const auto& o : objects_) {
+    if (!o->removed_ && o->name() == name) return o.get();
+  }
+  return nullptr;
+}
+
+Object* Runtime::object_at(Point at) const {
+  std::vector<Object*> live = objects();
+  for (auto it = live.rbegin(); it != live.rend(); ++it) {
+    if ((*it)->takes_touch() && (*it)->area().contains(at)) return *it;
+  }
+  return nullptr;
+}
+
+void Runtime::press(Point at) {
+  if (ended_) return;
+  if (Object* target = object_at(at)) target->on_press(*this);
+  after_event();
+}
+
+void Runtime::release(Point at) {
+  if (ended_) return;
+  // Release over first, then release anywhere to every push button of the same screen;
+  // a switch asked for by the first phase waits until both are done.
+  if (Object* target = object_at(at)) target->on_release_over(*this);
+  for (Object* object : objects()) {
+    if (!object->removed_ && object->is_push_button()) object->on_release_anywhere(*this);
+  }
+  after_event();
+}
+
+void Runtime::back_key() {
+  if (ended_) return;
+  for (Object* object : objects()) {
+    if (!object->removed_) object->on_back(*this);
+    if (pending_screen_ || ended_) break;  // one screen answers the key once
+  }
+  after_event();
+}
+
+const DrawList& Runtime::finish_frame() {
+  if (!ended_) {
+    for (Object* object : objects()) {
+      if (object->removed_ || object->timer < 0) continue;
+      // A timer set to N in one frame runs out N frames later.
+      if (object->timer > 0) {
+        --object->timer;
+        continue;
+      }
+      object->timer = -1;
+      object->on_timer(*this);
+    }
+    after_event();
+  }
+  draw_.clear();
+  if (!ended_) {
+    for (Object* object : objects()) object->on_draw(*this, draw_);
+  }
+  ++frame_;
+  return draw_;
+}
+
+const Look& Runtime::look(std::string_view name) const {
+  const Look* found = find_look(looks_, name);
+  if (!found) throw std::logic_error("unknown look: " + std::string(name));
+  return *found;
+}
+
+}  // namespace tambrik::engine

@@ -1,0 +1,80 @@
+// The runtime: screens of objects, frame order, touch routing, frame timers,
+// deferred screen switches, game start and game end. One touch at a time.
+// It knows nothing of the game; screens are registered as lists of factories.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "engine/object.h"
+#include "engine/platform.h"
+
+namespace tambrik::engine {
+
+using ObjectFactory = std::function<std::unique_ptr<Object>()>;
+
+struct ScreenDef {
+  std::string name;
+  std::vector<ObjectFactory> objects;  // created in this order at every entry
+};
+
+class Runtime {
+ public:
+  Runtime(Services services, std::span<const Look> looks);
+
+  void add_screen(ScreenDef screen);
+
+  // Enters the first screen, then runs every object's game-start handler once.
+  void start(std::string_view first_screen);
+
+  // Input, handled at once in arrival order; a requested switch takes effect after each.
+  void press(Point at);
+  void release(Point at);
+  void back_key();
+
+  // Timers, then the draw of every object by layer; returns the frame's draw list.
+  const DrawList& finish_frame();
+
+  // For objects.
+  void go_to(std::string_view screen);  // deferred to the end of the current event
+  Object& add(std::unique_ptr<Object> object);  // runs its create handler now
+  void remove(Object& object);          // gone after the current event
+  void end_game();
+  void set_text_valign(VAlign valign) { draw_.set_valign(valign); }
+
+  Services& services() { return services_; }
+  const Look& look(std::string_view name) const;  // a programmer's mistake if missing
+  std::span<const Look> looks() const { return looks_; }
+
+  // For inspection.
+  bool ended() const { return ended_; }
+  long frame() const { return frame_; }
+  const std::string& screen() const { return screen_; }
+  const DrawList& last_draw() const { return draw_; }
+  std::vector<Object*> objects() const;    // live objects in drawing order
+  Object* find(std::string_view name) const;  // first live object of that name
+  Object* object_at(Point at) const;       // topmost object that takes touch there
+
+ private:
+  void enter(const std::string& screen);
+  void after_event();
+  void sweep();
+
+  Services services_;
+  std::span<const Look> looks_;
+  std::vector<ScreenDef> screens_;
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::string screen_;
+  std::optional<std::string> pending_screen_;
+  DrawList draw_;
+  long frame_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace tambrik::engine
