@@ -50,12 +50,17 @@ class DrawList {
             float alpha = 1.0f);
   void picture(std::string_view look, int x, int y, int frame = 0);
 
-  // Starts a new frame: the ops go, the font selection and alignment stay.
+  // The screen's background look, drawn under everything by the backend.
+  void set_background(std::string_view look) { background_.assign(look); }
+  const std::string& background() const { return background_; }
+
+  // Starts a new frame: the ops go, the font selection, alignment and background stay.
   void clear() { ops_.clear(); }
   const std::vector<DrawOp>& ops() const { return ops_; }
 
  private:
   std::vector<DrawOp> ops_;
+  std::string background_;
   Font font_ = Font::label;
   HAlign halign_ = HAlign::left;
   VAlign valign_ = VAlign::top;

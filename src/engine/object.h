@@ -25,7 +25,10 @@ class Object {
   // Handlers; each default does nothing.
   virtual void on_create(Runtime&) {}
   virtual void on_game_start(Runtime&) {}
-  virtual void on_draw(Runtime&, DrawList&) {}
+  // By default an object draws its current look at its position.
+  virtual void on_draw(Runtime&, DrawList& draw) {
+    if (look) draw.picture(look->name, pos.x, pos.y);
+  }
   virtual void on_press(Runtime&) {}
   virtual void on_release_over(Runtime&) {}
   virtual void on_release_anywhere(Runtime&) {}  // delivered to push buttons only

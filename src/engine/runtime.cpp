@@ -24,6 +24,7 @@ void Runtime::enter(const std::string& screen) {
   assert(def != screens_.end() && "unknown screen");
   objects_.clear();
   screen_ = screen;
+  draw_.set_background(def->background);
   services_.events.screen_entered(screen_);
   for (const ObjectFactory& make : def->objects) add(make());
 }

@@ -22,6 +22,7 @@ using ObjectFactory = std::function<std::unique_ptr<Object>()>;
 struct ScreenDef {
   std::string name;
   std::vector<ObjectFactory> objects;  // created in this order at every entry
+  std::string background = "background";
 };
 
 class Runtime {

@@ -1,0 +1,62 @@
+// The SDL2 backend: a real window on the logical 720 x 1280 screen, letterboxed,
+// text and SVG art rendered at the real pixel scale, audio with a silent fallback,
+// an in-window modal message box, the system's link opener and the per-user data folder.
+// The only place (with its .cpp files) that includes SDL headers.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/look.h"
+#include "engine/platform.h"
+#include "screens/fonts.h"
+
+namespace tambrik::platform::sdl {
+
+// Where input goes: the runtime's touch and back key, and the window's close.
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+  virtual void press(engine::Point at) = 0;    // logical coordinates
+  virtual void release(engine::Point at) = 0;
+  virtual void back_key() = 0;                 // Escape, the Android back key
+  virtual void answer_key(int k) = 0;          // keys 1, 2, 3: a tap on answer k, where there is one
+  virtual void quit() = 0;                     // the window was closed
+};
+
+struct Options {
+  std::filesystem::path assets;      // holds art/ (SVG), fonts/ (TTF)
+  std::span<const engine::Look> looks;
+  std::span<const screens::FontSpec> fonts;
+  bool audio = true;                 // false: never open an audio device
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Opens the window, loads every look and font, opens audio (silence when there is
+  // no device). Returns nullptr and one clear line in `error` when it cannot.
+  static std::unique_ptr<Platform> create(const Options& options, std::string& error);
+
+  virtual engine::Audio& audio() = 0;
+  virtual engine::MessageBox& messages() = 0;  // modal, drawn in the window
+  virtual engine::LinkOpener& links() = 0;     // percent-encodes the query values, then SDL_OpenURL
+  virtual engine::Renderer& renderer() = 0;    // presents only frames whose draw list changed
+
+  // Handles the pending window events; touches and keys go to `input`.
+  virtual void pump(InputSink& input) = 0;
+  // Sleeps until the next 1/60 s tick, waking for events.
+  virtual void wait_next_frame() = 0;
+  // PNG of the last presented frame at the logical 720 x 1280 size.
+  virtual bool screenshot(const std::filesystem::path& file) = 0;
+};
+
+// The per-user data folder for the records (SDL_GetPrefPath; an empty XDG_DATA_HOME
+// counts as unset). Empty path when there is none.
+std::filesystem::path user_data_folder();
+
+}  // namespace tambrik::platform::sdl

@@ -1,0 +1,44 @@
+#include "screens/looks.h"
+
+#include <array>
+
+namespace tambrik::screens {
+namespace {
+
+using engine::Look;
+
+// clang-format off
+constexpr std::array kLooks = {
+  //   name                     width height origin_x origin_y frames frame_ticks
+  Look{"menu_button",             520,  104,  260,   52},
+  Look{"menu_button_pressed",     520,  104,  260,   52},
+  Look{"choice_button",           680,  124,  340,   62},
+  Look{"choice_button_pressed",   680,  124,  340,   62},
+  Look{"small_button",            240,   84,  120,   42},
+  Look{"small_button_pressed",    240,   84,  120,   42},
+  Look{"small_button_inactive",   240,   84,  120,   42},
+  Look{"hidden_text",             640,  640,  320,  320},
+  Look{"hidden_text_pressed",     640,  640,  320,  320},
+  Look{"tile_unreached",          112,  112,   56,   56},
+  Look{"tile_reached",            112,  112,   56,   56},
+  Look{"tile_pressed",            112,  112,   56,   56},
+  Look{"toggle_ru",               116,  116,   58,   58},
+  Look{"toggle_en",               116,  116,   58,   58},
+  Look{"title_ru",                600,  330,  300,  165},
+  Look{"title_en",                600,  330,  300,  165},
+  Look{"backdrop",                680,  780,  340,  370,    4,    15},
+  Look{"call",                    300,  300,  150,  270},
+  Look{"badge_ru",                300,  100,  150,   50},
+  Look{"badge_en",                300,  100,  150,   50},
+  Look{"custom_narrator",         680,  760,  340,  380},
+  Look{"custom_end_narrator",     680,  860,  340,  300},
+  Look{"background",              720, 1280,    0,    0},
+  Look{"icon",                    256,  256,    0,    0},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const engine::Look> looks() { return kLooks; }
+
+}  // namespace tambrik::screens
