@@ -46,6 +46,7 @@ class Object {
   int layer = 0;               // drawn in increasing layer; touch goes to the topmost
   const Look* look = nullptr;  // current look; nullptr: nothing to touch
   int timer = -1;              // frames left until on_timer; -1 when idle
+  int number = 0;              // what the object is known by besides its name (a tile's ending)
 
   Rect area() const { return look ? look->area_at(pos) : Rect{}; }
 

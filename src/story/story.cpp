@@ -75,9 +75,9 @@ void take_choice(Run& run, int k) {
   if (outcome.ending > 0) reach_ending(run.game, run.host, outcome.ending);
 }
 
-void node_drawn(Run& run) {
+void node_drawn(const Game& game, int& sword) {
   // Set while "6g" is on screen, so `sword` has a value before any choice there.
-  if (run.game.at("6g")) run.sword = 1;
+  if (game.at("6g")) sword = 1;
 }
 
 void take_hidden_text(Run& run) {

@@ -39,7 +39,7 @@ void enter_story(Game& game);
 void take_choice(Run& run, int k);
 
 // The story screen has drawn the current node: at "6g" the hero holds the sword.
-void node_drawn(Run& run);
+void node_drawn(const Game& game, int& sword);
 
 // The hidden text at "8p" released: ending 25.
 void take_hidden_text(Run& run);

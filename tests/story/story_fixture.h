@@ -48,7 +48,7 @@ struct StoryRun {
   // A release of button k, then the drawing of the frame, as on screen.
   void choose(int k) {
     take_choice(run, k);
-    node_drawn(run);
+    node_drawn(game, sword);
   }
   void choose_all(std::initializer_list<int> buttons) {
     for (int k : buttons) choose(k);

@@ -44,7 +44,7 @@ State step(const State& from, int button, bool all_found, double draw, testing::
   } else {
     take_choice(run, button);
   }
-  node_drawn(run);
+  node_drawn(game, sword);
   return {game.node(), game.iup, game.idown, z5, sword, host.hidden_texts};
 }
 

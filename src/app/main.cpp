@@ -1,0 +1,36 @@
+// tambrik: the game's entry point. Parses the command line, loads and checks the
+// content, opens the records, and runs the game in a window or headless.
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "app/options.h"
+#include "app/paths.h"
+#include "app/run.h"
+
+int main(int argc, char** argv) {
+  using namespace tambrik::app;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const ParsedOptions parsed = parse_options(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "tambrik: " << parsed.error << '\n' << kUsage << '\n';
+    return kExitUsage;
+  }
+  const Options& options = parsed.options;
+  if (options.help) {
+    std::cout << kUsage << '\n' << kHelp;
+    return kExitOk;
+  }
+  if (options.version) {
+    std::cout << "tambrik " << kVersion << '\n';
+    return kExitOk;
+  }
+  const std::filesystem::path data = find_data_folder(argc > 0 ? argv[0] : nullptr);
+  if (data.empty()) {
+    std::cerr << "tambrik: cannot find the game's content/ folder beside the binary; reinstall the game or set "
+                 "TAMBRIK_DATA_DIR\n";
+    return kExitFailure;
+  }
+  if (options.check_content) return check_content(data, std::cout, std::cerr);
+  return run_game(options, data);
+}

@@ -1,0 +1,59 @@
+#include "app/paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace tambrik::app {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool holds_data(const fs::path& folder) {
+  std::error_code ec;
+  return !folder.empty() && fs::is_directory(folder / "content", ec);
+}
+
+const char* env(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+fs::path find_data_folder(const char* argv0) {
+  if (const char* dir = env("TAMBRIK_DATA_DIR")) return holds_data(dir) ? fs::path(dir) : fs::path();
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0) exe = fs::absolute(argv0, ec);
+  const fs::path dir = exe.parent_path();
+  for (const fs::path& candidate : {dir, dir / ".." / "share" / "tambrik"}) {
+    if (holds_data(candidate)) return candidate.lexically_normal();
+  }
+  return {};
+}
+
+fs::path default_storage_folder() {
+  if (const char* xdg = env("XDG_DATA_HOME")) return fs::path(xdg) / "tambrik" / "tambrik";
+  if (const char* home = env("HOME")) return fs::path(home) / ".local" / "share" / "tambrik" / "tambrik";
+  return fs::path(".tambrik");
+}
+
+std::optional<std::string> prepare_storage(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) {
+    fs::create_directories(folder, ec);
+    if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    ec.clear();
+  }
+  if (!fs::is_directory(folder, ec)) {
+    return "tambrik: the storage folder " + folder.string() + " is not a folder and cannot be made one";
+  }
+  if (::access(folder.c_str(), R_OK | X_OK) != 0) {
+    return "tambrik: the storage folder " + folder.string() + " cannot be read";
+  }
+  return std::nullopt;
+}
+
+}  // namespace tambrik::app

@@ -1,0 +1,217 @@
+#include "app/run.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/paths.h"
+#include "content/loader.h"
+#include "engine/random.h"
+#include "engine/runtime.h"
+#include "platform/headless/automation.h"
+#include "platform/headless/recorder.h"
+#include "records/record_files.h"
+#include "screens/looks.h"
+#include "screens/story_presentation.h"
+#include "screens/world.h"
+#ifdef TAMBRIK_WITH_SDL
+#include "platform/sdl/sdl_platform.h"
+#endif
+
+namespace tambrik::app {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::headless::Recorder;
+
+// Analytics until a tracker is configured: nothing is sent.
+class SilentAnalytics final : public engine::Analytics {
+ public:
+  void start(std::string_view) override {}
+  void screen_view(std::string_view) override {}
+};
+
+// Runtime events when nothing watches them.
+class QuietEvents final : public engine::RuntimeEvents {
+ public:
+  void screen_entered(std::string_view) override {}
+  void game_ended() override {}
+};
+
+struct Loaded {
+  content::Content content;
+  bool ok = false;
+};
+
+Loaded load_checked(const fs::path& data) {
+  content::LoadResult result = content::load_content(data / "content", screens::story_shapes());
+  for (const content::Fault& fault : result.faults) std::cerr << "tambrik: content/" << fault.line() << '\n';
+  return {std::move(result.content), result.faults.empty()};
+}
+
+fs::path storage_folder(const Options& options) {
+  if (options.storage) return *options.storage;
+#ifdef TAMBRIK_WITH_SDL
+  if (!options.headless) {
+    fs::path folder = platform::sdl::user_data_folder();
+    if (!folder.empty()) return folder;
+  }
+#endif
+  return default_storage_folder();
+}
+
+// Opens the script named by the options; standard input for "-" or when none is named.
+std::istream* open_script(const Options& options, std::ifstream& file) {
+  if (!options.script || *options.script == "-") return &std::cin;
+  file.open(*options.script);
+  return file ? &file : nullptr;
+}
+
+int run_headless(const Options& options, screens::World& world, engine::Random& random) {
+  std::ifstream file;
+  std::istream* script = open_script(options, file);
+  if (!script) {
+    std::cerr << "tambrik: cannot read the script " << *options.script << '\n';
+    return kExitFailure;
+  }
+  engine::Runtime* runtime_ptr = nullptr;
+  Recorder log(std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; });
+  engine::Services services{log, random, log, log, log, log};
+  engine::Runtime runtime(services, screens::looks());
+  runtime_ptr = &runtime;
+  screens::add_screens(runtime, world);
+  runtime.start("menu");
+  runtime.finish_frame();
+  platform::headless::FrameDriver driver{[&] { runtime.finish_frame(); }, nullptr};
+  const int status = platform::headless::run_script(*script, runtime, world.game, log, driver, std::cerr);
+  runtime.end_game();
+  return status;
+}
+
+#ifdef TAMBRIK_WITH_SDL
+// Touches and keys from the window, handed to the runtime.
+class WindowInput final : public platform::sdl::InputSink {
+ public:
+  explicit WindowInput(engine::Runtime& runtime) : runtime_(runtime) {}
+  void press(engine::Point at) override { runtime_.press(at); }
+  void release(engine::Point at) override { runtime_.release(at); }
+  void back_key() override { runtime_.back_key(); }
+  void answer_key(int k) override {
+    // Keys 1 to 3 tap the answers of the story and the custom quest, where they are.
+    for (const char* name : {"button", "button_custom"}) {
+      std::string object = std::string(name).insert(6, std::to_string(k));
+      if (engine::Object* button = runtime_.find(object)) {
+        const engine::Point at = button->area().centre();
+        runtime_.press(at);
+        runtime_.release(at);
+        return;
+      }
+    }
+  }
+  void quit() override { runtime_.end_game(); }
+
+ private:
+  engine::Runtime& runtime_;
+};
+
+// While a script runs, the window shows the game but the player's input is ignored.
+class IgnoredInput final : public platform::sdl::InputSink {
+ public:
+  explicit IgnoredInput(engine::Runtime& runtime) : runtime_(runtime) {}
+  void press(engine::Point) override {}
+  void release(engine::Point) override {}
+  void back_key() override {}
+  void answer_key(int) override {}
+  void quit() override { runtime_.end_game(); }
+
+ private:
+  engine::Runtime& runtime_;
+};
+
+int run_window(const Options& options, const fs::path& data, screens::World& world, engine::Random& random) {
+  platform::sdl::Options sdl_options;
+  sdl_options.assets = data / "assets";
+  sdl_options.looks = screens::looks();
+  sdl_options.fonts = screens::kFonts;
+  std::string error;
+  std::unique_ptr<platform::sdl::Platform> window = platform::sdl::Platform::create(sdl_options, error);
+  if (!window) {
+    std::cerr << "tambrik: " << error << '\n';
+    return kExitFailure;
+  }
+  SilentAnalytics analytics;
+  if (options.script) {
+    std::ifstream file;
+    std::istream* script = open_script(options, file);
+    if (!script) {
+      std::cerr << "tambrik: cannot read the script " << *options.script << '\n';
+      return kExitFailure;
+    }
+    engine::Runtime* runtime_ptr = nullptr;
+    Recorder log(std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &window->audio(), &analytics);
+    engine::Services services{log, random, log, log, log, log};
+    engine::Runtime runtime(services, screens::looks());
+    runtime_ptr = &runtime;
+    screens::add_screens(runtime, world);
+    IgnoredInput input(runtime);
+    auto frame = [&] {
+      window->pump(input);
+      window->renderer().present(runtime.finish_frame());
+      window->wait_next_frame();
+    };
+    runtime.start("menu");
+    frame();
+    platform::headless::FrameDriver driver{frame, [&](const fs::path& png) { return window->screenshot(png); }};
+    const int status = platform::headless::run_script(*script, runtime, world.game, log, driver, std::cerr);
+    runtime.end_game();
+    return status;
+  }
+  QuietEvents events;
+  engine::Services services{window->audio(), random, window->messages(), window->links(), analytics, events};
+  engine::Runtime runtime(services, screens::looks());
+  screens::add_screens(runtime, world);
+  WindowInput input(runtime);
+  runtime.start("menu");
+  while (!runtime.ended()) {
+    window->pump(input);
+    if (runtime.ended()) break;
+    window->renderer().present(runtime.finish_frame());
+    window->wait_next_frame();
+  }
+  return kExitOk;
+}
+#endif
+
+}  // namespace
+
+int check_content(const fs::path& data, std::ostream& out, std::ostream& err) {
+  content::LoadResult result = content::load_content(data / "content", screens::story_shapes());
+  std::vector<content::Fault> faults = std::move(result.faults);
+  for (content::Fault& fault : content::length_faults(result.content)) faults.push_back(std::move(fault));
+  for (const content::Fault& fault : faults) err << "content/" << fault.line() << '\n';
+  if (!faults.empty()) {
+    err << faults.size() << (faults.size() == 1 ? " fault" : " faults") << " in the content\n";
+    return kExitFailure;
+  }
+  out << "content is complete: 98 story nodes, 33 endings, both languages\n";
+  return kExitOk;
+}
+
+int run_game(const Options& options, const fs::path& data) {
+  Loaded loaded = load_checked(data);
+  if (!loaded.ok) return kExitFailure;
+  const fs::path storage = storage_folder(options);
+  if (auto error = prepare_storage(storage)) {
+    std::cerr << *error << '\n';
+    return kExitFailure;
+  }
+  std::unique_ptr<records::RecordFiles> records = records::make_folder_records(storage);
+  screens::World world{{}, loaded.content, *records};
+  engine::StdRandom random(options.seed);
+#ifdef TAMBRIK_WITH_SDL
+  if (!options.headless) return run_window(options, data, world, random);
+#endif
+  return run_headless(options, world, random);
+}
+
+}  // namespace tambrik::app

@@ -1,0 +1,26 @@
+// Running the game: the content check, and one launch with its backend chosen by the options.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+
+#include "app/options.h"
+
+namespace tambrik::app {
+
+inline constexpr const char* kVersion = "0.1.0";
+inline constexpr const char* kHelp =
+    "  --storage DIR     keep the records (\"game\", \"endings.ini\") in DIR\n"
+    "  --headless        no window and no sound; every effect is printed as a JSON line\n"
+    "  --script FILE     run automation commands from FILE (- for standard input)\n"
+    "  --seed N          reseed the random source with N every time, for reproducible runs\n"
+    "  --check-content   check every text of both languages and exit\n"
+    "  --pseudo          show every text lengthened with wide letters, to spot overflow\n";
+
+// Checks the content in `data`/content; prints every fault to `err`. Exit status.
+int check_content(const std::filesystem::path& data, std::ostream& out, std::ostream& err);
+
+// One launch of the game. Exit status.
+int run_game(const Options& options, const std::filesystem::path& data);
+
+}  // namespace tambrik::app

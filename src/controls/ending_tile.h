@@ -1,0 +1,33 @@
+// The numbered tile of one ending: unreached, reached and pressed looks. Only a
+// reached tile takes a press; its action shows the ending's caption. The number on
+// it is drawn by the screen that shows it.
+#pragma once
+
+#include <functional>
+
+#include "controls/push_button.h"
+
+namespace tambrik::controls {
+
+class EndingTile final : public PushButton {
+ public:
+  using Caption = std::function<std::string_view()>;
+  // `reached` is the ending's reached flag, read at creation and at every press.
+  EndingTile(int ending, const int& reached, Caption caption)
+      : PushButton("ending_tile", kTile), reached_(reached), caption_(std::move(caption)) {
+    number = ending;
+  }
+
+ protected:
+  bool press_accepted(engine::Runtime&) const override { return reached_ == 1; }
+  void created(engine::Runtime& rt) override {
+    if (reached_ != 1) show(rt, kTileUnreached);
+  }
+  void act(engine::Runtime& rt) override { rt.services().messages.show(caption_()); }
+
+ private:
+  const int& reached_;
+  Caption caption_;
+};
+
+}  // namespace tambrik::controls

@@ -1,0 +1,150 @@
+#include "platform/headless/automation.h"
+
+#include <sstream>
+
+#include "platform/headless/json.h"
+#include "platform/headless/script.h"
+
+namespace tambrik::platform::headless {
+namespace {
+
+std::string_view font_name(engine::Font font) {
+  switch (font) {
+    case engine::Font::narration: return "narration";
+    case engine::Font::label: return "label";
+    case engine::Font::number: return "number";
+  }
+  return "label";
+}
+
+std::string_view halign_name(engine::HAlign halign) {
+  switch (halign) {
+    case engine::HAlign::left: return "left";
+    case engine::HAlign::centre: return "center";
+    case engine::HAlign::right: return "right";
+  }
+  return "left";
+}
+
+void write_object(std::ostream& o, const engine::Object& object) {
+  const engine::Rect a = object.area();
+  o << "{\"name\":" << json_string(object.name()) << ",\"x\":" << object.pos.x << ",\"y\":" << object.pos.y
+    << ",\"area\":[" << a.left << ',' << a.top << ',' << a.right << ',' << a.bottom << "],\"look\":"
+    << (object.look ? json_string(object.look->name) : "null") << ",\"pressed\":" << object.pressed_flag();
+  if (object.name() == "ending_tile") o << ",\"ending\":" << object.number;
+  o << '}';
+}
+
+void write_draw(std::ostream& o, const engine::DrawOp& op) {
+  if (op.kind == engine::DrawOp::Kind::picture) {
+    o << "{\"op\":\"picture\",\"name\":" << json_string(op.content) << ",\"x\":" << op.x << ",\"y\":" << op.y
+      << ",\"frame\":" << op.frame << '}';
+    return;
+  }
+  o << "{\"op\":\"text\",\"font\":\"" << font_name(op.font) << "\",\"text\":" << json_string(op.content)
+    << ",\"x\":" << op.x << ",\"y\":" << op.y << ",\"wrap\":" << op.wrap << ",\"colour\":" << op.colour
+    << ",\"alpha\":" << json_number(op.alpha) << ",\"halign\":\"" << halign_name(op.halign) << "\"}";
+}
+
+void write_state(std::ostream& o, const story::Game& g) {
+  o << "{\"level\":";
+  if (const int* stage = std::get_if<int>(&g.level)) {
+    o << *stage;
+  } else {
+    o << json_string(g.node());
+  }
+  o << ",\"rus\":" << g.rus << ",\"end1\":" << g.end1;
+  for (int n = 1; n <= story::kEndingCount; ++n) o << ",\"ending" << n << "\":" << g.ending[n];
+  for (int n = 1; n <= story::kEndingCount; ++n) o << ",\"ending" << n << "n\":" << g.ending_new[n];
+  o << ",\"iup\":" << g.iup << ",\"idown\":" << g.idown;
+  for (int i = 1; i <= 10; ++i) o << ",\"s" << i << "\":" << json_string(g.s[i]);
+  o << ",\"opa\":" << json_string(g.opa) << '}';
+}
+
+}  // namespace
+
+std::string dump_fields(const engine::Runtime& runtime, const story::Game& game) {
+  std::ostringstream o;
+  o << "\"screen\":" << json_string(runtime.screen()) << ",\"objects\":[";
+  bool first = true;
+  for (const engine::Object* object : runtime.objects()) {
+    if (!first) o << ',';
+    first = false;
+    write_object(o, *object);
+  }
+  o << "],\"draws\":[";
+  first = true;
+  for (const engine::DrawOp& op : runtime.last_draw().ops()) {
+    if (!first) o << ',';
+    first = false;
+    write_draw(o, op);
+  }
+  o << "],\"state\":";
+  write_state(o, game);
+  return o.str();
+}
+
+int run_script(std::istream& script, engine::Runtime& runtime, const story::Game& game, Recorder& log,
+               const FrameDriver& driver, std::ostream& errors) {
+  auto frames = [&](long n) {
+    for (long i = 0; i < n && !runtime.ended(); ++i) driver.run_frame();
+  };
+  std::string text;
+  for (long number = 1; !runtime.ended() && std::getline(script, text); ++number) {
+    ParseResult parsed = parse_command(text);
+    if (!parsed.error.empty()) {
+      errors << "line " << number << ": " << parsed.error << '\n';
+      return kScriptError;
+    }
+    bool quit = false;
+    bool failed = false;
+    std::visit(
+        [&](const auto& c) {
+          using T = std::decay_t<decltype(c)>;
+          if constexpr (std::is_same_v<T, Wait>) {
+            frames(c.frames);
+          } else if constexpr (std::is_same_v<T, Press>) {
+            runtime.press({c.x, c.y});
+          } else if constexpr (std::is_same_v<T, Release>) {
+            runtime.release({c.x, c.y});
+          } else if constexpr (std::is_same_v<T, TapAt>) {
+            runtime.press({c.x, c.y});
+            frames(1);
+            runtime.release({c.x, c.y});
+            frames(1);
+          } else if constexpr (std::is_same_v<T, TapName>) {
+            const engine::Object* target = runtime.find(c.name);
+            if (!target || target->area().empty()) {
+              errors << "line " << number << ": no object named '" << c.name << "' on screen '" << runtime.screen()
+                     << "'\n";
+              failed = true;
+              return;
+            }
+            const engine::Point at = target->area().centre();
+            runtime.press(at);
+            frames(1);
+            runtime.release(at);
+            frames(1);
+          } else if constexpr (std::is_same_v<T, Back>) {
+            runtime.back_key();
+            frames(1);
+          } else if constexpr (std::is_same_v<T, Dump>) {
+            log.line("dump", dump_fields(runtime, game));
+          } else if constexpr (std::is_same_v<T, Screenshot>) {
+            if (!driver.screenshot) {
+              errors << "line " << number << ": screenshot needs the window (run without --headless)\n";
+            } else if (!driver.screenshot(c.file)) {
+              errors << "line " << number << ": could not write " << c.file << '\n';
+            }
+          } else if constexpr (std::is_same_v<T, Quit>) {
+            quit = true;
+          }
+        },
+        parsed.command);
+    if (failed) return kScriptError;
+    if (quit) break;
+  }
+  return kScriptOk;
+}
+
+}  // namespace tambrik::platform::headless

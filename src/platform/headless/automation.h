@@ -1,0 +1,35 @@
+// Runs an automation script against the runtime: commands become touches, back
+// keys and frames; `dump` writes the screen, its objects, the last frame's draws
+// and the shared values as one JSON line.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <string>
+
+#include "engine/runtime.h"
+#include "platform/headless/recorder.h"
+#include "story/game_state.h"
+
+namespace tambrik::platform::headless {
+
+// How one frame runs and how a picture of it is taken: the backend's part.
+struct FrameDriver {
+  std::function<void()> run_frame;  // timers, draw, present (and pacing, with a window)
+  std::function<bool(const std::filesystem::path&)> screenshot;  // null: not available
+};
+
+// Exit statuses of a script run.
+inline constexpr int kScriptOk = 0;
+inline constexpr int kScriptError = 3;
+
+// Reads commands from `script` until its end, `quit` or the game's end.
+// Errors go to `errors` as "line N: reason"; the result is the exit status.
+int run_script(std::istream& script, engine::Runtime& runtime, const story::Game& game, Recorder& log,
+               const FrameDriver& driver, std::ostream& errors);
+
+// The `dump` line's members (without the frame and event).
+std::string dump_fields(const engine::Runtime& runtime, const story::Game& game);
+
+}  // namespace tambrik::platform::headless

@@ -1,0 +1,15 @@
+// A few helpers to write JSON by hand: the automation log needs nothing more.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tambrik::platform::headless {
+
+// `text` as a JSON string literal, quotes included; invalid UTF-8 bytes become U+FFFD.
+std::string json_string(std::string_view text);
+
+// A number as JSON: whole numbers without a fraction, others with up to 6 digits.
+std::string json_number(double value);
+
+}  // namespace tambrik::platform::headless

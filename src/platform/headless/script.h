@@ -1,0 +1,32 @@
+// The automation script: one command per line, `#` starts a comment. Parsing is
+// pure so that it can be tested and fuzzed; running is in automation.h.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace tambrik::platform::headless {
+
+struct Wait { long frames; };
+struct Press { int x, y; };
+struct Release { int x, y; };
+struct TapAt { int x, y; };
+struct TapName { std::string name; };
+struct Back {};
+struct Dump {};
+struct Screenshot { std::string file; };
+struct Quit {};
+struct Blank {};  // an empty or comment-only line
+
+using Command = std::variant<Blank, Wait, Press, Release, TapAt, TapName, Back, Dump, Screenshot, Quit>;
+
+struct ParseResult {
+  Command command;
+  std::string error;  // empty when the line is a valid command
+};
+
+// Parses one line of a script (without its line break).
+ParseResult parse_command(std::string_view line);
+
+}  // namespace tambrik::platform::headless

@@ -1,0 +1,42 @@
+#include "screens/common.h"
+
+namespace tambrik::screens {
+
+engine::ObjectFactory action_button(std::string screen, std::string name, controls::LookFamily family,
+                                    controls::ActionButton::Action action) {
+  return [screen = std::move(screen), name = std::move(name), family,
+          action = std::move(action)]() -> std::unique_ptr<engine::Object> {
+    auto button = std::make_unique<controls::ActionButton>(name, family, action);
+    button->pos = place(screen, name);
+    button->layer = kLayerControls;
+    return button;
+  };
+}
+
+void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name, std::string_view text, int wrap,
+              std::uint32_t colour, float alpha) {
+  if (const engine::Object* object = rt.find(name)) draw.text(text, object->pos.x, object->pos.y, wrap, colour, alpha);
+}
+
+int animation_frame(const engine::Runtime& rt, const engine::Look& look) {
+  if (look.frames <= 1 || look.frame_ticks <= 0) return 0;
+  return static_cast<int>((rt.frame() / look.frame_ticks) % look.frames);
+}
+
+engine::ObjectFactory back_to_menu_button(World&, std::string_view screen) {
+  return action_button(std::string(screen), "back", controls::kMenuButton,
+                       [](engine::Runtime& rt) { rt.go_to("menu"); });
+}
+
+void add_screens(engine::Runtime& runtime, World& world) {
+  runtime.add_screen(menu_screen(world));
+  runtime.add_screen(language_screen(world));
+  runtime.add_screen(story_screen(world));
+  runtime.add_screen(ending_screen(world));
+  runtime.add_screen(gallery_screen(world, 1));
+  runtime.add_screen(gallery_screen(world, 2));
+  runtime.add_screen(custom_quest_screen(world));
+  runtime.add_screen(custom_result_screen(world));
+}
+
+}  // namespace tambrik::screens

@@ -1,0 +1,42 @@
+// Small pieces the screen units share: placing an object from the layout table,
+// and the factories of plain push buttons.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "controls/push_button.h"
+#include "screens/layout.h"
+#include "screens/world.h"
+
+namespace tambrik::screens {
+
+// Creates an object of type T with `args`, placed on `screen` by the layout table under its name.
+template <typename T, typename... Args>
+engine::ObjectFactory placed(std::string screen, int layer, Args... args) {
+  return [screen = std::move(screen), layer, args...]() -> std::unique_ptr<engine::Object> {
+    auto object = std::make_unique<T>(args...);
+    object->pos = place(screen, object->name());
+    object->layer = layer;
+    return object;
+  };
+}
+
+// A push button with a plain action, placed by the layout table.
+engine::ObjectFactory action_button(std::string screen, std::string name, controls::LookFamily family,
+                                    controls::ActionButton::Action action);
+
+// Draws `text` centred at the position of the object `name` (if it is on the screen).
+void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name, std::string_view text, int wrap,
+              std::uint32_t colour = engine::kDefaultColour, float alpha = 1.0f);
+
+// The decimal text of an ending number, 1 to 33.
+std::string_view number_text(int n);
+
+// An ending's tile at a point; it reads the ending's reached flag and caption.
+engine::ObjectFactory tile_factory(World& world, int n, engine::Point at);
+
+// The current frame of an animated look, from the runtime's frame count.
+int animation_frame(const engine::Runtime& rt, const engine::Look& look);
+
+}  // namespace tambrik::screens

@@ -1,0 +1,150 @@
+// The story screen: the narrator draws the current node every frame; the three
+// choice buttons and the hidden text hand their releases to the story engine.
+#include "records/operations.h"
+#include "screens/common.h"
+#include "screens/story_presentation.h"
+#include "story/story.h"
+
+namespace tambrik::screens {
+namespace {
+
+constexpr std::string_view kScreen = "main";
+
+class Narrator final : public engine::Object {
+ public:
+  explicit Narrator(World& world) : Object("text"), world_(world) {}
+
+  void on_create(engine::Runtime&) override {
+    story::enter_story(world_.game);
+    sword = story::kNoSword;
+  }
+
+  void on_draw(engine::Runtime& rt, engine::DrawList& draw) override;
+
+  void on_back(engine::Runtime& rt) override {
+    rt.services().audio.play_click();
+    rt.go_to("menu");
+  }
+
+  int sword = story::kNoSword;
+
+ private:
+  World& world_;
+};
+
+class ChoiceButton final : public controls::PushButton {
+ public:
+  ChoiceButton(World& world, int k) : PushButton("button" + std::to_string(k), controls::kChoiceButton),
+                                      world_(world), k_(k) {}
+
+  int z5 = 0;  // button 2's count of stays on the empty page
+
+ protected:
+  void created(engine::Runtime&) override {
+    if (k_ == 2) z5 = 0;
+    if (k_ == 3) world_.game.iup = world_.game.idown = 0;
+  }
+  void act(engine::Runtime& rt) override;
+
+ private:
+  World& world_;
+  int k_;
+};
+
+class HiddenText final : public controls::PushButton {
+ public:
+  explicit HiddenText(World& world) : PushButton("text_button", controls::kHiddenText), world_(world) {}
+
+ protected:
+  void act(engine::Runtime& rt) override;
+
+ private:
+  World& world_;
+};
+
+// What the story engine asks of this screen, for the length of one release.
+class ScreenHost final : public story::StoryHost {
+ public:
+  ScreenHost(engine::Runtime& rt, World& world) : rt_(rt), world_(world) {}
+  double draw() override { return rt_.services().random.uniform(); }
+  void record_ending(int ending) override { records::record_ending(world_.records, ending); }
+  void show_ending_screen() override { rt_.go_to("main_end"); }
+  void create_hidden_text() override {
+    auto hidden = std::make_unique<HiddenText>(world_);
+    hidden->pos = place(kScreen, "text");
+    hidden->layer = kLayerHiddenText;
+    rt_.add(std::move(hidden));
+  }
+  void remove_hidden_text() override {
+    while (engine::Object* hidden = rt_.find("text_button")) rt_.remove(*hidden);
+  }
+
+ private:
+  engine::Runtime& rt_;
+  World& world_;
+};
+
+// Runs `f` with the run state as this screen's objects hold it.
+template <typename F>
+void with_run(engine::Runtime& rt, World& world, F f) {
+  auto* narrator = dynamic_cast<Narrator*>(rt.find("text"));
+  auto* second = dynamic_cast<ChoiceButton*>(rt.find("button2"));
+  if (!narrator || !second) return;
+  ScreenHost host(rt, world);
+  story::Run run{world.game, narrator->sword, second->z5, host};
+  f(run);
+}
+
+void ChoiceButton::act(engine::Runtime& rt) {
+  with_run(rt, world_, [this](story::Run& run) { story::take_choice(run, k_); });
+}
+
+void HiddenText::act(engine::Runtime& rt) {
+  with_run(rt, world_, [](story::Run& run) { story::take_hidden_text(run); });
+}
+
+void Narrator::on_draw(engine::Runtime& rt, engine::DrawList& draw) {
+  const story::Game& g = world_.game;
+  const std::string& node = g.node();
+  const Presentation& p = presentation(node);
+  const engine::Look& backdrop = rt.look("backdrop");
+  const int frame = animation_frame(rt, backdrop);
+  if (p.backdrop) draw.picture(backdrop.name, pos.x, pos.y, frame);
+  if (p.call_picture) draw.picture("call", pos.x, pos.y, frame);
+
+  story::node_drawn(g, sword);
+
+  const content::NodeRecord* record = world_.language().node(node);
+  if (!record) return;
+  const content::NodeText& texts = p.sword_variant && sword == 1 && record->sword ? *record->sword : record->plain;
+
+  draw.select_font(engine::Font::narration, engine::HAlign::centre);
+  if (p.narration && !texts.narration.empty()) {
+    draw.text(texts.narration, pos.x, pos.y + p.narration_offset, kNarrationWrap, kStoryColour, kStoryAlpha);
+  }
+
+  draw.select_font(engine::Font::label, engine::HAlign::centre);
+  const std::uint32_t colour = p.plain_labels ? engine::kDefaultColour : kStoryColour;
+  const float alpha = p.plain_labels ? 1.0f : kStoryAlpha;
+  for (int k = 1; k <= 3; ++k) {
+    std::string_view label = texts.labels[static_cast<std::size_t>(k - 1)];
+    if (k == 3 && p.all_endings_label && story::all_endings_found(g)) label = record->all_endings_label;
+    if (label.empty()) continue;
+    label_at(rt, draw, "button" + std::to_string(k), label, kLabelWrap, colour, alpha);
+  }
+}
+
+}  // namespace
+
+engine::ScreenDef story_screen(World& world) {
+  engine::ScreenDef screen{std::string(kScreen), {}};
+  screen.objects = {
+      placed<Narrator>(std::string(kScreen), kLayerDrawer, std::ref(world)),
+      placed<ChoiceButton>(std::string(kScreen), kLayerControls, std::ref(world), 1),
+      placed<ChoiceButton>(std::string(kScreen), kLayerControls, std::ref(world), 2),
+      placed<ChoiceButton>(std::string(kScreen), kLayerControls, std::ref(world), 3),
+  };
+  return screen;
+}
+
+}  // namespace tambrik::screens
