@@ -1,0 +1,197 @@
+// The push button's touch model and the runtime's event order, on a tiny screen.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "controls/push_button.h"
+#include "engine/runtime.h"
+#include "fake_services.h"
+
+namespace tambrik {
+namespace {
+
+using engine::Look;
+using engine::Point;
+
+constexpr std::array kLooks = {
+    Look{"menu_button", 100, 50, 50, 25},        Look{"menu_button_pressed", 100, 50, 50, 25},
+    Look{"small_button", 100, 50, 50, 25},       Look{"small_button_pressed", 100, 50, 50, 25},
+    Look{"small_button_inactive", 100, 50, 50, 25},
+};
+
+// A button that logs its phases, with a switchable press condition and action.
+class LoggingButton final : public controls::PushButton {
+ public:
+  LoggingButton(std::string name, std::vector<std::string>& log, bool accept = true, std::string go_to = {})
+      : PushButton(std::move(name), controls::kMenuButton), log_(log), accept_(accept), go_to_(std::move(go_to)) {}
+  ~LoggingButton() override {
+    if (name() == "leaves") log_.push_back("gone with pressed " + std::to_string(pressed));
+  }
+  void on_draw(engine::Runtime&, engine::DrawList&) override {}
+
+ protected:
+  bool press_accepted(engine::Runtime&) const override { return accept_; }
+  void act(engine::Runtime& rt) override {
+    log_.push_back("act " + name());
+    if (!go_to_.empty()) rt.go_to(go_to_);
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  bool accept_;
+  std::string go_to_;
+};
+
+struct Fixture : ::testing::Test {
+  testing::FakeServices fake;
+  engine::Runtime rt{fake.services(), kLooks};
+  std::vector<std::string>& log = fake.log;
+
+  engine::ObjectFactory button(std::string name, Point at, bool accept = true, std::string go_to = {}) {
+    return [this, name, at, accept, go_to]() -> std::unique_ptr<engine::Object> {
+      auto b = std::make_unique<LoggingButton>(name, log, accept, go_to);
+      b->pos = at;
+      return b;
+    };
+  }
+  void SetUp() override {
+    rt.add_screen({"first", {button("a", {100, 100}), button("b", {300, 100}), button("refuses", {100, 300}, false),
+                             button("leaves", {300, 300}, true, "second")}});
+    rt.add_screen({"second", {button("c", {100, 100})}});
+    rt.start("first");
+    log.clear();
+  }
+  const controls::PushButton& get(const char* name) {
+    return dynamic_cast<const controls::PushButton&>(*rt.find(name));
+  }
+  std::string look_of(const char* name) { return std::string(rt.find(name)->look->name); }
+};
+
+TEST_F(Fixture, PressAndReleaseOnTheSameButtonClicksThenActsThenRestores) {
+  rt.press({100, 100});
+  EXPECT_EQ(log, (std::vector<std::string>{"click"}));
+  EXPECT_EQ(get("a").pressed, 1);
+  EXPECT_EQ(look_of("a"), "menu_button_pressed");
+  rt.release({110, 110});
+  EXPECT_EQ(log, (std::vector<std::string>{"click", "act a"}));
+  EXPECT_EQ(get("a").pressed, 0);
+  EXPECT_EQ(look_of("a"), "menu_button");
+}
+
+TEST_F(Fixture, ARefusedPressLeavesNoTrace) {
+  rt.press({100, 300});
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(get("refuses").pressed, 0);
+  EXPECT_EQ(look_of("refuses"), "menu_button");
+  rt.release({100, 300});
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Fixture, SlidingOffCancels) {
+  struct Case {
+    const char* name;
+    Point release;
+  };
+  for (const Case& c : {Case{"nowhere", {600, 900}}, Case{"onto another button", {300, 100}}}) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    rt.press({100, 100});
+    rt.release(c.release);
+    EXPECT_EQ(log, (std::vector<std::string>{"click"}));
+    EXPECT_EQ(get("a").pressed, 0);
+    EXPECT_EQ(look_of("a"), "menu_button");
+    EXPECT_EQ(get("b").pressed, 0);
+  }
+}
+
+TEST_F(Fixture, AReleaseOverAButtonAnotherTouchPressedDoesNothing) {
+  rt.press({100, 100});
+  rt.release({600, 900});  // every release anywhere clears every flag
+  log.clear();
+  rt.release({100, 100});
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Fixture, ATouchStartingOutsideEndsOnAButtonWithoutEffect) {
+  rt.press({600, 900});
+  rt.release({100, 100});
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Fixture, ASwitchAskedForInTheReleaseWaitsForReleaseAnywhere) {
+  rt.press({300, 300});
+  EXPECT_EQ(look_of("leaves"), "menu_button_pressed");
+  rt.release({300, 300});
+  EXPECT_EQ(rt.screen(), "second");
+  // The old screen's button got its release anywhere (pressed back to 0) before it went.
+  EXPECT_EQ(log, (std::vector<std::string>{"click", "act leaves", "gone with pressed 0", "screen second"}));
+  EXPECT_EQ(rt.find("leaves"), nullptr);
+}
+
+// Timers and game start, on objects that log them.
+class Ticker final : public engine::Object {
+ public:
+  Ticker(std::vector<std::string>& log, int frames) : Object("ticker"), log_(log), frames_(frames) {}
+  void on_create(engine::Runtime&) override { timer = frames_; }
+  void on_game_start(engine::Runtime& rt) override {
+    log_.push_back("game start");
+    rt.go_to("elsewhere");
+    log_.push_back("after switch request");
+  }
+  void on_timer(engine::Runtime& rt) override { log_.push_back("timer at frame " + std::to_string(rt.frame())); }
+
+ private:
+  std::vector<std::string>& log_;
+  int frames_;
+};
+
+TEST(Runtime, GameStartFollowsCreationAndItsSwitchWaits) {
+  testing::FakeServices fake;
+  engine::Runtime rt(fake.services(), kLooks);
+  rt.add_screen({"start", {[&] { return std::make_unique<Ticker>(fake.log, 5); }}});
+  rt.add_screen({"elsewhere", {}});
+  rt.start("start");
+  EXPECT_EQ(fake.log,
+            (std::vector<std::string>{"screen start", "game start", "after switch request", "screen elsewhere"}));
+}
+
+TEST(Runtime, ATimerOfNFramesRunsOutNFramesLater) {
+  testing::FakeServices fake;
+  engine::Runtime rt(fake.services(), kLooks);
+  rt.add_screen({"start", {[&] { return std::make_unique<Ticker>(fake.log, 30); }}});
+  rt.add_screen({"elsewhere", {}});
+  rt.add_screen({"timers", {[&] { return std::make_unique<Ticker>(fake.log, 30); }}});
+  rt.start("start");  // game start leaves for "elsewhere" at once
+  rt.go_to("timers");
+  rt.back_key();  // any event applies the pending switch
+  fake.log.clear();
+  for (int i = 0; i < 40; ++i) rt.finish_frame();
+  EXPECT_EQ(fake.log, (std::vector<std::string>{"timer at frame 30"}));
+}
+
+TEST(Runtime, ObjectsDrawByLayerAndTouchGoesToTheTopmost) {
+  testing::FakeServices fake;
+  engine::Runtime rt(fake.services(), kLooks);
+  std::vector<std::string> acts;
+  auto at_layer = [&](const char* name, int layer) {
+    return [&acts, name, layer]() -> std::unique_ptr<engine::Object> {
+      auto b = std::make_unique<controls::ActionButton>(name, controls::kMenuButton,
+                                                        [&acts, name](engine::Runtime&) { acts.push_back(name); });
+      b->pos = {100, 100};
+      b->layer = layer;
+      return b;
+    };
+  };
+  rt.add_screen({"s", {at_layer("top", 5), at_layer("bottom", 1)}});
+  rt.start("s");
+  const auto& ops = rt.finish_frame().ops();
+  ASSERT_EQ(ops.size(), 2u);
+  std::vector<engine::Object*> order = rt.objects();
+  EXPECT_EQ(order.front()->name(), "bottom");
+  rt.press({100, 100});
+  rt.release({100, 100});
+  EXPECT_EQ(acts, std::vector<std::string>{"top"});
+}
+
+}  // namespace
+}  // namespace tambrik
