@@ -10,6 +10,7 @@
 #include "engine/runtime.h"
 #include "platform/headless/automation.h"
 #include "platform/headless/recorder.h"
+#include "platform/net/tracker.h"
 #include "records/record_files.h"
 #include "screens/looks.h"
 #include "screens/story_presentation.h"
@@ -23,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::headless::Recorder;
-
-// Analytics until a tracker is configured: nothing is sent.
-class SilentAnalytics final : public engine::Analytics {
- public:
-  void start(std::string_view) override {}
-  void screen_view(std::string_view) override {}
-};
 
 // Runtime events when nothing watches them.
 class QuietEvents final : public engine::RuntimeEvents {
@@ -139,7 +133,7 @@ int run_window(const Options& options, const fs::path& data, screens::World& wor
     std::cerr << "tambrik: " << error << '\n';
     return kExitFailure;
   }
-  SilentAnalytics analytics;
+  platform::net::Tracker analytics(world.content.settings.analytics_endpoint);
   if (options.script) {
     std::ifstream file;
     std::istream* script = open_script(options, file);
