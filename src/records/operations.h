@@ -21,8 +21,8 @@ int load_settings(RecordFiles& files);
 void save_language(RecordFiles& files, int rus);
 
 struct LoadedEndings {
-  std::array<int, kEndingCount + 1> reached{};  // index 1..33; [0] unused
-  int msg = 0;
+  std::array<int, kEndingCount + 1> reached{};  // index 1..33, each as_flag of the stored value; [0] unused
+  int msg = 0;                                  // as_flag of "msg" as read, before the one-time write
   bool prompt_due = false;  // "msg" was 0 and ending 4 is 1: "msg" = 1 has just been written
 };
 LoadedEndings load_endings(RecordFiles& files);

@@ -4,6 +4,7 @@
 // Standard library only.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,8 +28,12 @@ class RecordFiles {
   virtual void close() = 0;
 };
 
-// Real files in a folder on disk. Saving writes a temporary file in the same folder,
-// flushes and fsyncs it, then renames it over the old one.
+// A record file bigger than this is not one the game wrote: it reads as empty, and a write
+// replaces it. Keeps a planted huge file out of memory.
+inline constexpr std::size_t kMaxRecordFileBytes = 64 * 1024;
+
+// Real files in a folder on disk (created at the first save when missing). Saving writes a
+// temporary file in the same folder, flushes and fsyncs it, then renames it over the old one.
 std::unique_ptr<RecordFiles> make_folder_records(std::filesystem::path folder);
 
 }  // namespace tambrik::records

@@ -1,0 +1,159 @@
+// Record files as real files in one folder. Saving never touches the target until the new
+// text is whole on disk: temp file in the same folder, fsync, rename over, fsync the folder.
+// Every failure is swallowed; the game goes on as if the save had worked.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string>
+#include <system_error>
+
+#include "records/record_files.h"
+#include "records/text_records.h"
+
+namespace tambrik::records {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr int kTempAttempts = 16;
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// ".endings.ini." for "endings.ini": hidden, and tied to its target so stale ones can be found.
+// (Built by append: GCC 12 warns falsely about "." + std::string.)
+std::string temp_prefix(std::string_view file) {
+  std::string prefix = ".";
+  prefix.append(file).append(".");
+  return prefix;
+}
+
+std::string temp_name(std::string_view file, pid_t pid, unsigned long seq) {
+  std::string name = temp_prefix(file);
+  name.append(std::to_string(pid)).append("-").append(std::to_string(seq)).append(kTempSuffix);
+  return name;
+}
+
+// The pid in a temp name "<prefix><pid>-<seq>.tmp", or 0 when the name is not one of ours.
+pid_t temp_owner(std::string_view name, std::string_view prefix) {
+  if (name.size() <= prefix.size() + kTempSuffix.size()) return 0;
+  if (!name.starts_with(prefix) || !name.ends_with(kTempSuffix)) return 0;
+  name = name.substr(prefix.size(), name.size() - prefix.size() - kTempSuffix.size());
+  pid_t pid = 0;
+  const auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  if (ec != std::errc() || ptr == name.data() + name.size() || *ptr != '-' || pid <= 0) return 0;
+  return pid;
+}
+
+class FolderRecords final : public TextRecords {
+ public:
+  explicit FolderRecords(fs::path folder) : folder_(std::move(folder)) {}
+  ~FolderRecords() override { close(); }
+
+ protected:
+  bool has_file(std::string_view file) override {
+    struct stat st {};
+    return ::stat(path_of(file).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+
+  Loaded load(std::string_view file) override {
+    // O_NONBLOCK: a FIFO planted under the name must not hang the game.
+    const int fd = ::open(path_of(file).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return Loaded{{}, errno == ENOENT || errno == ENOTDIR};
+    Loaded loaded = read_capped(fd);
+    ::close(fd);
+    return loaded;
+  }
+
+  void save(std::string_view file, const std::string& text) override {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);  // a --storage folder may not exist yet
+
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
+      temp = (folder_ / temp_name(file, ::getpid(), seq_++)).string();
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      if (fd < 0 && errno != EEXIST) return;
+    }
+    if (fd < 0) return;
+
+    bool ok = write_all(fd, text);
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), path_of(file).c_str()) == 0;
+    if (!ok) {
+      ::unlink(temp.c_str());
+      return;
+    }
+    // The rename itself is only durable once the folder's entry is on disk.
+    const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      [[maybe_unused]] const int synced = ::fsync(dir);
+      ::close(dir);
+    }
+    remove_stale_temps(file);
+  }
+
+ private:
+  std::string path_of(std::string_view file) const { return (folder_ / fs::path(file)).string(); }
+
+  static Loaded read_capped(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Loaded{{}, false};
+    // Far too big to be ours: read as empty, and a write may replace it.
+    if (st.st_size > static_cast<off_t>(kMaxRecordFileBytes)) return Loaded{{}, true};
+    std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[4096];
+    while (text.size() <= kMaxRecordFileBytes) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return Loaded{{}, false};
+      }
+      text.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (text.size() > kMaxRecordFileBytes) return Loaded{{}, true};  // grew while we read it
+    return Loaded{std::move(text), true};
+  }
+
+  // A save killed between creating its temp file and the rename leaves the temp behind; once
+  // its process is gone nobody will finish it.
+  void remove_stale_temps(std::string_view file) const {
+    const std::string prefix = temp_prefix(file);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      const pid_t owner = temp_owner(name, prefix);
+      if (owner == 0 || owner == ::getpid()) continue;
+      if (::kill(owner, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    }
+  }
+
+  fs::path folder_;
+  unsigned long seq_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordFiles> make_folder_records(std::filesystem::path folder) {
+  return std::make_unique<FolderRecords>(std::move(folder));
+}
+
+}  // namespace tambrik::records

@@ -1,0 +1,183 @@
+#include "records/ini.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace tambrik::records {
+namespace {
+
+constexpr std::string_view kSpace = " \t\r\v\f";
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+std::string_view trim(std::string_view s) {
+  const auto first = s.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(kSpace);
+  return s.substr(first, last - first + 1);
+}
+
+// Other tools quote values ("1.000000") or add a comment after them; only a `;` or `#` after
+// a space starts one, so a value like "a;b" stays whole.
+std::string_view unquote(std::string_view raw) {
+  if (!raw.empty() && (raw.front() == '"' || raw.front() == '\'')) {
+    const auto close = raw.find(raw.front(), 1);
+    if (close == std::string_view::npos) return raw;  // torn quote: not a value we can trust
+    return trim(raw.substr(1, close - 1));
+  }
+  for (std::size_t i = 1; i < raw.size(); ++i) {
+    if ((raw[i] == ';' || raw[i] == '#') && kSpace.find(raw[i - 1]) != std::string_view::npos) {
+      return trim(raw.substr(0, i));
+    }
+  }
+  return raw;
+}
+
+}  // namespace
+
+std::optional<double> parse_number(std::string_view raw) {
+  const std::string_view value = unquote(trim(raw));
+  if (value.empty()) return std::nullopt;
+  double number = 0;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, number);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return number;
+}
+
+std::string format_number(double value) {
+  // 2^53: every whole double below it prints exactly as an integer.
+  constexpr double kExactWhole = 9007199254740992.0;
+  char buf[64];
+  std::to_chars_result r;
+  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < kExactWhole) {
+    r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+  } else {
+    r = std::to_chars(buf, buf + sizeof buf, value);
+  }
+  return std::string(buf, r.ptr);
+}
+
+IniDocument IniDocument::parse(std::string_view text) {
+  IniDocument doc;
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+
+  // Keys before any header belong to the nameless section; after a broken header they belong
+  // to no section we know of, so they are dropped rather than given to the one before it.
+  constexpr std::size_t kNameless = std::string_view::npos;  // not made until it gets a key
+  std::size_t current = kNameless;
+  bool in_known_section = true;
+  while (!text.empty()) {
+    const auto eol = text.find('\n');
+    const std::string_view line = trim(text.substr(0, eol));
+    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+
+    // A BOM past the start is junk; a key starting with one could not be written first.
+    if (line.empty() || line.front() == ';' || line.front() == '#' || line.starts_with(kBom)) continue;
+    if (line.front() == '[') {
+      const auto close = line.find(']');
+      in_known_section = close != std::string_view::npos;
+      if (!in_known_section) continue;
+      const std::string_view name = trim(line.substr(1, close - 1));
+      // "[]" is the nameless section, made only once it gets a key: an empty one could not be
+      // written back, since it has no header line.
+      current = name.empty() ? kNameless : doc.section_index(name);
+      continue;
+    }
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos || !in_known_section) continue;
+    const std::string_view key = trim(line.substr(0, eq));
+    if (key.empty()) continue;
+    if (current == kNameless) current = doc.section_index("");
+    doc.set_raw(doc.sections_[current], key, std::string(trim(line.substr(eq + 1))));
+  }
+  return doc;
+}
+
+std::optional<std::string_view> IniDocument::raw_value(std::string_view section, std::string_view key) const {
+  const Entry* entry = find(section, key);
+  if (entry == nullptr) return std::nullopt;
+  return entry->raw;
+}
+
+std::optional<double> IniDocument::number(std::string_view section, std::string_view key) const {
+  const Entry* entry = find(section, key);
+  if (entry == nullptr) return std::nullopt;
+  return parse_number(entry->raw);
+}
+
+void IniDocument::set_number(std::string_view section, std::string_view key, double value) {
+  Section& s = sections_[section_index(section)];
+  // A value that already reads as this number keeps its text ("1.000000" stays), so writing
+  // what is there changes nothing in the file.
+  for (const Entry& e : s.entries) {
+    if (e.key == key) {
+      const auto old = parse_number(e.raw);
+      if (old && *old == value && std::signbit(*old) == std::signbit(value)) return;
+      break;
+    }
+  }
+  set_raw(s, key, format_number(value));
+}
+
+std::string IniDocument::text() const {
+  std::string out;
+  auto put_entries = [&out](const Section& s) {
+    for (const Entry& e : s.entries) {
+      out += e.key;
+      out += '=';
+      out += e.raw;
+      out += '\n';
+    }
+  };
+  // The nameless section has no header line; section_index keeps it first.
+  for (const Section& s : sections_) {
+    if (s.name.empty()) {
+      put_entries(s);
+      continue;
+    }
+    if (!out.empty()) out += '\n';
+    out += '[';
+    out += s.name;
+    out += "]\n";
+    put_entries(s);
+  }
+  return out;
+}
+
+std::size_t IniDocument::section_index(std::string_view name) {
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    if (sections_[i].name == name) return i;
+  }
+  // The nameless section goes first, where text() writes it.
+  if (name.empty()) {
+    sections_.insert(sections_.begin(), Section{});
+    return 0;
+  }
+  sections_.push_back(Section{std::string(name), {}});
+  return sections_.size() - 1;
+}
+
+void IniDocument::set_raw(Section& section, std::string_view key, std::string raw) {
+  for (Entry& e : section.entries) {
+    if (e.key == key) {
+      e.raw = std::move(raw);
+      return;
+    }
+  }
+  section.entries.push_back(Entry{std::string(key), std::move(raw)});
+}
+
+const IniDocument::Entry* IniDocument::find(std::string_view section, std::string_view key) const {
+  for (const Section& s : sections_) {
+    if (s.name != section) continue;
+    for (const Entry& e : s.entries) {
+      if (e.key == key) return &e;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace tambrik::records
