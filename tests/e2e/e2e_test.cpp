@@ -1,0 +1,142 @@
+// End-to-end: runs the real `tambrik --headless --script` on a fresh storage folder
+// for every case folder under cases/, and checks its output and the record files.
+//
+// A case folder holds `script` (and optionally `script2`, `script3` ... run one after
+// another on the same storage, as later launches), an `expect` file for each run
+// (`expect`, `expect2` ...), an optional `args` (extra options, one line) and an
+// optional `storage/` folder copied in before the first run. Lines of an expect file:
+//   > TEXT          the next output line containing TEXT comes after the previous match
+//   ! TEXT          no output line of this run contains TEXT
+//   file NAME has TEXT    the record file NAME contains TEXT after the run
+//   nofile NAME     the record file NAME does not exist after the run
+//   status N        the run exits with status N (0 when not given)
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path cases_folder() { return fs::path(TAMBRIK_SOURCE_DIR) / "tests" / "e2e" / "cases"; }
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct RunResult {
+  std::vector<std::string> lines;
+  int status = -1;
+};
+
+RunResult run(const std::string& command) {
+  RunResult r;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::string current;
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), buf.size(), pipe)) {
+    current += buf.data();
+    if (!current.empty() && current.back() == '\n') {
+      current.pop_back();
+      r.lines.push_back(std::move(current));
+      current.clear();
+    }
+  }
+  if (!current.empty()) r.lines.push_back(current);
+  const int raw = ::pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+std::string shell_quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+void check_run(const fs::path& case_dir, const fs::path& storage, const std::string& suffix) {
+  const fs::path script = case_dir / ("script" + suffix);
+  std::string args;
+  if (fs::exists(case_dir / "args")) {
+    args = read_file(case_dir / "args");
+    while (!args.empty() && (args.back() == '\n' || args.back() == '\r')) args.pop_back();
+  }
+  const std::string command = shell_quote(TAMBRIK_BINARY) + " --headless --storage " + shell_quote(storage.string()) +
+                              " --script " + shell_quote(script.string()) + " " + args + " 2>&1";
+  const RunResult result = run(command);
+  std::string all;
+  for (const auto& l : result.lines) all += l + "\n";
+  SCOPED_TRACE("output of " + script.filename().string() + ":\n" + all.substr(0, 20000));
+
+  std::ifstream expect(case_dir / ("expect" + suffix));
+  ASSERT_TRUE(expect) << "missing expect" << suffix;
+  std::size_t next = 0;
+  int status = 0;
+  for (std::string line; std::getline(expect, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("> ", 0) == 0) {
+      const std::string want = line.substr(2);
+      std::size_t i = next;
+      while (i < result.lines.size() && result.lines[i].find(want) == std::string::npos) ++i;
+      EXPECT_LT(i, result.lines.size()) << "expected, after line " << next << ": " << want;
+      next = i < result.lines.size() ? i + 1 : next;
+    } else if (line.rfind("! ", 0) == 0) {
+      const std::string banned = line.substr(2);
+      for (const auto& l : result.lines) EXPECT_EQ(l.find(banned), std::string::npos) << "unexpected: " << l;
+    } else if (line.rfind("file ", 0) == 0) {
+      const std::size_t has = line.find(" has ");
+      ASSERT_NE(has, std::string::npos) << line;
+      const fs::path file = storage / line.substr(5, has - 5);
+      const std::string want = line.substr(has + 5);
+      EXPECT_NE(read_file(file).find(want), std::string::npos) << file << " lacks " << want << ":\n"
+                                                               << read_file(file);
+    } else if (line.rfind("nofile ", 0) == 0) {
+      EXPECT_FALSE(fs::exists(storage / line.substr(7))) << line;
+    } else if (line.rfind("status ", 0) == 0) {
+      status = std::stoi(line.substr(7));
+    } else {
+      ADD_FAILURE() << "bad expect line: " << line;
+    }
+  }
+  EXPECT_EQ(result.status, status);
+}
+
+class EndToEnd : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EndToEnd, Case) {
+  const fs::path case_dir = cases_folder() / GetParam();
+  const fs::path storage = fs::temp_directory_path() / ("tambrik-e2e-" + GetParam() + "-" + std::to_string(::getpid()));
+  fs::remove_all(storage);
+  fs::create_directories(storage);
+  if (fs::exists(case_dir / "storage")) {
+    fs::copy(case_dir / "storage", storage, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  check_run(case_dir, storage, "");
+  for (int i = 2; fs::exists(case_dir / ("script" + std::to_string(i))); ++i) {
+    check_run(case_dir, storage, std::to_string(i));
+  }
+  fs::remove_all(storage);
+}
+
+std::vector<std::string> case_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(cases_folder())) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, EndToEnd, ::testing::ValuesIn(case_names()),
+                         [](const auto& param_info) { return param_info.param; });
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The menu's entry work and start-up, through the real runtime.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace tambrik::testing {
+namespace {
+
+TEST(Menu, EntryWorkRunsInOrderThenGameStartOnce) {
+  Harness h(Harness::Files{});
+  EXPECT_EQ(h.fake.log, (std::vector<std::string>{"screen menu", "reseed", "analytics start 7",
+                                                  "analytics view Gamestart", "music playing", "screen lungu"}));
+  h.tap("russian_button");
+  EXPECT_EQ(h.rt.screen(), "menu");
+  EXPECT_EQ(h.fake.count("analytics view Gamestart"), 1);
+  EXPECT_EQ(h.fake.count("reseed"), 2);
+}
+
+TEST(Menu, LabelsAndTitleFollowTheLanguageInTheSameFrame) {
+  Harness h;
+  EXPECT_NE(h.text("ru menu.start"), nullptr);
+  h.rt.press(h.rt.find("language_toggle")->area().centre());
+  h.rt.release(h.rt.find("language_toggle")->area().centre());
+  h.rt.finish_frame();
+  EXPECT_NE(h.text("en menu.start"), nullptr);
+  const auto pics = h.pictures();
+  EXPECT_NE(std::find(pics.begin(), pics.end(), "title_en"), pics.end());
+  EXPECT_EQ(std::find(pics.begin(), pics.end(), "title_ru"), pics.end());
+  EXPECT_EQ(h.text("en menu.more")->wrap, engine::kNoWrap);
+  EXPECT_EQ(h.text("en menu.vk") == nullptr, true);
+  EXPECT_EQ(h.text("en menu.group")->wrap, 620);
+  EXPECT_NE(h.records.files["game"].find("lung=0"), std::string::npos);
+}
+
+TEST(Menu, AHandEditedLanguageReadsAsRussian) {
+  Harness h(Harness::Files{{"game", "[data]\nlung=7\n"}});
+  EXPECT_EQ(h.world.game.rus, 1);
+  EXPECT_EQ(h.rt.find("language_toggle")->look->name, "toggle_ru");
+}
+
+}  // namespace
+}  // namespace tambrik::testing
