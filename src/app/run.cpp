@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/paths.h"
+#include "app/pseudo_content.h"
 #include "content/loader.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
@@ -194,6 +195,7 @@ int check_content(const fs::path& data, std::ostream& out, std::ostream& err) {
 int run_game(const Options& options, const fs::path& data) {
   Loaded loaded = load_checked(data);
   if (!loaded.ok) return kExitFailure;
+  if (options.pseudo) pseudo_localise_content(loaded.content);
   const fs::path storage = storage_folder(options);
   if (auto error = prepare_storage(storage)) {
     std::cerr << *error << '\n';
