@@ -1,6 +1,8 @@
 // Line breaking for every text of the game: lines are made only at spaces, and no
-// line is wider than the wrap width unless one word alone is. Used by the renderer
-// and by the content check, with the real font's measure. Standard library only.
+// line is wider than the wrap width unless one word alone is. Among the valid breaks it
+// keeps one-letter words, dashes and closing marks with their words and balances the
+// lines. Used by the renderer and by the content check, with the real font's measure.
+// Standard library only; it never draws and never caches.
 #pragma once
 
 #include <functional>
@@ -13,7 +15,20 @@ namespace tambrik::engine {
 using MeasureText = std::function<int(std::string_view)>;
 
 // The lines of `text` for `wrap` (kNoWrap or less than 1: one line). Views into `text`,
-// without the spaces at the breaks.
+// without the spaces at the breaks; empty text (or, when wrapping, only blanks) gives no lines.
+// What gives way when not everything can hold: the width never (bar a word too long alone), the
+// line count of filling each line as full as it goes never, then the typographic rules, then
+// the balance. Measures each word and the blank once and sums, so kerning across a blank is lost.
 std::vector<std::string_view> break_lines(std::string_view text, int wrap, const MeasureText& measure);
+
+// How a text lays out at a wrap width, for the content check.
+struct LayoutCheck {
+  int lines = 0;
+  bool overflow = false;  // some line is wider than the wrap: a word too long on its own
+  int widest = 0;         // width of the widest line
+};
+
+// The same lines break_lines makes, measured. Without a wrap the text is one line, never overflowing.
+LayoutCheck check_layout(std::string_view text, int wrap, const MeasureText& measure);
 
 }  // namespace tambrik::engine
