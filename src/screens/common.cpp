@@ -23,6 +23,11 @@ int animation_frame(const engine::Runtime& rt, const engine::Look& look) {
   return static_cast<int>((rt.frame() / look.frame_ticks) % look.frames);
 }
 
+void picture_in_frame(engine::Runtime& rt, engine::DrawList& draw, std::string_view look, engine::Point at, int frame) {
+  const engine::Look& l = rt.look(look);
+  draw.picture(l.name, at.x, at.y, l.frames > 1 ? frame % l.frames : 0);
+}
+
 engine::ObjectFactory back_to_menu_button(World&, std::string_view screen) {
   return action_button(std::string(screen), "back", controls::kMenuButton,
                        [](engine::Runtime& rt) { rt.go_to("menu"); });

@@ -39,4 +39,7 @@ engine::ObjectFactory tile_factory(World& world, int n, engine::Point at);
 // The current frame of an animated look, from the runtime's frame count.
 int animation_frame(const engine::Runtime& rt, const engine::Look& look);
 
+// Draws `look` in the animation frame of another look (a narrator's), wrapped to its own frames.
+void picture_in_frame(engine::Runtime& rt, engine::DrawList& draw, std::string_view look, engine::Point at, int frame);
+
 }  // namespace tambrik::screens

@@ -48,7 +48,7 @@ class EndNarrator final : public engine::Object {
     for (int n = 1; n <= story::kEndingCount; ++n) {
       if (g.ending_new[n] != 1) continue;
       draw.text(number_text(n), kNewTilePlace.x - 5, kNewTilePlace.y, kNumberWrap);
-      draw.picture(g.rus == 0 ? "badge_en" : "badge_ru", kBadgePlace.x, kBadgePlace.y, frame);
+      picture_in_frame(rt, draw, g.rus == 0 ? "badge_en" : "badge_ru", kBadgePlace, frame);
     }
   }
 

@@ -110,7 +110,7 @@ void Narrator::on_draw(engine::Runtime& rt, engine::DrawList& draw) {
   const engine::Look& backdrop = rt.look("backdrop");
   const int frame = animation_frame(rt, backdrop);
   if (p.backdrop) draw.picture(backdrop.name, pos.x, pos.y, frame);
-  if (p.call_picture) draw.picture("call", pos.x, pos.y, frame);
+  if (p.call_picture) picture_in_frame(rt, draw, "call", pos, frame);
 
   story::node_drawn(g, sword);
 
