@@ -23,9 +23,9 @@ struct NodeText {
 
 // The node presentation record, for one language.
 struct NodeRecord {
-  NodeText plain;                   // the usual texts; at "7k", those without the sword
-  std::optional<NodeText> sword;    // "7k" only: the texts with the sword
-  std::string all_endings_label;    // "1a" only: slot 3 once endings 1 to 32 are found
+  NodeText plain;                 // the usual texts; at "7k", those without the sword
+  std::optional<NodeText> sword;  // "7k" only: the texts with the sword
+  std::string all_endings_label;  // "1a" only: slot 3 once endings 1 to 32 are found
 };
 
 // The end text record and the gallery caption of one ending, for one language.
@@ -46,7 +46,7 @@ struct Language {
   std::map<std::string, NodeRecord, std::less<>> nodes;  // by node id
   std::array<EndingText, kEndingCount + 1> endings;      // index 1..33
   Ui ui;
-  const NodeRecord* node(std::string_view id) const;     // nullptr when the id has no record
+  const NodeRecord* node(std::string_view id) const;  // nullptr when the id has no record
 };
 
 // The custom quest's texts (Russian only): the phrase lists by name ("b1", "c1" ...
@@ -54,17 +54,20 @@ struct Language {
 struct Quest {
   std::map<std::string, std::vector<std::string>, std::less<>> lists;
   std::map<std::string, std::string, std::less<>> pieces;
-  const std::vector<std::string>& list(std::string_view name) const;  // a programmer's mistake if missing
-  const std::string& piece(std::string_view name) const;              // idem
+  // A missing name is a programmer's mistake, not a content fault (the quest module checks
+  // its names at start-up): a debug build stops on an assertion, a release build gets an
+  // empty list or piece and goes on.
+  const std::vector<std::string>& list(std::string_view name) const;
+  const std::string& piece(std::string_view name) const;
 };
 
 // Settings that come with the game (content/settings.toml).
 struct Settings {
-  std::string store_link;        // "market://details?id=..."
-  std::string group_page;        // the game's group on VK
-  std::string more_games_page;   // ".../store/apps/dev?id=..."
-  std::string share_base;        // scheme and host of the share page
-  std::string store_page;        // the game's store page on the web, for the share link
+  std::string store_link;          // "market://details?id=..."
+  std::string group_page;          // the game's group on VK
+  std::string more_games_page;     // ".../store/apps/dev?id=..."
+  std::string share_base;          // scheme and host of the share page
+  std::string store_page;          // the game's store page on the web, for the share link
   std::string analytics_endpoint;  // empty: analytics stays silent
   std::string analytics_property;
 };

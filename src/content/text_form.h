@@ -1,0 +1,42 @@
+// The form every shown text must have: valid UTF-8, one paragraph, no control characters,
+// a sane size. Pure functions on bytes, shared by the loader, its tests and the fuzz target;
+// they know nothing of TOML or of the story.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tambrik::content {
+
+// Longer than any text the game can show by far; beyond it a value is refused unread.
+inline constexpr std::size_t kMaxTextBytes = 4096;
+
+inline constexpr char32_t kBadCodePoint = 0xFFFFFFFF;
+
+// The code point starting at byte `i` of `s`, its size in `len`; kBadCodePoint, with `len` 1,
+// for a malformed byte, so that a scan always moves on.
+char32_t next_code_point(std::string_view s, std::size_t i, std::size_t& len);
+
+// The byte offset of the first malformed UTF-8 sequence (overlong forms, surrogates and
+// code points above U+10FFFF count as malformed), or nothing when all of `s` is sound.
+std::optional<std::size_t> invalid_utf8_at(std::string_view s);
+
+// Code points in `s`, which must be valid UTF-8: the "characters" of the length rules.
+std::size_t count_chars(std::string_view s);
+
+// What is wrong with the form of one text, as a fault message, or nothing when it is sound:
+// too many bytes, malformed UTF-8, a line break or another control character, the
+// replacement character (the trace of a text saved in the wrong encoding).
+std::optional<std::string> text_form_fault(std::string_view s);
+
+// `s` without the spaces at either end; a text of spaces only counts as empty.
+std::string_view trim_spaces(std::string_view s);
+
+// `s` made safe to print in a fault line: controls escaped as U+XXXX, malformed bytes as
+// \xHH, cut to `max_bytes` with an ellipsis.
+std::string printable(std::string_view s, std::size_t max_bytes = 64);
+
+}  // namespace tambrik::content
