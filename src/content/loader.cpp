@@ -5,11 +5,13 @@
 #include <set>
 #include <system_error>
 
-// The library is built with exceptions; a parse fault comes as toml::parse_error either way.
 #include <toml++/toml.h>
 
 #include "content/prescan.h"
 #include "content/text_form.h"
+
+// Debian's toml++ is built with exceptions: a syntax fault arrives as toml::parse_error.
+static_assert(TOML_EXCEPTIONS, "the loader catches toml::parse_error");
 
 namespace tambrik::content {
 namespace fs = std::filesystem;

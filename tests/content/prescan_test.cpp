@@ -3,8 +3,12 @@
 #include "content/prescan.h"
 
 #include <gtest/gtest.h>
+#include <toml++/toml.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace tambrik::content {
 namespace {
@@ -58,6 +62,47 @@ TEST(Prescan, NestingDepth) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(too_deep_line(c.text, kMaxKeyDepth), c.line);
   }
+}
+
+// Containers in the parsed tree below `node`, counting itself.
+int nesting(const toml::node& node) {
+  int inner = 0;
+  if (const auto* t = node.as_table()) {
+    for (const auto& [k, v] : *t) inner = std::max(inner, nesting(v));
+  } else if (const auto* a = node.as_array()) {
+    for (const auto& v : *a) inner = std::max(inner, nesting(v));
+  } else {
+    return 0;
+  }
+  return inner + 1;
+}
+
+// The guard is only as good as its lexical reading: on random documents made of TOML's
+// tricky pieces (quotes, dotted and quoted keys, headers, inline tables, escapes), it must
+// never see less nesting than the parser builds.
+TEST(Prescan, NeverSeesLessNestingThanTheParserBuilds) {
+  const std::vector<std::string> atoms = {"a", "b", ".",  " = ",     "=",      "[",   "]",   "[[", "]]",
+                                          "{", "}", "\"", "'",       "\"\"\"", "'''", "\n",  ",",  " ",
+                                          "1", "#", "\\", "\"x.y\"", "'p.q'",  "1.5", "\\\""};
+  std::mt19937 random(1);
+  int parsed = 0;
+  for (int round = 0; round < 100000; ++round) {
+    std::string doc;
+    const int pieces = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < pieces; ++i) doc += atoms[random() % atoms.size()];
+    toml::table root;
+    try {
+      root = toml::parse(std::string_view(doc));
+    } catch (const toml::parse_error&) {
+      continue;
+    }
+    ++parsed;
+    const int depth = nesting(root) - 1;  // the root table is no level
+    if (depth >= 1) {
+      ASSERT_TRUE(too_deep_line(doc, depth - 1).has_value()) << "nesting " << depth << " unseen in:\n" << doc;
+    }
+  }
+  EXPECT_GT(parsed, 1000);  // the generator still makes documents worth checking
 }
 
 }  // namespace
