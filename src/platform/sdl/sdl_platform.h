@@ -32,6 +32,8 @@ struct Options {
   std::span<const engine::Look> looks;
   std::span<const screens::FontSpec> fonts;
   bool audio = true;                 // false: never open an audio device
+  int window_width = 0;              // both above 0: the window's first size in pixels;
+  int window_height = 0;             // otherwise it is chosen to fit the desktop
 };
 
 class Platform {
@@ -53,6 +55,8 @@ class Platform {
   virtual void wait_next_frame() = 0;
   // PNG of the last presented frame at the logical 720 x 1280 size.
   virtual bool screenshot(const std::filesystem::path& file) = 0;
+  // Frames actually rendered and presented so far (unchanged frames are skipped).
+  virtual long rendered_frames() const = 0;
 };
 
 // The per-user data folder for the records (SDL_GetPrefPath; an empty XDG_DATA_HOME

@@ -1,0 +1,54 @@
+// The click and the music through SDL_mixer, both synthesized in memory (the music
+// on a worker thread, so start-up never waits for it). With no audio device the
+// game runs silent: the state the game asks about is kept all the same.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "engine/platform.h"
+
+namespace tambrik::platform::sdl {
+
+class SdlAudio final : public engine::Audio {
+ public:
+  // `enabled` false: never opens a device. Otherwise the system's device, then the
+  // dummy driver, then silence; never a failure.
+  explicit SdlAudio(bool enabled);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  void play_click() override;
+  void start_music_loop() override;
+  void pause_music() override;
+  void resume_music() override;
+  bool music_paused() const override { return paused_; }
+
+  // On the main thread, every frame: takes the music once the worker has made it.
+  void poll();
+
+  // For tests and logs.
+  bool has_device() const { return open_; }
+  const std::string& driver() const { return driver_; }  // empty when silent
+  bool music_loaded() const { return music_ != nullptr; }
+
+ private:
+  bool open_device();
+  void play_from_start();
+
+  bool open_ = false;
+  std::string driver_;
+  Mix_Chunk* click_ = nullptr;
+  std::future<std::vector<std::uint8_t>> music_job_;
+  std::vector<std::uint8_t> music_wav_;  // read by the mixer while the music exists
+  Mix_Music* music_ = nullptr;
+  bool wanted_ = false;  // the game has started the music
+  bool paused_ = false;
+};
+
+}  // namespace tambrik::platform::sdl

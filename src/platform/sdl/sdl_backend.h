@@ -1,0 +1,100 @@
+// The SDL backend's one class behind Platform, declared here so that its tests can
+// reach the window and the pieces it is made of. The game uses sdl_platform.h only.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform.h"
+#include "platform/sdl/art.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/text.h"
+
+namespace tambrik::platform::sdl {
+
+class SdlPlatform final : public Platform,
+                          public engine::Renderer,
+                          public engine::MessageBox,
+                          public engine::LinkOpener {
+ public:
+  static std::unique_ptr<SdlPlatform> create_backend(const Options& options, std::string& error);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  engine::Audio& audio() override { return *audio_; }
+  engine::MessageBox& messages() override { return *this; }
+  engine::LinkOpener& links() override { return *this; }
+  engine::Renderer& renderer() override { return *this; }
+  void pump(InputSink& input) override;
+  void wait_next_frame() override;
+  bool screenshot(const std::filesystem::path& file) override;
+  long rendered_frames() const override { return rendered_; }
+
+  void present(const engine::DrawList& frame) override;
+  void show(std::string_view text) override;
+  void open(std::string_view url, std::string_view target) override;
+
+  // For tests.
+  SDL_Window* window() const { return window_; }
+  const Letterbox& letterbox();  // as of now
+  SdlAudio& sdl_audio() { return *audio_; }
+
+ private:
+  // Who holds the one touch: the mouse, or one finger.
+  struct Source {
+    bool finger = false;
+    SDL_FingerID id = 0;
+    bool operator==(const Source&) const = default;
+  };
+  struct Pointer {
+    bool down;
+    Source source;
+    engine::Point at;  // logical
+  };
+
+  explicit SdlPlatform(const Options& options);
+  void refresh_output();
+  bool window_event(const SDL_Event& event);  // true when it was one
+  std::optional<Pointer> pointer(const SDL_Event& event);
+  void handle(const SDL_Event& event, InputSink& input);
+  void deliver_deferred(InputSink& input);
+
+  void draw_frame(const Letterbox& box, const std::vector<engine::DrawOp>& ops, const std::string& background);
+  void draw_picture(const Letterbox& box, const engine::Look& look, int x, int y, int frame);
+  void draw_text(const Letterbox& box, const engine::DrawOp& op);
+  void fill(const Letterbox& box, engine::Rect area, SDL_Color colour);
+  void draw_message(std::string_view text, bool pressed);
+
+  Options options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Art> art_;
+  std::unique_ptr<Text> text_;
+  std::unique_ptr<SdlAudio> audio_;
+  Letterbox letterbox_;
+
+  std::vector<engine::DrawOp> last_ops_;  // the last frame handed to present
+  std::string last_background_;
+  bool dirty_ = true;                     // the window needs a render even if the frame is unchanged
+  bool minimised_ = false;
+  long rendered_ = 0;
+
+  std::optional<Source> touch_;           // the game's touch, while it is down
+  bool quit_pending_ = false;             // the window was closed during a message
+  bool cancel_touch_ = false;             // the game's touch ended during a message
+  bool in_message_ = false;
+  engine::Rect card_;                     // the message's card as last drawn, logical
+
+  std::vector<SDL_Event> pending_;        // arrived while waiting for the frame tick
+  std::chrono::steady_clock::time_point next_tick_{};
+};
+
+}  // namespace tambrik::platform::sdl

@@ -1,0 +1,485 @@
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/url_encode.h"
+
+namespace tambrik::platform::sdl {
+namespace {
+
+using engine::kScreenHeight;
+using engine::kScreenWidth;
+
+constexpr std::chrono::nanoseconds kFrame{16'666'667};
+constexpr int kPreferredWindowHeight = 800;
+constexpr int kMinWindowHeight = 160;
+
+// Where a touch that a message box swallowed ends for the game: over nothing, so it
+// only lets go of whatever it pressed.
+constexpr engine::Point kNowhere{-1, -1};
+
+// The message card, in logical units.
+constexpr int kCardWidth = 600;
+constexpr int kCardPadding = 44;
+constexpr int kCardBorder = 3;
+constexpr int kButtonWidth = 220;
+constexpr int kButtonHeight = 84;
+constexpr int kButtonGap = 36;
+constexpr SDL_Color kDim{0, 0, 0, 150};
+constexpr SDL_Color kCardInk{60, 52, 44, 255};
+constexpr SDL_Color kCardPaper{250, 246, 238, 255};
+constexpr SDL_Color kButtonFace{230, 222, 206, 255};
+constexpr SDL_Color kButtonPressed{196, 184, 162, 255};
+constexpr SDL_Color kPaper{255, 255, 255, 255};  // the screen under a missing or transparent background
+
+// Tall enough for the whole logical screen on the desktop, keeping its aspect.
+void fit_desktop(int& width, int& height) {
+  height = kPreferredWindowHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    height = std::min(height, usable.h * 9 / 10);  // room for the title bar and panels
+    if (height * kScreenWidth / kScreenHeight > usable.w * 9 / 10) {
+      height = usable.w * 9 / 10 * kScreenHeight / kScreenWidth;
+    }
+  }
+  height = std::max(height, kMinWindowHeight);
+  width = height * kScreenWidth / kScreenHeight;
+}
+
+bool is_enter(SDL_Scancode key) { return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER; }
+bool is_back(SDL_Scancode key) { return key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK; }
+
+int answer_number(SDL_Scancode key) {
+  switch (key) {
+    case SDL_SCANCODE_1: case SDL_SCANCODE_KP_1: return 1;
+    case SDL_SCANCODE_2: case SDL_SCANCODE_KP_2: return 2;
+    case SDL_SCANCODE_3: case SDL_SCANCODE_KP_3: return 3;
+    default: return 0;
+  }
+}
+
+engine::DrawOp message_text(std::string_view text, int top) {
+  engine::DrawOp op;
+  op.kind = engine::DrawOp::Kind::text;
+  op.content.assign(text);
+  op.x = kScreenWidth / 2;
+  op.y = top;
+  op.wrap = kCardWidth - 2 * kCardPadding;
+  op.font = engine::Font::label;
+  op.halign = engine::HAlign::centre;
+  op.valign = engine::VAlign::top;
+  return op;
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> Platform::create(const Options& options, std::string& error) {
+  return SdlPlatform::create_backend(options, error);
+}
+
+SdlPlatform::SdlPlatform(const Options& options) : options_(options) { pending_.reserve(64); }
+
+std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options, std::string& error) {
+  // Everything the game needs from disk is checked before a window appears.
+  error = Art::check_files(options.assets / "art", options.looks);
+  if (!error.empty()) return nullptr;
+  std::unique_ptr<Text> text = Text::open(options.assets / "fonts", options.fonts, error);
+  if (!text) return nullptr;
+
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a text game must not keep the display awake
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("Cannot open the game window: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlPlatform> platform(new SdlPlatform(options));  // its destructor balances SDL_Init
+
+  int width = options.window_width;
+  int height = options.window_height;
+  if (width <= 0 || height <= 0) fit_desktop(width, height);
+  platform->window_ = SDL_CreateWindow("Tambrik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!platform->window_) {
+    error = std::string("Cannot open the game window: ") + SDL_GetError();
+    return nullptr;
+  }
+  // No vsync: frames are paced by wait_next_frame, and most of them present nothing.
+  platform->renderer_ = SDL_CreateRenderer(platform->window_, -1, 0);
+  if (!platform->renderer_) platform->renderer_ = SDL_CreateRenderer(platform->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!platform->renderer_) {
+    error = std::string("Cannot draw in the game window: ") + SDL_GetError();
+    return nullptr;
+  }
+
+  platform->art_ = std::make_unique<Art>(platform->renderer_, options.assets / "art");
+  text->set_renderer(platform->renderer_);
+  platform->text_ = std::move(text);
+  if (engine::find_look(options.looks, "icon")) {
+    if (SDL_Surface* icon = Art::rasterize(options.assets / "art" / "icon.svg", 64, 64)) {
+      SDL_SetWindowIcon(platform->window_, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+  platform->audio_ = std::make_unique<SdlAudio>(options.audio);
+  platform->refresh_output();
+  return platform;
+}
+
+SdlPlatform::~SdlPlatform() {
+  audio_.reset();
+  text_.reset();  // textures go before their renderer
+  art_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+// --- output and drawing ---
+
+void SdlPlatform::refresh_output() {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) width = height = 0;
+  const Letterbox box = Letterbox::fit(width, height);
+  if (box != letterbox_) {
+    letterbox_ = box;
+    dirty_ = true;
+  }
+}
+
+const Letterbox& SdlPlatform::letterbox() {
+  refresh_output();
+  return letterbox_;
+}
+
+void SdlPlatform::fill(const Letterbox& box, engine::Rect area, SDL_Color colour) {
+  const SDL_Rect rect{box.x_pixel(area.left), box.y_pixel(area.top), box.x_pixel(area.right) - box.x_pixel(area.left),
+                      box.y_pixel(area.bottom) - box.y_pixel(area.top)};
+  SDL_SetRenderDrawBlendMode(renderer_, colour.a == 0xFF ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+  SDL_RenderFillRect(renderer_, &rect);
+}
+
+void SdlPlatform::draw_picture(const Letterbox& box, const engine::Look& look, int x, int y, int frame) {
+  SDL_Texture* strip = art_->strip(look, box.scale);
+  if (!strip) return;
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(strip, nullptr, nullptr, &width, &height);
+  const int frames = std::max(look.frames, 1);
+  const int f = ((frame % frames) + frames) % frames;
+  const SDL_Rect source{f * width / frames, 0, (f + 1) * width / frames - f * width / frames, height};
+  // One raster pixel per output pixel: the art stays as sharp as it was rasterized.
+  const SDL_Rect target{box.x_pixel(x - look.origin_x), box.y_pixel(y - look.origin_y), source.w, source.h};
+  SDL_RenderCopy(renderer_, strip, &source, &target);
+}
+
+void SdlPlatform::draw_text(const Letterbox& box, const engine::DrawOp& op) {
+  SDL_Texture* block = text_->block(op, box.scale);
+  if (!block) return;
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(block, nullptr, nullptr, &width, &height);
+  SDL_Rect target{box.x_pixel(op.x), box.y_pixel(op.y), width, height};
+  if (op.halign == engine::HAlign::centre) target.x -= width / 2;
+  if (op.halign == engine::HAlign::right) target.x -= width;
+  if (op.valign == engine::VAlign::middle) target.y -= height / 2;
+  SDL_RenderCopy(renderer_, block, nullptr, &target);
+}
+
+void SdlPlatform::draw_frame(const Letterbox& box, const std::vector<engine::DrawOp>& ops,
+                             const std::string& background) {
+  art_->begin_frame();
+  text_->begin_frame();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0xFF);  // the bars
+  SDL_RenderClear(renderer_);
+  const SDL_Rect screen{box.left, box.top, box.x_pixel(kScreenWidth) - box.left,
+                        box.y_pixel(kScreenHeight) - box.top};
+  SDL_RenderSetClipRect(renderer_, &screen);
+
+  const engine::Look* backdrop = background.empty() ? nullptr : engine::find_look(options_.looks, background);
+  SDL_Texture* strip = backdrop ? art_->strip(*backdrop, box.scale) : nullptr;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  if (strip) SDL_GetTextureBlendMode(strip, &mode);
+  if (mode != SDL_BLENDMODE_NONE) fill(box, {0, 0, kScreenWidth, kScreenHeight}, kPaper);
+  if (backdrop) draw_picture(box, *backdrop, 0, 0, 0);
+
+  for (const engine::DrawOp& op : ops) {
+    if (op.kind == engine::DrawOp::Kind::text) {
+      draw_text(box, op);
+    } else if (const engine::Look* look = engine::find_look(options_.looks, op.content)) {
+      draw_picture(box, *look, op.x, op.y, op.frame);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlPlatform::present(const engine::DrawList& frame) {
+  refresh_output();
+  if (frame.ops() != last_ops_ || frame.background() != last_background_) {
+    last_ops_ = frame.ops();  // reuses the old elements' storage
+    last_background_ = frame.background();
+    dirty_ = true;
+  }
+  if (!dirty_ || minimised_ || !letterbox_.visible()) return;
+  draw_frame(letterbox_, last_ops_, last_background_);
+  SDL_RenderPresent(renderer_);
+  dirty_ = false;
+  ++rendered_;
+}
+
+bool SdlPlatform::screenshot(const std::filesystem::path& file) {
+  if (!SDL_RenderTargetSupported(renderer_)) return false;
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  bool ok = target && shot && SDL_SetRenderTarget(renderer_, target) == 0;
+  if (ok) {
+    // Drawn afresh at scale 1 rather than read from the window, so the picture does not
+    // depend on the window's size.
+    draw_frame(Letterbox::logical(), last_ops_, last_background_);
+    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+  ok = ok && IMG_SavePNG(shot, file.string().c_str()) == 0;
+  if (shot) SDL_FreeSurface(shot);
+  if (target) SDL_DestroyTexture(target);
+  return ok;
+}
+
+// --- input ---
+
+bool SdlPlatform::window_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+          minimised_ = false;
+          dirty_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: dirty_ = true; break;
+        default: break;
+      }
+      return true;
+    case SDL_RENDER_DEVICE_RESET:  // every texture is gone
+      art_->clear();
+      text_->clear();
+      dirty_ = true;
+      return true;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_APP_DIDENTERFOREGROUND: dirty_ = true; return true;
+    default: return false;
+  }
+}
+
+std::optional<SdlPlatform::Pointer> SdlPlatform::pointer(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Touches also arrive as mouse events; they are taken as fingers below.
+      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+      refresh_output();
+      int window_width = 0;
+      int window_height = 0;
+      SDL_GetWindowSize(window_, &window_width, &window_height);
+      // Mouse positions are in window units, which high-DPI displays make larger than pixels.
+      const float sx = window_width > 0 ? static_cast<float>(letterbox_.output_width) / static_cast<float>(window_width) : 1.0f;
+      const float sy = window_height > 0 ? static_cast<float>(letterbox_.output_height) / static_cast<float>(window_height) : 1.0f;
+      return Pointer{event.type == SDL_MOUSEBUTTONDOWN, Source{},
+                     letterbox_.to_logical(static_cast<float>(event.button.x) * sx,
+                                           static_cast<float>(event.button.y) * sy)};
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+      refresh_output();
+      return Pointer{event.type == SDL_FINGERDOWN, Source{true, event.tfinger.fingerId},
+                     letterbox_.to_logical(event.tfinger.x * static_cast<float>(letterbox_.output_width),
+                                           event.tfinger.y * static_cast<float>(letterbox_.output_height))};
+    default: return std::nullopt;
+  }
+}
+
+void SdlPlatform::handle(const SDL_Event& event, InputSink& input) {
+  if (window_event(event)) return;
+  if (const std::optional<Pointer> p = pointer(event)) {
+    if (p->down && !touch_) {
+      touch_ = p->source;
+      input.press(p->at);
+    } else if (!p->down && touch_ == p->source) {
+      touch_.reset();
+      input.release(p->at);
+    }
+    return;
+  }
+  if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+    const SDL_Scancode key = event.key.keysym.scancode;
+    if (is_back(key)) {
+      input.back_key();
+    } else if (const int k = answer_number(key)) {
+      input.answer_key(k);
+    }
+  } else if (event.type == SDL_QUIT) {
+    input.quit();
+  }
+}
+
+void SdlPlatform::deliver_deferred(InputSink& input) {
+  if (cancel_touch_) {
+    cancel_touch_ = false;
+    input.release(kNowhere);
+  }
+  if (quit_pending_) {
+    quit_pending_ = false;
+    input.quit();
+  }
+}
+
+void SdlPlatform::pump(InputSink& input) {
+  audio_->poll();
+  deliver_deferred(input);
+  // Index, not iterator: a handler may open a message, which reads events of its own.
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    handle(pending_[i], input);
+    deliver_deferred(input);
+  }
+  pending_.clear();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    handle(event, input);
+    deliver_deferred(input);
+  }
+}
+
+void SdlPlatform::wait_next_frame() {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point now = Clock::now();
+  // The first frame, or one after a stall: start the ticks afresh rather than race to catch up.
+  if (next_tick_ == Clock::time_point{} || now > next_tick_ + 2 * kFrame) next_tick_ = now;
+  next_tick_ += kFrame;
+  while ((now = Clock::now()) < next_tick_) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_tick_ - now).count();
+    // Events wake the wait but are kept for the next pump: the game's frames stay on the tick.
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 1) pending_.push_back(event);
+  }
+}
+
+// --- message box ---
+
+void SdlPlatform::draw_message(std::string_view text, bool pressed) {
+  const Letterbox& box = letterbox_;
+  draw_frame(box, last_ops_, last_background_);
+  SDL_Rect screen{box.left, box.top, box.x_pixel(kScreenWidth) - box.left, box.y_pixel(kScreenHeight) - box.top};
+  SDL_RenderSetClipRect(renderer_, &screen);
+  fill(box, {0, 0, kScreenWidth, kScreenHeight}, kDim);
+
+  engine::DrawOp words = message_text(text, 0);
+  SDL_Texture* block = text_->block(words, box.scale);
+  int text_height = 0;
+  if (block) SDL_QueryTexture(block, nullptr, nullptr, nullptr, &text_height);
+  const int logical_text_height = static_cast<int>(std::ceil(static_cast<float>(text_height) / box.scale));
+  const int card_height = 2 * kCardPadding + logical_text_height + kButtonGap + kButtonHeight;
+  const int card_top = std::max(0, (kScreenHeight - card_height) / 2);
+  const int card_left = (kScreenWidth - kCardWidth) / 2;
+  card_ = {card_left, card_top, card_left + kCardWidth, card_top + card_height};
+
+  fill(box, card_, kCardInk);
+  fill(box, {card_.left + kCardBorder, card_.top + kCardBorder, card_.right - kCardBorder, card_.bottom - kCardBorder},
+       kCardPaper);
+  words.y = card_top + kCardPadding;
+  draw_text(box, words);
+
+  const int button_top = card_.bottom - kCardPadding - kButtonHeight;
+  const engine::Rect button{(kScreenWidth - kButtonWidth) / 2, button_top, (kScreenWidth + kButtonWidth) / 2,
+                            button_top + kButtonHeight};
+  fill(box, button, kCardInk);
+  fill(box, {button.left + kCardBorder, button.top + kCardBorder, button.right - kCardBorder,
+             button.bottom - kCardBorder},
+       pressed ? kButtonPressed : kButtonFace);
+  engine::DrawOp ok = message_text("OK", button.centre().y);
+  ok.valign = engine::VAlign::middle;
+  draw_text(box, ok);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlPlatform::show(std::string_view text) {
+  if (in_message_) return;  // one message at a time; the game never stacks them
+  in_message_ = true;
+  card_ = {};
+  std::optional<Source> own_touch;  // a touch that began on the message
+  bool pressed = false;             // ... and began on the card
+  bool redraw = true;
+  bool done = false;
+  while (!done) {
+    audio_->poll();
+    refresh_output();
+    if (dirty_) redraw = true;
+    if (redraw && !minimised_ && letterbox_.visible()) {
+      draw_message(text, pressed);
+      dirty_ = false;
+      redraw = false;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 250) != 1) continue;
+    if (window_event(event)) continue;
+    if (const std::optional<Pointer> p = pointer(event)) {
+      if (p->down && !touch_ && !own_touch) {
+        own_touch = p->source;
+        pressed = card_.contains(p->at);
+        redraw = pressed;
+      } else if (!p->down && touch_ == p->source) {
+        touch_.reset();  // held since before the message: the game hears it let go, over nothing
+        cancel_touch_ = true;
+      } else if (!p->down && own_touch == p->source) {
+        own_touch.reset();
+        done = pressed && card_.contains(p->at);
+        redraw = pressed;
+        pressed = false;
+      }
+    } else if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+      const SDL_Scancode key = event.key.keysym.scancode;
+      done = is_enter(key) || is_back(key);
+    } else if (event.type == SDL_QUIT) {
+      quit_pending_ = true;
+      done = true;
+    }
+  }
+  in_message_ = false;
+  dirty_ = true;  // the dimmed frame is still on screen
+}
+
+// --- links ---
+
+void SdlPlatform::open(std::string_view url, std::string_view /*target*/) {
+  // Desktop and phone browsers choose their own window; the target has no meaning here.
+  const std::string address = encode_query_values(url);
+  SDL_OpenURL(address.c_str());
+}
+
+// --- the records' folder ---
+
+std::filesystem::path user_data_folder() {
+#if defined(__unix__) || defined(__APPLE__)
+  // SDL would take an empty value as the root of the file system.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '\0') unsetenv("XDG_DATA_HOME");
+#endif
+  char* path = SDL_GetPrefPath("tambrik", "tambrik");
+  if (!path) return {};
+  std::filesystem::path folder(path);
+  SDL_free(path);
+  if (folder.filename().empty()) folder = folder.parent_path();  // drop the trailing separator
+  return folder;
+}
+
+}  // namespace tambrik::platform::sdl

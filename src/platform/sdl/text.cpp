@@ -1,0 +1,161 @@
+#include "platform/sdl/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/line_break.h"
+
+namespace tambrik::platform::sdl {
+namespace {
+
+// A screenful of narration, labels and gallery numbers at phone-sized windows.
+constexpr std::size_t kTextBudgetBytes = 8u << 20;
+
+// The game's colours are 24-bit values read as blue, green, red from the top byte.
+SDL_Color sdl_colour(std::uint32_t value) {
+  return {static_cast<Uint8>(value & 0xFF), static_cast<Uint8>((value >> 8) & 0xFF),
+          static_cast<Uint8>((value >> 16) & 0xFF), 0xFF};
+}
+
+int x_in_block(engine::HAlign halign, int block_width, int line_width) {
+  switch (halign) {
+    case engine::HAlign::left: return 0;
+    case engine::HAlign::centre: return (block_width - line_width) / 2;
+    case engine::HAlign::right: return block_width - line_width;
+  }
+  return 0;
+}
+
+// Opacity multiplies the coverage once here, so drawing is a plain blend every frame.
+void scale_alpha(SDL_Surface* surface, float alpha) {
+  const auto factor = static_cast<std::uint32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 256.0f));
+  auto* rows = static_cast<std::uint8_t*>(surface->pixels);
+  for (int y = 0; y < surface->h; ++y) {
+    auto* pixel = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      const std::uint32_t a = ((pixel[x] >> 24) * factor) >> 8;  // ARGB8888
+      pixel[x] = (pixel[x] & 0x00FFFFFFu) | (a << 24);
+    }
+  }
+}
+
+}  // namespace
+
+Text::Text() : cache_(kTextBudgetBytes) {}
+
+Text::~Text() {
+  cache_.clear();
+  for (Face& f : faces_) {
+    if (f.scaled) TTF_CloseFont(f.scaled);
+    if (f.logical) TTF_CloseFont(f.logical);
+  }
+  TTF_Quit();
+}
+
+std::unique_ptr<Text> Text::open(const std::filesystem::path& folder, std::span<const screens::FontSpec> fonts,
+                                 std::string& error) {
+  if (TTF_Init() != 0) {
+    error = std::string("Cannot start the font library: ") + TTF_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Text> text(new Text());  // from here its destructor balances TTF_Init
+  for (const screens::FontSpec& spec : fonts) {
+    const std::filesystem::path file = folder / spec.file;
+    Face face{spec.role, spec.size, file.string()};
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(file, missing)) {
+      error = "Missing font file " + face.file + ": install the Debian package " + std::string(spec.package) +
+              " and rebuild, or reinstall the game";
+      return nullptr;
+    }
+    face.logical = TTF_OpenFont(face.file.c_str(), spec.size);
+    if (!face.logical) {
+      error = "Cannot open font file " + face.file + " (" + TTF_GetError() + "): reinstall the Debian package " +
+              std::string(spec.package);
+      return nullptr;
+    }
+    text->faces_.push_back(std::move(face));
+  }
+  return text;
+}
+
+Text::Face* Text::face(engine::Font role) {
+  for (Face& f : faces_) {
+    if (f.role == role) return &f;
+  }
+  return nullptr;
+}
+
+TTF_Font* Text::font_at(Face& f, float scale) {
+  const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.size) * scale)));
+  if (size == f.size) return f.logical;
+  if (f.scaled && f.scaled_size == size) return f.scaled;
+  // One scaled size per font: the window's. A new scale comes only with a resize.
+  if (f.scaled) TTF_CloseFont(f.scaled);
+  f.scaled = TTF_OpenFont(f.file.c_str(), size);
+  f.scaled_size = f.scaled ? size : 0;
+  return f.scaled ? f.scaled : f.logical;
+}
+
+int Text::measure(engine::Font role, std::string_view text) {
+  Face* f = face(role);
+  if (!f || text.empty()) return 0;
+  scratch_.assign(text);
+  int width = 0;
+  if (TTF_SizeUTF8(f->logical, scratch_.c_str(), &width, nullptr) != 0) return 0;
+  return width;
+}
+
+SDL_Surface* Text::render_block(const engine::DrawOp& op, Face& f, TTF_Font* font) {
+  const std::vector<std::string_view> lines =
+      engine::break_lines(op.content, op.wrap, [&](std::string_view piece) { return measure(f.role, piece); });
+  if (lines.empty()) return nullptr;
+
+  const SDL_Color colour = sdl_colour(op.colour);
+  std::vector<SDL_Surface*> rendered;
+  rendered.reserve(lines.size());
+  int width = 0;
+  for (std::string_view line : lines) {
+    scratch_.assign(line);
+    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, scratch_.c_str(), colour);
+    if (s) width = std::max(width, s->w);
+    rendered.push_back(s);
+  }
+  if (width == 0) return nullptr;  // nothing but blanks
+
+  const int skip = TTF_FontLineSkip(font);
+  const int height = static_cast<int>(lines.size() - 1) * skip + TTF_FontHeight(font);
+  SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (block) {
+    // Transparent pixels of the text's own colour, so blending the lines in keeps the colour
+    // exact at the glyph edges and where one line's descenders meet the next line.
+    SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, colour.r, colour.g, colour.b, 0));
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+      if (!rendered[i]) continue;
+      SDL_Rect at{x_in_block(op.halign, width, rendered[i]->w), static_cast<int>(i) * skip, 0, 0};
+      SDL_SetSurfaceBlendMode(rendered[i], SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(rendered[i], nullptr, block, &at);
+    }
+    if (op.alpha < 1.0f) scale_alpha(block, op.alpha);
+  }
+  for (SDL_Surface* s : rendered) SDL_FreeSurface(s);
+  return block;
+}
+
+SDL_Texture* Text::block(const engine::DrawOp& op, float scale) {
+  const Key::View key{op.content, op.font, op.wrap, op.halign, op.colour, op.alpha, scale};
+  if (SDL_Texture* cached = cache_.find(key)) return cached;
+  Face* f = face(op.font);
+  if (!f || op.content.empty() || !renderer_) return nullptr;
+
+  SDL_Surface* surface = render_block(op, *f, font_at(*f, scale));
+  if (!surface) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return cache_.insert(Key{op.content, op.font, op.wrap, op.halign, op.colour, op.alpha, scale}, texture);
+}
+
+}  // namespace tambrik::platform::sdl

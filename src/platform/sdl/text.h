@@ -1,0 +1,91 @@
+// The game's texts: three fonts by role, opened by path, lines broken at spaces with
+// logical-unit measures, and each text block rendered once at the output scale with
+// its colour and opacity baked in, kept by everything that shapes its pixels.
+// Knows nothing of screens or frames.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <compare>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "platform/sdl/texture_cache.h"
+#include "screens/fonts.h"
+
+namespace tambrik::platform::sdl {
+
+class Text {
+ public:
+  // Opens every font at its logical size; nullptr and one line naming the file (and the
+  // package that installs it) when one cannot be opened.
+  // Needs no window, so a missing font stops start-up before one appears.
+  static std::unique_ptr<Text> open(const std::filesystem::path& folder, std::span<const screens::FontSpec> fonts,
+                                    std::string& error);
+  // Where the blocks' textures are made; before any block.
+  void set_renderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+  ~Text();
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+
+  // Width in logical units, the measure the line breaking uses; 0 for an unknown font.
+  int measure(engine::Font font, std::string_view text);
+
+  // The block of a text op at `scale`: its lines stacked by the font's line skip, each
+  // placed in the block by the op's horizontal alignment. Null for an empty text.
+  SDL_Texture* block(const engine::DrawOp& op, float scale);
+
+  void begin_frame() { cache_.begin_frame(); }
+  void clear() { cache_.clear(); }  // after the renderer lost its textures
+  std::size_t cached_bytes() const { return cache_.bytes(); }
+  std::size_t cached_blocks() const { return cache_.size(); }
+
+ private:
+  struct Face {
+    engine::Font role;
+    int size;
+    std::string file;
+    TTF_Font* logical = nullptr;  // at `size`: measures, and draws at scale 1
+    TTF_Font* scaled = nullptr;   // at the current output scale
+    int scaled_size = 0;
+  };
+  struct Key {
+    std::string text;
+    engine::Font font;
+    int wrap;
+    engine::HAlign halign;
+    std::uint32_t colour;
+    float alpha;
+    float scale;
+    struct View {
+      std::string_view text;
+      engine::Font font;
+      int wrap;
+      engine::HAlign halign;
+      std::uint32_t colour;
+      float alpha;
+      float scale;
+      auto operator<=>(const View&) const = default;
+    };
+    View view() const { return {text, font, wrap, halign, colour, alpha, scale}; }
+  };
+
+  Text();
+  Face* face(engine::Font role);
+  TTF_Font* font_at(Face& face, float scale);
+  SDL_Surface* render_block(const engine::DrawOp& op, Face& face, TTF_Font* font);
+
+  SDL_Renderer* renderer_ = nullptr;
+  std::vector<Face> faces_;
+  TextureCache<Key> cache_;
+  std::string scratch_;  // NUL-terminated copies for the C API
+};
+
+}  // namespace tambrik::platform::sdl

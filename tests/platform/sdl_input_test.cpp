@@ -1,0 +1,267 @@
+// Window events to the game's input: the one touch in logical coordinates (letterbox
+// aware), the back key, the answer keys, the window's close; and the modal message
+// box, which keeps the events to itself until it is dismissed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sdl_fixture.h"
+
+namespace tambrik::platform::sdl::testing {
+namespace {
+
+class Log final : public InputSink {
+ public:
+  void press(engine::Point at) override { add("press " + xy(at)); }
+  void release(engine::Point at) override { add("release " + xy(at)); }
+  void back_key() override { add("back"); }
+  void answer_key(int k) override { add("answer " + std::to_string(k)); }
+  void quit() override { add("quit"); }
+  std::vector<std::string> lines;
+
+ private:
+  static std::string xy(engine::Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
+  void add(std::string line) { lines.push_back(std::move(line)); }
+};
+
+// Events as a test writes them: window pixels, fingers in 0..1 of the window.
+struct Ev {
+  enum Kind { mouse_down, mouse_up, right_down, right_up, touch_mouse_down, finger_down, finger_up, key, key_repeat, quit };
+  Kind kind;
+  float x = 0;
+  float y = 0;
+  SDL_FingerID finger = 0;
+  SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+};
+
+Ev mouse(Ev::Kind kind, float x, float y) { return {kind, x, y}; }
+Ev finger(Ev::Kind kind, SDL_FingerID id, float x, float y) { return {kind, x, y, id}; }
+Ev key(SDL_Scancode code) { return {Ev::key, 0, 0, 0, code}; }
+
+void push(SDL_Window* window, const Ev& e) {
+  SDL_Event event{};
+  const Uint32 id = SDL_GetWindowID(window);
+  switch (e.kind) {
+    case Ev::mouse_down:
+    case Ev::mouse_up:
+    case Ev::right_down:
+    case Ev::right_up:
+    case Ev::touch_mouse_down:
+      event.type = (e.kind == Ev::mouse_up || e.kind == Ev::right_up) ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
+      event.button.windowID = id;
+      event.button.which = e.kind == Ev::touch_mouse_down ? SDL_TOUCH_MOUSEID : 0;
+      event.button.button = (e.kind == Ev::right_down || e.kind == Ev::right_up) ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+      event.button.x = static_cast<Sint32>(e.x);
+      event.button.y = static_cast<Sint32>(e.y);
+      break;
+    case Ev::finger_down:
+    case Ev::finger_up:
+      event.type = e.kind == Ev::finger_down ? SDL_FINGERDOWN : SDL_FINGERUP;
+      event.tfinger.touchId = 1;
+      event.tfinger.fingerId = e.finger;
+      event.tfinger.x = e.x;
+      event.tfinger.y = e.y;
+      event.tfinger.windowID = id;
+      break;
+    case Ev::key:
+    case Ev::key_repeat:
+      event.type = SDL_KEYDOWN;
+      event.key.windowID = id;
+      event.key.repeat = e.kind == Ev::key_repeat ? 1 : 0;
+      event.key.keysym.scancode = e.scancode;
+      break;
+    case Ev::quit: event.type = SDL_QUIT; break;
+  }
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += "[" + l + "] ";
+  return out;
+}
+
+struct InputCase {
+  const char* what;
+  std::vector<Ev> events;
+  std::vector<std::string> want;
+};
+
+// The window is 500 x 640: scale 0.5 with bars 70 pixels wide on either side.
+const std::vector<InputCase> kInputCases = {
+    {"a click, in logical coordinates",
+     {mouse(Ev::mouse_down, 170, 150), mouse(Ev::mouse_up, 180, 160)},
+     {"press 200 300", "release 220 320"}},
+    {"a release in the bar still ends the touch, off the screen",
+     {mouse(Ev::mouse_down, 170, 150), mouse(Ev::mouse_up, 10, 150)},
+     {"press 200 300", "release -120 300"}},
+    {"the right button is no touch", {mouse(Ev::right_down, 170, 150), mouse(Ev::right_up, 170, 150)}, {}},
+    {"a touch's mouse echo is not a second touch",
+     {finger(Ev::finger_down, 7, 0.5f, 0.5f), mouse(Ev::touch_mouse_down, 250, 320), finger(Ev::finger_up, 7, 0.5f, 0.5f)},
+     {"press 360 640", "release 360 640"}},
+    {"a second finger is ignored while the first is down",
+     {finger(Ev::finger_down, 1, 0.34f, 0.25f), finger(Ev::finger_down, 2, 0.9f, 0.9f),
+      finger(Ev::finger_up, 2, 0.9f, 0.9f), finger(Ev::finger_up, 1, 0.34f, 0.25f)},
+     {"press 200 320", "release 200 320"}},
+    {"the mouse is ignored while a finger is down",
+     {finger(Ev::finger_down, 1, 0.5f, 0.5f), mouse(Ev::mouse_down, 100, 100), mouse(Ev::mouse_up, 100, 100),
+      finger(Ev::finger_up, 1, 0.5f, 0.5f)},
+     {"press 360 640", "release 360 640"}},
+    {"Escape and the Android back key", {key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_AC_BACK)}, {"back", "back"}},
+    {"1, 2, 3 on either row",
+     {key(SDL_SCANCODE_1), key(SDL_SCANCODE_2), key(SDL_SCANCODE_3), key(SDL_SCANCODE_KP_2), key(SDL_SCANCODE_4)},
+     {"answer 1", "answer 2", "answer 3", "answer 2"}},
+    {"a held key repeats nothing", {{Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_ESCAPE}}, {}},
+    {"Enter does nothing without a message", {key(SDL_SCANCODE_RETURN)}, {}},
+    {"closing the window", {{Ev::quit}}, {"quit"}},
+};
+
+class SdlInputTest : public SdlTest {};
+
+TEST_F(SdlInputTest, EventsBecomeTheGamesInput) {
+  SdlPlatform& platform = open(500, 640);
+  for (const InputCase& c : kInputCases) {
+    SCOPED_TRACE(c.what);
+    Log log;
+    platform.pump(log);  // whatever the window said on opening
+    log.lines.clear();
+    for (const Ev& e : c.events) push(platform.window(), e);
+    platform.pump(log);
+    EXPECT_EQ(log.lines, c.want) << "got " << joined(log.lines);
+  }
+}
+
+// Events that arrive while the game waits for its frame tick are kept, in order.
+TEST_F(SdlInputTest, EventsDuringTheFrameWaitReachTheNextPump) {
+  SdlPlatform& platform = open(500, 640);
+  Log log;
+  platform.pump(log);
+  log.lines.clear();
+  push(platform.window(), mouse(Ev::mouse_down, 170, 150));
+  platform.wait_next_frame();
+  push(platform.window(), mouse(Ev::mouse_up, 170, 150));
+  platform.wait_next_frame();
+  platform.pump(log);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"press 200 300", "release 200 300"})) << joined(log.lines);
+}
+
+// --- the message box ---
+
+// Logical point to window pixel for the 500 x 640 window.
+float wx(int x) { return 70.0f + static_cast<float>(x) / 2.0f; }
+float wy(int y) { return static_cast<float>(y) / 2.0f; }
+
+struct MessageCase {
+  const char* what;
+  std::vector<Ev> events;  // pushed before the message opens; Enter follows them as a sentinel
+  bool dismissed_before_enter;
+};
+
+const std::vector<MessageCase> kMessageCases = {
+    {"a tap on the card", {mouse(Ev::mouse_down, wx(360), wy(640)), mouse(Ev::mouse_up, wx(360), wy(640))}, true},
+    {"a finger's tap on the card",
+     {finger(Ev::finger_down, 3, 0.5f, 0.5f), finger(Ev::finger_up, 3, 0.5f, 0.5f)}, true},
+    {"Escape", {key(SDL_SCANCODE_ESCAPE)}, true},
+    {"the back key", {key(SDL_SCANCODE_AC_BACK)}, true},
+    {"a tap beside the card", {mouse(Ev::mouse_down, wx(20), wy(20)), mouse(Ev::mouse_up, wx(20), wy(20))}, false},
+    {"a touch that slides onto the card",
+     {mouse(Ev::mouse_down, wx(20), wy(640)), mouse(Ev::mouse_up, wx(360), wy(640))}, false},
+    {"a touch that slides off the card",
+     {mouse(Ev::mouse_down, wx(360), wy(640)), mouse(Ev::mouse_up, wx(20), wy(20))}, false},
+    {"an answer key", {key(SDL_SCANCODE_1)}, false},
+};
+
+TEST_F(SdlInputTest, MessageIsDismissedOnlyByItsCardOrKeys) {
+  SdlPlatform& platform = open(500, 640);
+  for (const MessageCase& c : kMessageCases) {
+    SCOPED_TRACE(c.what);
+    Log log;
+    platform.pump(log);
+    log.lines.clear();
+    for (const Ev& e : c.events) push(platform.window(), e);
+    push(platform.window(), key(SDL_SCANCODE_RETURN));
+    platform.messages().show("Ending 4: you found the door.");
+    SDL_PumpEvents();
+    const bool enter_left = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
+    EXPECT_EQ(enter_left, c.dismissed_before_enter);
+    platform.pump(log);
+    EXPECT_TRUE(log.lines.empty()) << "the game heard what the message took: " << joined(log.lines);
+  }
+}
+
+TEST_F(SdlInputTest, MessageIsDrawnOverTheDimmedFrame) {
+  SdlPlatform& platform = open(500, 640);
+  engine::DrawList frame;
+  frame.set_background("paper");
+  platform.present(frame);
+  const long rendered = platform.rendered_frames();
+  push(platform.window(), key(SDL_SCANCODE_RETURN));
+  platform.messages().show("Hello");
+
+  Picture window(SDL_GetRenderer(platform.window()));
+  const SDL_Color outside = window.at(static_cast<int>(wx(20)), static_cast<int>(wy(20)));
+  EXPECT_LT(outside.b, 160) << "the frame around the card is not dimmed: " << describe(outside);
+  EXPECT_GT(outside.b, 40) << "the frame around the card is gone: " << describe(outside);
+  const SDL_Color card = window.at(static_cast<int>(wx(80)), static_cast<int>(wy(640)));
+  EXPECT_GT(card.r, 230) << "no card in the middle: " << describe(card);
+
+  platform.present(frame);
+  EXPECT_EQ(platform.rendered_frames(), rendered + 1) << "the dimmed frame was left on screen";
+}
+
+TEST_F(SdlInputTest, ClosingTheWindowDuringAMessageDismissesItAndQuits) {
+  SdlPlatform& platform = open(500, 640);
+  Log log;
+  platform.pump(log);
+  log.lines.clear();
+  push(platform.window(), {Ev::quit});
+  platform.messages().show("Rate the game?");
+  platform.pump(log);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"quit"})) << joined(log.lines);
+}
+
+// A touch held when the message opened and let go on it must not leave a button pressed.
+TEST_F(SdlInputTest, TouchHeldIntoAMessageEndsOverNothing) {
+  SdlPlatform& platform = open(500, 640);
+  Log log;
+  push(platform.window(), mouse(Ev::mouse_down, wx(360), wy(950)));
+  platform.pump(log);
+  ASSERT_EQ(log.lines, (std::vector<std::string>{"press 360 950"}));
+  log.lines.clear();
+  push(platform.window(), mouse(Ev::mouse_up, wx(360), wy(950)));
+  push(platform.window(), key(SDL_SCANCODE_RETURN));
+  platform.messages().show("Rate the game?");
+  platform.pump(log);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"release -1 -1"})) << joined(log.lines);
+}
+
+// The message a handler opens mid-pump: the events after it still reach the game.
+TEST_F(SdlInputTest, MessageOpenedByAHandlerLetsLaterEventsThrough) {
+  SdlPlatform& platform = open(500, 640);
+  struct Opener final : InputSink {
+    SdlPlatform* platform;
+    std::vector<std::string> lines;
+    void press(engine::Point) override { lines.push_back("press"); }
+    void release(engine::Point) override {
+      lines.push_back("release");
+      push(platform->window(), key(SDL_SCANCODE_RETURN));
+      platform->messages().show("Caption");
+    }
+    void back_key() override { lines.push_back("back"); }
+    void answer_key(int) override {}
+    void quit() override {}
+  } opener;
+  opener.platform = &platform;
+  platform.pump(opener);
+  opener.lines.clear();
+  push(platform.window(), mouse(Ev::mouse_down, wx(360), wy(640)));
+  push(platform.window(), mouse(Ev::mouse_up, wx(360), wy(640)));
+  platform.pump(opener);
+  push(platform.window(), key(SDL_SCANCODE_ESCAPE));
+  platform.pump(opener);
+  EXPECT_EQ(opener.lines, (std::vector<std::string>{"press", "release", "back"})) << joined(opener.lines);
+}
+
+}  // namespace
+}  // namespace tambrik::platform::sdl::testing

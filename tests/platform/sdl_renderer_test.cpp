@@ -1,0 +1,350 @@
+// The SDL renderer end to end, without a display: frames drawn from draw lists,
+// pictures where their origins say, text placed by its alignment in its colour,
+// screenshots at the logical size, and frames rendered only when they change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "sdl_fixture.h"
+
+namespace tambrik::platform::sdl::testing {
+namespace {
+
+using engine::DrawList;
+using engine::Font;
+using engine::HAlign;
+using engine::VAlign;
+
+constexpr SDL_Color kRed{255, 0, 0, 255};
+constexpr SDL_Color kGreen{0, 255, 0, 255};
+constexpr SDL_Color kBlue{0, 0, 255, 255};
+constexpr SDL_Color kBar{0, 0, 0, 255};
+
+// The ink of a text on the paper: its bounding box and its most saturated pixel.
+struct Ink {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  int darkest = 255 * 3;
+  bool any() const { return right >= left; }
+  int centre_x() const { return (left + right) / 2; }
+  int centre_y() const { return (top + bottom) / 2; }
+};
+
+Ink ink_in(const Picture& picture, int left, int top, int right, int bottom) {
+  Ink ink;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const SDL_Color c = picture.at(x, y);
+      if (near(c, kPaperColour, 24)) continue;
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y);
+      ink.bottom = std::max(ink.bottom, y);
+      ink.darkest = std::min(ink.darkest, c.r + c.g + c.b);
+    }
+  }
+  return ink;
+}
+
+class SdlRendererTest : public SdlTest {
+ protected:
+  // Presents `frame` and takes its screenshot.
+  std::unique_ptr<Picture> shoot(SdlPlatform& platform, const DrawList& frame) {
+    platform.present(frame);
+    const fs::path png = folder_.path() / "shot.png";
+    EXPECT_TRUE(platform.screenshot(png));
+    return std::make_unique<Picture>(png);
+  }
+};
+
+DrawList scene() {
+  DrawList frame;
+  frame.set_background("paper");
+  frame.picture("box", 200, 300);
+  frame.picture("strip", 500, 100, 1);
+  frame.select_font(Font::label, HAlign::centre);
+  frame.set_valign(VAlign::middle);
+  frame.text("Привет, мир", 360, 700, 620);
+  return frame;
+}
+
+struct Probe {
+  const char* what;
+  int x, y;
+  SDL_Color want;
+};
+
+// clang-format off
+constexpr std::array kSceneProbes = {
+  //    what                                     x     y    colour
+  Probe{"box centre",                          200,  300,  kRed},
+  Probe{"box, just inside its top-left",       151,  271,  kRed},
+  Probe{"box, just inside its bottom-right",   248,  328,  kRed},
+  Probe{"left of the box",                     148,  300,  kPaperColour},
+  Probe{"below the box",                       200,  332,  kPaperColour},
+  Probe{"strip frame 1 (blue), not frame 0",   520,  120,  kBlue},
+  Probe{"right of the strip's one frame",      545,  120,  kPaperColour},
+  Probe{"background, far corner",              715, 1275,  kPaperColour},
+};
+// clang-format on
+
+TEST_F(SdlRendererTest, ScreenshotShowsPicturesWhereTheirOriginsGo) {
+  SdlPlatform& platform = open(360, 640);  // the window is at half scale; the picture is not
+  const std::unique_ptr<Picture> shot = shoot(platform, scene());
+  ASSERT_TRUE(shot->loaded());
+  ASSERT_EQ(shot->width(), 720);
+  ASSERT_EQ(shot->height(), 1280);
+  for (const Probe& p : kSceneProbes) {
+    SCOPED_TRACE(p.what);
+    const SDL_Color got = shot->at(p.x, p.y);
+    EXPECT_TRUE(near(got, p.want)) << "want " << describe(p.want) << ", got " << describe(got);
+  }
+}
+
+// The window itself, at its own scale with bars: the frame is drawn there at window pixels.
+TEST_F(SdlRendererTest, WindowShowsTheFrameLetterboxedAtItsScale) {
+  SdlPlatform& platform = open(500, 640);  // scale 0.5, bars 70 pixels wide
+  platform.present(scene());
+  Picture window(SDL_GetRenderer(platform.window()));
+  ASSERT_EQ(window.width(), 500);
+  // clang-format off
+  const std::array probes = {
+    Probe{"left bar",           10,         320, kBar},
+    Probe{"right bar",         495,         320, kBar},
+    Probe{"box centre",         70 + 100,   150, kRed},
+    Probe{"left of the box",    70 + 73,    150, kPaperColour},
+    Probe{"strip frame 1",      70 + 260,    60, kBlue},
+    Probe{"screen's far edge",  70 + 358,   638, kPaperColour},
+  };
+  // clang-format on
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(p.what);
+    const SDL_Color got = window.at(p.x, p.y);
+    EXPECT_TRUE(near(got, p.want)) << "want " << describe(p.want) << ", got " << describe(got);
+  }
+}
+
+struct TextCase {
+  const char* what;
+  Font font;
+  HAlign halign;
+  VAlign valign;
+  int x, y, wrap;
+  const char* text;
+  // Where the ink must lie (logical pixels), with the tolerance glyph shapes need.
+  std::optional<int> centre_x, centre_y, left, right, top;
+  int min_lines;
+};
+
+// clang-format off
+const std::array kTextCases = {
+  TextCase{"centred, middle: the block's centre on the anchor", Font::label, HAlign::centre, VAlign::middle,
+           360, 640, 620, "Привет, мир", 360, 640, {}, {}, {}, 1},
+  TextCase{"centred, off-centre anchor", Font::narration, HAlign::centre, VAlign::middle,
+           200, 400, 640, "Темно", 200, 400, {}, {}, {}, 1},
+  TextCase{"left, top: starts at the anchor", Font::label, HAlign::left, VAlign::top,
+           100, 900, 620, "Начало", {}, {}, 100, {}, 900, 1},
+  TextCase{"right: ends at the anchor", Font::number, HAlign::right, VAlign::top,
+           600, 1000, 200, "33", {}, {}, {}, 600, 1000, 1},
+  TextCase{"wrapped: lines no wider than the wrap, each centred", Font::narration, HAlign::centre, VAlign::middle,
+           360, 300, 300, "Я просыпаюсь в тёмной комнате и долго не могу понять, где нахожусь", 360, 300, {}, {},
+           {}, 3},
+};
+// clang-format on
+
+TEST_F(SdlRendererTest, TextIsPlacedByItsAlignment) {
+  SdlPlatform& platform = open(360, 640);
+  for (const TextCase& c : kTextCases) {
+    SCOPED_TRACE(c.what);
+    DrawList frame;
+    frame.set_background("paper");
+    frame.select_font(c.font, c.halign);
+    frame.set_valign(c.valign);
+    frame.text(c.text, c.x, c.y, c.wrap);
+    const std::unique_ptr<Picture> shot = shoot(platform, frame);
+    const Ink ink = ink_in(*shot, 0, 0, 720, 1280);
+    ASSERT_TRUE(ink.any()) << "nothing drawn";
+    if (c.centre_x) {
+      EXPECT_NEAR(ink.centre_x(), *c.centre_x, 4) << "ink " << ink.left << ".." << ink.right;
+    }
+    if (c.centre_y) {
+      EXPECT_NEAR(ink.centre_y(), *c.centre_y, 8) << "ink " << ink.top << ".." << ink.bottom;
+    }
+    if (c.left) {
+      EXPECT_NEAR(ink.left, *c.left, 4);
+    }
+    if (c.right) {
+      EXPECT_NEAR(ink.right, *c.right, 4);
+    }
+    if (c.top) {
+      EXPECT_GE(ink.top, *c.top);
+      EXPECT_LE(ink.top, *c.top + 14);
+    }
+    if (c.min_lines > 1) {
+      EXPECT_LE(ink.right - ink.left, c.wrap) << "wider than its wrap";
+      EXPECT_GE(ink.bottom - ink.top, (c.min_lines - 1) * 30) << "fewer lines than the wrap needs";
+    }
+  }
+}
+
+struct ColourCase {
+  const char* what;
+  std::uint32_t value;
+  float alpha;
+  SDL_Color core;  // the colour where the glyphs are solid
+};
+
+// clang-format off
+constexpr std::array kColours = {
+  //         what                          value      alpha  solid colour on the paper
+  ColourCase{"the low byte is red",        0x0000FF, 1.0f,  {255,   0,   0, 255}},
+  ColourCase{"the top byte is blue",       0xFF0000, 1.0f,  {  0,   0, 255, 255}},
+  ColourCase{"the middle byte is green",   0x00FF00, 1.0f,  {  0, 255,   0, 255}},
+  ColourCase{"the story colour: red 1",    0x000001, 1.0f,  {  1,   0,   0, 255}},
+  ColourCase{"opacity blends with paper",  0x000000, 0.5f,  {110, 119, 128, 255}},
+};
+// clang-format on
+
+TEST_F(SdlRendererTest, TextColourIsBlueGreenRedFromTheTopByte) {
+  SdlPlatform& platform = open(360, 640);
+  for (const ColourCase& c : kColours) {
+    SCOPED_TRACE(c.what);
+    DrawList frame;
+    frame.set_background("paper");
+    frame.select_font(Font::number, HAlign::centre);
+    frame.text("ЖЖЖ", 360, 640, engine::kNoWrap, c.value, c.alpha);
+    const std::unique_ptr<Picture> shot = shoot(platform, frame);
+    const Ink ink = ink_in(*shot, 200, 560, 520, 720);
+    ASSERT_TRUE(ink.any());
+    // The thick vertical stroke of the middle letter is solid at this size.
+    bool found = false;
+    for (int y = ink.top; y <= ink.bottom && !found; ++y) {
+      found = near(shot->at(360, y), c.core, 10);
+    }
+    EXPECT_TRUE(found) << "no pixel of " << describe(c.core) << " down the middle of the text";
+  }
+}
+
+TEST_F(SdlRendererTest, UnchangedFrameIsNotRenderedAgain) {
+  SdlPlatform& platform = open(360, 640);
+  const long before = platform.rendered_frames();
+  const DrawList frame = scene();
+  platform.present(frame);
+  EXPECT_EQ(platform.rendered_frames(), before + 1);
+  platform.present(frame);
+  EXPECT_EQ(platform.rendered_frames(), before + 1) << "an identical frame was rendered again";
+
+  DrawList moved = scene();
+  moved.picture("box", 201, 300);
+  platform.present(moved);
+  EXPECT_EQ(platform.rendered_frames(), before + 2) << "a changed frame was not rendered";
+
+  DrawList other_background = moved;
+  other_background.set_background("");
+  platform.present(other_background);
+  EXPECT_EQ(platform.rendered_frames(), before + 3) << "a new background alone was not rendered";
+}
+
+// Exposed or resized, the window needs the same frame drawn again.
+TEST_F(SdlRendererTest, ExposeAndResizeRenderTheSameFrameAgain) {
+  SdlPlatform& platform = open(360, 640);
+  const DrawList frame = scene();
+  platform.present(frame);
+  long rendered = platform.rendered_frames();
+
+  SDL_Event expose{};
+  expose.type = SDL_WINDOWEVENT;
+  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+  expose.window.windowID = SDL_GetWindowID(platform.window());
+  SDL_PushEvent(&expose);
+  struct : InputSink {
+    void press(engine::Point) override {}
+    void release(engine::Point) override {}
+    void back_key() override {}
+    void answer_key(int) override {}
+    void quit() override {}
+  } sink;
+  platform.pump(sink);
+  platform.present(frame);
+  EXPECT_EQ(platform.rendered_frames(), ++rendered) << "not redrawn after an expose";
+
+  SDL_SetWindowSize(platform.window(), 540, 960);
+  platform.pump(sink);
+  platform.present(frame);
+  EXPECT_EQ(platform.rendered_frames(), ++rendered) << "not redrawn after a resize";
+  EXPECT_FLOAT_EQ(platform.letterbox().scale, 0.75f);
+  Picture window(SDL_GetRenderer(platform.window()));
+  EXPECT_TRUE(near(window.at(150, 225), kRed)) << "the box is not at its place at the new scale";
+}
+
+TEST_F(SdlRendererTest, SurvivesAWindowOfOnePixel) {
+  SdlPlatform& platform = open(360, 640);
+  platform.present(scene());
+  SDL_SetWindowSize(platform.window(), 1, 1);
+  const long rendered = platform.rendered_frames();
+  DrawList changed = scene();
+  changed.picture("box", 400, 400);
+  platform.present(changed);
+  EXPECT_FALSE(platform.letterbox().visible());
+  EXPECT_EQ(platform.rendered_frames(), rendered) << "rendered into a window with no room";
+
+  // The screenshot does not depend on the window, and the window comes back whole.
+  const fs::path png = folder_.path() / "tiny.png";
+  ASSERT_TRUE(platform.screenshot(png));
+  Picture shot(png);
+  EXPECT_TRUE(near(shot.at(400, 400), kRed));
+  SDL_SetWindowSize(platform.window(), 450, 800);
+  platform.present(changed);
+  EXPECT_EQ(platform.rendered_frames(), rendered + 1);
+}
+
+// Nothing of the renderer may depend on a frame having been drawn first.
+TEST_F(SdlRendererTest, ScreenshotBeforeAnyFrameIsBlankPaper) {
+  SdlPlatform& platform = open(360, 640);
+  const fs::path png = folder_.path() / "first.png";
+  ASSERT_TRUE(platform.screenshot(png));
+  Picture shot(png);
+  ASSERT_EQ(shot.width(), 720);
+  EXPECT_TRUE(near(shot.at(360, 640), {255, 255, 255, 255}));
+}
+
+struct MissingCase {
+  const char* file;     // removed from the assets, relative
+  const char* message;  // the error line must hold this
+  const char* package;  // and this, when the fix is a package
+};
+
+// clang-format off
+constexpr std::array kMissing = {
+  MissingCase{"art/strip.svg",     "art/strip.svg",     ""},
+  MissingCase{"fonts/PTS75F.ttf",  "fonts/PTS75F.ttf",  "fonts-paratype"},
+  MissingCase{"fonts/PTF55F.ttf",  "fonts/PTF55F.ttf",  "fonts-paratype"},
+};
+// clang-format on
+
+TEST_F(SdlRendererTest, MissingFileGivesOneLineNamingIt) {
+  for (const MissingCase& c : kMissing) {
+    SCOPED_TRACE(c.file);
+    make_assets(assets());
+    fs::remove(assets() / c.file);
+    std::string error;
+    std::unique_ptr<SdlPlatform> platform = SdlPlatform::create_backend(options(), error);
+    EXPECT_FALSE(platform);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_NE(error.find(c.package), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+// A file that is there but is no SVG draws nothing and costs one line, not a crash.
+TEST_F(SdlRendererTest, BrokenArtFileDrawsNothing) {
+  std::ofstream(assets() / "art" / "box.svg") << "not a picture";
+  SdlPlatform& platform = open(360, 640);
+  const std::unique_ptr<Picture> shot = shoot(platform, scene());
+  EXPECT_TRUE(near(shot->at(200, 300), kPaperColour));
+  EXPECT_TRUE(near(shot->at(520, 120), kBlue)) << "the other pictures must still draw";
+}
+
+}  // namespace
+}  // namespace tambrik::platform::sdl::testing
