@@ -28,36 +28,36 @@ constexpr std::array kPlaces = {
   Place{"lungu",            "lung_drawer",       360,  300},
   Place{"lungu",            "russian_button",    360,  560},
   Place{"lungu",            "english_button",    360,  720},
-  Place{"main",             "text",              360,  400},
-  Place{"main",             "button1",           360,  950},
-  Place{"main",             "button2",           360, 1080},
-  Place{"main",             "button3",           360, 1210},
-  Place{"main_end",         "text_end",          360,  370},
+  Place{"main",             "text",              360,  300},
+  Place{"main",             "button1",           360,  870},
+  Place{"main",             "button2",           360, 1010},
+  Place{"main",             "button3",           360, 1150},
+  Place{"main_end",         "text_end",          360,  300},
   Place{"main_end",         "back",              360, 1150},
   Place{"room_endings",     "endings_drawer",      0,    0},
-  Place{"room_endings",     "back",              360, 1190},
-  Place{"room_endings",     "back1",             200, 1070},
-  Place{"room_endings",     "forward",           520, 1070},
+  Place{"room_endings",     "back",              360, 1170},
+  Place{"room_endings",     "back1",             200, 1040},
+  Place{"room_endings",     "forward",           520, 1040},
   Place{"endings1",         "endings_drawer",      0,    0},
-  Place{"endings1",         "back",              360, 1190},
-  Place{"endings1",         "back1",             200, 1070},
-  Place{"endings1",         "forward",           520, 1070},
+  Place{"endings1",         "back",              360, 1170},
+  Place{"endings1",         "back1",             200, 1040},
+  Place{"endings1",         "forward",           520, 1040},
   Place{"room_custom",      "text_custom",       360,  400},
-  Place{"room_custom",      "button1_custom",    360,  950},
-  Place{"room_custom",      "button2_custom",    360, 1080},
-  Place{"room_custom",      "button3_custom",    360, 1210},
-  Place{"room_custom_end",  "text_custom_end",   360,  300},
-  Place{"room_custom_end",  "share",             360, 1030},
-  Place{"room_custom_end",  "back",              360, 1150},
+  Place{"room_custom",      "button1_custom",    360,  870},
+  Place{"room_custom",      "button2_custom",    360, 1010},
+  Place{"room_custom",      "button3_custom",    360, 1150},
+  Place{"room_custom_end",  "text_custom_end",   360,  280},
+  Place{"room_custom_end",  "share",             360,  960},
+  Place{"room_custom_end",  "back",              360, 1090},
 };
 // clang-format on
 
 // Gallery tiles: four columns, filled row by row, the same grid on both pages.
 constexpr int kTileColumns = 4;
 constexpr int kTileLeft = 135;
-constexpr int kTileTop = 170;
+constexpr int kTileTop = 220;
 constexpr int kTileStepX = 150;
-constexpr int kTileStepY = 160;
+constexpr int kTileStepY = 155;
 
 }  // namespace
 
