@@ -465,7 +465,7 @@ BACKDROP_W, BACKDROP_H = 680, 700
 
 def candle_halo(id_, cx, cy, frame):
     r = [118, 128, 112, 124][frame % 4]
-    a = [0.50, 0.58, 0.46, 0.55][frame % 4]
+    a = [0.62, 0.72, 0.58, 0.68][frame % 4]
     defs = [radial(id_, cx, cy, r, [("0", GLOW_HOT, f"{a:.2f}"), ("0.45", GLOW, f"{a * 0.45:.2f}"),
                                     ("1", GLOW, "0")])]
     return defs, el("circle", cx=cx, cy=cy, r=r, fill=f"url(#{id_})")
@@ -664,10 +664,11 @@ def look_title(lang):
     w, h = 600, 330
     word = "Тамбрик" if lang == "ru" else "Tambrik"
     sub = "текстовый квест" if lang == "ru" else "a text quest"
-    defs = [radial("lamp", 300, 110, 300, [("0", GLOW_HOT, "0.55"), ("0.35", GLOW, "0.22"), ("1", GLOW, "0")]),
+    # The bulb's light fades out inside the picture, so no edge of it shows on the wall.
+    defs = [radial("lamp", 300, 165, 160, [("0", GLOW_HOT, "0.5"), ("0.45", GLOW, "0.2"), ("1", GLOW, "0")]),
             radial("glass", 292, 90, 60, [("0", "#fffdf2", "1"), ("0.6", GLOW_HOT, "1"), ("1", GLOW, "1")]),
             linear("letters", [("0%", GLOW_HOT, "1"), ("55%", "#ffc765", "1"), ("100%", FLAME, "1")])]
-    out = [el("ellipse", cx=300, cy=150, rx=300, ry=175, fill="url(#lamp)")]
+    out = [el("circle", cx=300, cy=165, r=160, fill="url(#lamp)")]
     out.append(bulb(300, 40, rng))
     big = Lettering(SERIF_BOLD_ITALIC, 128, tracking=2)
     out.append(inked_letters(big.paths(word, 300, 258, rng, tilt=6, bounce=7, wobble=1.2), "url(#letters)",
