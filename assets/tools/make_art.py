@@ -448,8 +448,8 @@ def look_menu_button(pressed):
 
 def look_choice_button(pressed):
     rng = random.Random(12)
-    defs, body = button(680, 124, rng, pressed, fill="#f8ead0", radius=26, pins=False)
-    return document(680, 124, body, defs=defs)
+    defs, body = button(700, 124, rng, pressed, fill="#f8ead0", radius=26, pins=False)
+    return document(700, 124, body, defs=defs)
 
 
 def look_small_button(state):
@@ -460,7 +460,7 @@ def look_small_button(state):
     return document(240, 84, body, defs=defs)
 
 
-BACKDROP_W, BACKDROP_H = 680, 700
+BACKDROP_W, BACKDROP_H = 700, 700
 
 
 def candle_halo(id_, cx, cy, frame):
@@ -738,13 +738,13 @@ def die(cx, cy, size, angle, pips, rng):
 
 
 def look_custom_narrator():
-    w, h = 680, 700
+    w, h = 700, 700
     rng = random.Random(101)
     defs, body = paper_card(w, h, rng, "cpaper", tint="#f4ead8", shade="#e3d0b5")
-    body += die(290, 88, 60, -14, 5, rng) + die(392, 96, 56, 11, 3, rng)
-    for sx, sy, sr in ((214, 70, 10), (470, 60, 13), (452, 130, 7)):
+    body += die(300, 88, 60, -14, 5, rng) + die(402, 96, 56, 11, 3, rng)
+    for sx, sy, sr in ((224, 70, 10), (480, 60, 13), (462, 130, 7)):
         body += path(sparkle(sx, sy, sr), fill=GLOW, stroke=INK, stroke_width=1.4)
-    for sx, sy, sr in ((64, 646, 9), (92, 622, 6), (616, 646, 9), (588, 622, 6)):
+    for sx, sy, sr in ((64, 646, 9), (92, 622, 6), (636, 646, 9), (608, 622, 6)):
         body += path(sparkle(sx, sy, sr), fill=TEAL, stroke=INK, stroke_width=1.2)
     return document(w, h, body, defs=defs)
 
@@ -774,11 +774,12 @@ def quill_and_ink(cx, base, rng):
 
 
 def look_custom_end_narrator():
-    w, h = 680, 800
+    w, h = 700, 860
     rng = random.Random(111)
     defs, body = paper_card(w, h, rng, "epaper", tint="#f6ecd6", shade="#e6d1ac", specks=110)
-    body += quill_and_ink(330, 196, rng)
-    for sx, sy, sr in ((230, 110, 12), (456, 70, 9), (250, 170, 7), (470, 160, 11)):
+    # Small and high: the story below may run to 17 lines.
+    body += '<g transform="translate(102,10) scale(0.7)">' + quill_and_ink(340, 196, rng) + "</g>"
+    for sx, sy, sr in ((260, 80, 11), (450, 46, 8), (276, 136, 6), (462, 122, 10)):
         body += path(sparkle(sx, sy, sr), fill=GLOW, stroke=INK, stroke_width=1.4)
     return document(w, h, body, defs=defs)
 

@@ -46,9 +46,9 @@ constexpr std::array kPlaces = {
   Place{"room_custom",      "button1_custom",    360,  870},
   Place{"room_custom",      "button2_custom",    360, 1010},
   Place{"room_custom",      "button3_custom",    360, 1150},
-  Place{"room_custom_end",  "text_custom_end",   360,  280},
-  Place{"room_custom_end",  "share",             360,  960},
-  Place{"room_custom_end",  "back",              360, 1090},
+  Place{"room_custom_end",  "text_custom_end",   360,  290},
+  Place{"room_custom_end",  "share",             360,  970},
+  Place{"room_custom_end",  "back",              360, 1100},
 };
 // clang-format on
 
