@@ -20,7 +20,8 @@ TEST(Wav, ReadsBackAsTheSamplesAtTheirRate) {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    ASSERT_TRUE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &data, &length))
+    ASSERT_TRUE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &data,
+                               &length))
         << SDL_GetError();
     EXPECT_EQ(spec.freq, rate);
     EXPECT_EQ(spec.channels, 1);

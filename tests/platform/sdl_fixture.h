@@ -79,7 +79,8 @@ inline void use_headless_drivers() {
 inline void make_assets(const fs::path& assets) {
   fs::create_directories(assets / "art");
   fs::create_directories(assets / "fonts");
-  for (const Svg& svg : kTestSvgs) std::ofstream(assets / "art" / (std::string(svg.name) + ".svg")) << svg.text;
+  for (const Svg& svg : kTestSvgs)
+    std::ofstream(assets / "art" / (std::string(svg.name) + ".svg")) << svg.text;
   for (const screens::FontSpec& font : screens::kFonts) {
     fs::copy_file(fs::path(TAMBRIK_FONT_DIR) / font.file, assets / "fonts" / font.file,
                   fs::copy_options::overwrite_existing);
@@ -113,9 +114,11 @@ class Picture {
   int width() const { return surface_ ? surface_->w : 0; }
   int height() const { return surface_ ? surface_->h : 0; }
   SDL_Color at(int x, int y) const {
-    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+    const auto* row =
+        static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
     const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
-    return {static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p), static_cast<Uint8>(p >> 24)};
+    return {static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p),
+            static_cast<Uint8>(p >> 24)};
   }
 
  private:

@@ -27,7 +27,18 @@ class Log final : public InputSink {
 
 // Events as a test writes them: window pixels, fingers in 0..1 of the window.
 struct Ev {
-  enum Kind { mouse_down, mouse_up, right_down, right_up, touch_mouse_down, finger_down, finger_up, key, key_repeat, quit };
+  enum Kind {
+    mouse_down,
+    mouse_up,
+    right_down,
+    right_up,
+    touch_mouse_down,
+    finger_down,
+    finger_up,
+    key,
+    key_repeat,
+    quit
+  };
   Kind kind;
   float x = 0;
   float y = 0;
@@ -35,9 +46,15 @@ struct Ev {
   SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
 };
 
-Ev mouse(Ev::Kind kind, float x, float y) { return {kind, x, y}; }
-Ev finger(Ev::Kind kind, SDL_FingerID id, float x, float y) { return {kind, x, y, id}; }
-Ev key(SDL_Scancode code) { return {Ev::key, 0, 0, 0, code}; }
+Ev mouse(Ev::Kind kind, float x, float y) {
+  return {kind, x, y};
+}
+Ev finger(Ev::Kind kind, SDL_FingerID id, float x, float y) {
+  return {kind, x, y, id};
+}
+Ev key(SDL_Scancode code) {
+  return {Ev::key, 0, 0, 0, code};
+}
 
 void push(SDL_Window* window, const Ev& e) {
   SDL_Event event{};
@@ -48,10 +65,12 @@ void push(SDL_Window* window, const Ev& e) {
     case Ev::right_down:
     case Ev::right_up:
     case Ev::touch_mouse_down:
-      event.type = (e.kind == Ev::mouse_up || e.kind == Ev::right_up) ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
+      event.type =
+          (e.kind == Ev::mouse_up || e.kind == Ev::right_up) ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
       event.button.windowID = id;
       event.button.which = e.kind == Ev::touch_mouse_down ? SDL_TOUCH_MOUSEID : 0;
-      event.button.button = (e.kind == Ev::right_down || e.kind == Ev::right_up) ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+      event.button.button =
+          (e.kind == Ev::right_down || e.kind == Ev::right_up) ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
       event.button.x = static_cast<Sint32>(e.x);
       event.button.y = static_cast<Sint32>(e.y);
       break;
@@ -71,7 +90,9 @@ void push(SDL_Window* window, const Ev& e) {
       event.key.repeat = e.kind == Ev::key_repeat ? 1 : 0;
       event.key.keysym.scancode = e.scancode;
       break;
-    case Ev::quit: event.type = SDL_QUIT; break;
+    case Ev::quit:
+      event.type = SDL_QUIT;
+      break;
   }
   ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
@@ -98,7 +119,8 @@ const std::vector<InputCase> kInputCases = {
      {"press 200 300", "release -120 300"}},
     {"the right button is no touch", {mouse(Ev::right_down, 170, 150), mouse(Ev::right_up, 170, 150)}, {}},
     {"a touch's mouse echo is not a second touch",
-     {finger(Ev::finger_down, 7, 0.5f, 0.5f), mouse(Ev::touch_mouse_down, 250, 320), finger(Ev::finger_up, 7, 0.5f, 0.5f)},
+     {finger(Ev::finger_down, 7, 0.5f, 0.5f), mouse(Ev::touch_mouse_down, 250, 320),
+      finger(Ev::finger_up, 7, 0.5f, 0.5f)},
      {"press 360 640", "release 360 640"}},
     {"a second finger is ignored while the first is down",
      {finger(Ev::finger_down, 1, 0.34f, 0.25f), finger(Ev::finger_down, 2, 0.9f, 0.9f),
@@ -108,9 +130,12 @@ const std::vector<InputCase> kInputCases = {
      {finger(Ev::finger_down, 1, 0.5f, 0.5f), mouse(Ev::mouse_down, 100, 100), mouse(Ev::mouse_up, 100, 100),
       finger(Ev::finger_up, 1, 0.5f, 0.5f)},
      {"press 360 640", "release 360 640"}},
-    {"Escape and the Android back key", {key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_AC_BACK)}, {"back", "back"}},
+    {"Escape and the Android back key",
+     {key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_AC_BACK)},
+     {"back", "back"}},
     {"1, 2, 3 on either row",
-     {key(SDL_SCANCODE_1), key(SDL_SCANCODE_2), key(SDL_SCANCODE_3), key(SDL_SCANCODE_KP_2), key(SDL_SCANCODE_4)},
+     {key(SDL_SCANCODE_1), key(SDL_SCANCODE_2), key(SDL_SCANCODE_3), key(SDL_SCANCODE_KP_2),
+      key(SDL_SCANCODE_4)},
      {"answer 1", "answer 2", "answer 3", "answer 2"}},
     {"a held key repeats nothing", {{Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_ESCAPE}}, {}},
     {"Enter does nothing without a message", {key(SDL_SCANCODE_RETURN)}, {}},
@@ -149,8 +174,12 @@ TEST_F(SdlInputTest, EventsDuringTheFrameWaitReachTheNextPump) {
 // --- the message box ---
 
 // Logical point to window pixel for the 500 x 640 window.
-float wx(int x) { return 70.0f + static_cast<float>(x) / 2.0f; }
-float wy(int y) { return static_cast<float>(y) / 2.0f; }
+float wx(int x) {
+  return 70.0f + static_cast<float>(x) / 2.0f;
+}
+float wy(int y) {
+  return static_cast<float>(y) / 2.0f;
+}
 
 struct MessageCase {
   const char* what;
@@ -159,16 +188,23 @@ struct MessageCase {
 };
 
 const std::vector<MessageCase> kMessageCases = {
-    {"a tap on the card", {mouse(Ev::mouse_down, wx(360), wy(640)), mouse(Ev::mouse_up, wx(360), wy(640))}, true},
+    {"a tap on the card",
+     {mouse(Ev::mouse_down, wx(360), wy(640)), mouse(Ev::mouse_up, wx(360), wy(640))},
+     true},
     {"a finger's tap on the card",
-     {finger(Ev::finger_down, 3, 0.5f, 0.5f), finger(Ev::finger_up, 3, 0.5f, 0.5f)}, true},
+     {finger(Ev::finger_down, 3, 0.5f, 0.5f), finger(Ev::finger_up, 3, 0.5f, 0.5f)},
+     true},
     {"Escape", {key(SDL_SCANCODE_ESCAPE)}, true},
     {"the back key", {key(SDL_SCANCODE_AC_BACK)}, true},
-    {"a tap beside the card", {mouse(Ev::mouse_down, wx(20), wy(20)), mouse(Ev::mouse_up, wx(20), wy(20))}, false},
+    {"a tap beside the card",
+     {mouse(Ev::mouse_down, wx(20), wy(20)), mouse(Ev::mouse_up, wx(20), wy(20))},
+     false},
     {"a touch that slides onto the card",
-     {mouse(Ev::mouse_down, wx(20), wy(640)), mouse(Ev::mouse_up, wx(360), wy(640))}, false},
+     {mouse(Ev::mouse_down, wx(20), wy(640)), mouse(Ev::mouse_up, wx(360), wy(640))},
+     false},
     {"a touch that slides off the card",
-     {mouse(Ev::mouse_down, wx(360), wy(640)), mouse(Ev::mouse_up, wx(20), wy(20))}, false},
+     {mouse(Ev::mouse_down, wx(360), wy(640)), mouse(Ev::mouse_up, wx(20), wy(20))},
+     false},
     {"an answer key", {key(SDL_SCANCODE_1)}, false},
 };
 

@@ -63,8 +63,8 @@ constexpr std::array kPoints = {
 
 TEST(Letterbox, MapsOutputPixelsToLogicalPoints) {
   for (const PointCase& c : kPoints) {
-    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " + std::to_string(c.px) + ", " +
-                 std::to_string(c.py));
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " + std::to_string(c.px) +
+                 ", " + std::to_string(c.py));
     const engine::Point got = Letterbox::fit(c.width, c.height).to_logical(c.px, c.py);
     EXPECT_EQ(got.x, c.want.x);
     EXPECT_EQ(got.y, c.want.y);

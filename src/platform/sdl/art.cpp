@@ -39,7 +39,8 @@ std::string Art::check_files(const std::filesystem::path& folder, std::span<cons
     const std::filesystem::path file = svg_file(folder, look.name);
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-      return "Missing art file " + file.string() + ": the game's assets folder is incomplete, reinstall the game";
+      return "Missing art file " + file.string() +
+             ": the game's assets folder is incomplete, reinstall the game";
     }
   }
   return {};
@@ -58,7 +59,8 @@ SDL_Texture* Art::strip(const engine::Look& look, float scale) {
   if (unreadable_.contains(look.name)) return nullptr;
 
   const int frames = look.frames > 0 ? look.frames : 1;
-  const int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(look.width * frames) * scale)));
+  const int width =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(look.width * frames) * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(look.height) * scale)));
   const std::filesystem::path file = svg_file(folder_, look.name);
   SDL_Surface* surface = rasterize(file, width, height);

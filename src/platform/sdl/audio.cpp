@@ -45,7 +45,8 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::open_device() {
   auto open = [] {
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, kBufferFrames) == 0;
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+           Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, kBufferFrames) == 0;
   };
   if (!open()) {
     // No usable device (a server without sound, a container): the dummy driver keeps the
@@ -64,7 +65,8 @@ bool SdlAudio::open_device() {
 }
 
 void SdlAudio::poll() {
-  if (!music_job_.valid() || music_job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  if (!music_job_.valid() || music_job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    return;
   music_wav_ = music_job_.get();
   music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(music_wav_.data(), static_cast<int>(music_wav_.size())), 1);
   if (!music_) {

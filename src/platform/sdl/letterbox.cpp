@@ -21,15 +21,21 @@ Letterbox Letterbox::fit(int output_width, int output_height) {
   return box;
 }
 
-Letterbox Letterbox::logical() { return fit(kScreenWidth, kScreenHeight); }
+Letterbox Letterbox::logical() {
+  return fit(kScreenWidth, kScreenHeight);
+}
 
 bool Letterbox::visible() const {
   return scale * kScreenWidth >= 1.0f && scale * kScreenHeight >= 1.0f;
 }
 
-int Letterbox::x_pixel(int x) const { return left + static_cast<int>(std::lround(static_cast<float>(x) * scale)); }
+int Letterbox::x_pixel(int x) const {
+  return left + static_cast<int>(std::lround(static_cast<float>(x) * scale));
+}
 
-int Letterbox::y_pixel(int y) const { return top + static_cast<int>(std::lround(static_cast<float>(y) * scale)); }
+int Letterbox::y_pixel(int y) const {
+  return top + static_cast<int>(std::lround(static_cast<float>(y) * scale));
+}
 
 engine::Point Letterbox::to_logical(float pixel_x, float pixel_y) const {
   if (scale <= 0.0f) return {-1, -1};

@@ -67,7 +67,8 @@ class SdlPlatform final : public Platform,
   void handle(const SDL_Event& event, InputSink& input);
   void deliver_deferred(InputSink& input);
 
-  void draw_frame(const Letterbox& box, const std::vector<engine::DrawOp>& ops, const std::string& background);
+  void draw_frame(const Letterbox& box, const std::vector<engine::DrawOp>& ops,
+                  const std::string& background);
   void draw_picture(const Letterbox& box, const engine::Look& look, int x, int y, int frame);
   void draw_text(const Letterbox& box, const engine::DrawOp& op);
   void fill(const Letterbox& box, engine::Rect area, SDL_Color colour);
@@ -83,17 +84,18 @@ class SdlPlatform final : public Platform,
 
   std::vector<engine::DrawOp> last_ops_;  // the last frame handed to present
   std::string last_background_;
-  bool dirty_ = true;                     // the window needs a render even if the frame is unchanged
+  bool dirty_ = true;  // the window needs a render even if the frame is unchanged
   bool minimised_ = false;
   long rendered_ = 0;
 
-  std::optional<Source> touch_;           // the game's touch, while it is down
-  bool quit_pending_ = false;             // the window was closed during a message
-  bool cancel_touch_ = false;             // the game's touch ended during a message
+  std::optional<Source> touch_;  // the game's touch, while it is down
+  bool quit_pending_ = false;    // the window was closed during a message
+  bool cancel_touch_ = false;    // the game's touch ended during a message
   bool in_message_ = false;
-  engine::Rect card_;                     // the message's card as last drawn, logical
+  engine::Rect card_;  // the message's card as last drawn, logical
 
-  std::vector<SDL_Event> pending_;        // arrived while waiting for the frame tick
+  bool plain_sleep_ = false;        // the video driver has no wait of its own
+  std::vector<SDL_Event> pending_;  // arrived while waiting for the frame tick
   std::chrono::steady_clock::time_point next_tick_{};
 };
 

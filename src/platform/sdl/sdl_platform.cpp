@@ -49,15 +49,26 @@ void fit_desktop(int& width, int& height) {
   width = height * kScreenWidth / kScreenHeight;
 }
 
-bool is_enter(SDL_Scancode key) { return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER; }
-bool is_back(SDL_Scancode key) { return key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK; }
+bool is_enter(SDL_Scancode key) {
+  return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+}
+bool is_back(SDL_Scancode key) {
+  return key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK;
+}
 
 int answer_number(SDL_Scancode key) {
   switch (key) {
-    case SDL_SCANCODE_1: case SDL_SCANCODE_KP_1: return 1;
-    case SDL_SCANCODE_2: case SDL_SCANCODE_KP_2: return 2;
-    case SDL_SCANCODE_3: case SDL_SCANCODE_KP_3: return 3;
-    default: return 0;
+    case SDL_SCANCODE_1:
+    case SDL_SCANCODE_KP_1:
+      return 1;
+    case SDL_SCANCODE_2:
+    case SDL_SCANCODE_KP_2:
+      return 2;
+    case SDL_SCANCODE_3:
+    case SDL_SCANCODE_KP_3:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -80,7 +91,9 @@ std::unique_ptr<Platform> Platform::create(const Options& options, std::string& 
   return SdlPlatform::create_backend(options, error);
 }
 
-SdlPlatform::SdlPlatform(const Options& options) : options_(options) { pending_.reserve(64); }
+SdlPlatform::SdlPlatform(const Options& options) : options_(options) {
+  pending_.reserve(64);
+}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options, std::string& error) {
   // Everything the game needs from disk is checked before a window appears.
@@ -100,15 +113,16 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
   int width = options.window_width;
   int height = options.window_height;
   if (width <= 0 || height <= 0) fit_desktop(width, height);
-  platform->window_ = SDL_CreateWindow("Tambrik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  platform->window_ = SDL_CreateWindow("Tambrik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                       height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!platform->window_) {
     error = std::string("Cannot open the game window: ") + SDL_GetError();
     return nullptr;
   }
   // No vsync: frames are paced by wait_next_frame, and most of them present nothing.
   platform->renderer_ = SDL_CreateRenderer(platform->window_, -1, 0);
-  if (!platform->renderer_) platform->renderer_ = SDL_CreateRenderer(platform->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!platform->renderer_)
+    platform->renderer_ = SDL_CreateRenderer(platform->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!platform->renderer_) {
     error = std::string("Cannot draw in the game window: ") + SDL_GetError();
     return nullptr;
@@ -123,6 +137,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
       SDL_FreeSurface(icon);
     }
   }
+  // Without a display server SDL can only poll for events every millisecond, so frames are
+  // waited out with a plain sleep there; events wait in SDL's queue for the next pump.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  platform->plain_sleep_ = driver == "dummy" || driver == "offscreen";
   platform->audio_ = std::make_unique<SdlAudio>(options.audio);
   platform->refresh_output();
   return platform;
@@ -156,7 +174,8 @@ const Letterbox& SdlPlatform::letterbox() {
 }
 
 void SdlPlatform::fill(const Letterbox& box, engine::Rect area, SDL_Color colour) {
-  const SDL_Rect rect{box.x_pixel(area.left), box.y_pixel(area.top), box.x_pixel(area.right) - box.x_pixel(area.left),
+  const SDL_Rect rect{box.x_pixel(area.left), box.y_pixel(area.top),
+                      box.x_pixel(area.right) - box.x_pixel(area.left),
                       box.y_pixel(area.bottom) - box.y_pixel(area.top)};
   SDL_SetRenderDrawBlendMode(renderer_, colour.a == 0xFF ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
@@ -234,9 +253,10 @@ void SdlPlatform::present(const engine::DrawList& frame) {
 
 bool SdlPlatform::screenshot(const std::filesystem::path& file) {
   if (!SDL_RenderTargetSupported(renderer_)) return false;
-  SDL_Texture* target =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          kScreenWidth, kScreenHeight);
+  SDL_Surface* shot =
+      SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   bool ok = target && shot && SDL_SetRenderTarget(renderer_, target) == 0;
   if (ok) {
     // Drawn afresh at scale 1 rather than read from the window, so the picture does not
@@ -258,7 +278,9 @@ bool SdlPlatform::window_event(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          minimised_ = true;
+          break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -267,8 +289,11 @@ bool SdlPlatform::window_event(const SDL_Event& event) {
           dirty_ = true;
           break;
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: dirty_ = true; break;
-        default: break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          dirty_ = true;
+          break;
+        default:
+          break;
       }
       return true;
     case SDL_RENDER_DEVICE_RESET:  // every texture is gone
@@ -277,8 +302,11 @@ bool SdlPlatform::window_event(const SDL_Event& event) {
       dirty_ = true;
       return true;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_APP_DIDENTERFOREGROUND: dirty_ = true; return true;
-    default: return false;
+    case SDL_APP_DIDENTERFOREGROUND:
+      dirty_ = true;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -287,14 +315,19 @@ std::optional<SdlPlatform::Pointer> SdlPlatform::pointer(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // Touches also arrive as mouse events; they are taken as fingers below.
-      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
+        return std::nullopt;
       refresh_output();
       int window_width = 0;
       int window_height = 0;
       SDL_GetWindowSize(window_, &window_width, &window_height);
       // Mouse positions are in window units, which high-DPI displays make larger than pixels.
-      const float sx = window_width > 0 ? static_cast<float>(letterbox_.output_width) / static_cast<float>(window_width) : 1.0f;
-      const float sy = window_height > 0 ? static_cast<float>(letterbox_.output_height) / static_cast<float>(window_height) : 1.0f;
+      const float sx = window_width > 0
+                           ? static_cast<float>(letterbox_.output_width) / static_cast<float>(window_width)
+                           : 1.0f;
+      const float sy = window_height > 0
+                           ? static_cast<float>(letterbox_.output_height) / static_cast<float>(window_height)
+                           : 1.0f;
       return Pointer{event.type == SDL_MOUSEBUTTONDOWN, Source{},
                      letterbox_.to_logical(static_cast<float>(event.button.x) * sx,
                                            static_cast<float>(event.button.y) * sy)};
@@ -305,7 +338,8 @@ std::optional<SdlPlatform::Pointer> SdlPlatform::pointer(const SDL_Event& event)
       return Pointer{event.type == SDL_FINGERDOWN, Source{true, event.tfinger.fingerId},
                      letterbox_.to_logical(event.tfinger.x * static_cast<float>(letterbox_.output_width),
                                            event.tfinger.y * static_cast<float>(letterbox_.output_height))};
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -368,6 +402,10 @@ void SdlPlatform::wait_next_frame() {
   next_tick_ += kFrame;
   while ((now = Clock::now()) < next_tick_) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_tick_ - now).count();
+    if (plain_sleep_) {
+      SDL_Delay(static_cast<Uint32>(left));
+      continue;
+    }
     // Events wake the wait but are kept for the next pump: the game's frames stay on the tick.
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 1) pending_.push_back(event);
@@ -379,7 +417,8 @@ void SdlPlatform::wait_next_frame() {
 void SdlPlatform::draw_message(std::string_view text, bool pressed) {
   const Letterbox& box = letterbox_;
   draw_frame(box, last_ops_, last_background_);
-  SDL_Rect screen{box.left, box.top, box.x_pixel(kScreenWidth) - box.left, box.y_pixel(kScreenHeight) - box.top};
+  SDL_Rect screen{box.left, box.top, box.x_pixel(kScreenWidth) - box.left,
+                  box.y_pixel(kScreenHeight) - box.top};
   SDL_RenderSetClipRect(renderer_, &screen);
   fill(box, {0, 0, kScreenWidth, kScreenHeight}, kDim);
 
@@ -394,7 +433,9 @@ void SdlPlatform::draw_message(std::string_view text, bool pressed) {
   card_ = {card_left, card_top, card_left + kCardWidth, card_top + card_height};
 
   fill(box, card_, kCardInk);
-  fill(box, {card_.left + kCardBorder, card_.top + kCardBorder, card_.right - kCardBorder, card_.bottom - kCardBorder},
+  fill(box,
+       {card_.left + kCardBorder, card_.top + kCardBorder, card_.right - kCardBorder,
+        card_.bottom - kCardBorder},
        kCardPaper);
   words.y = card_top + kCardPadding;
   draw_text(box, words);
@@ -403,8 +444,9 @@ void SdlPlatform::draw_message(std::string_view text, bool pressed) {
   const engine::Rect button{(kScreenWidth - kButtonWidth) / 2, button_top, (kScreenWidth + kButtonWidth) / 2,
                             button_top + kButtonHeight};
   fill(box, button, kCardInk);
-  fill(box, {button.left + kCardBorder, button.top + kCardBorder, button.right - kCardBorder,
-             button.bottom - kCardBorder},
+  fill(box,
+       {button.left + kCardBorder, button.top + kCardBorder, button.right - kCardBorder,
+        button.bottom - kCardBorder},
        pressed ? kButtonPressed : kButtonFace);
   engine::DrawOp ok = message_text("OK", button.centre().y);
   ok.valign = engine::VAlign::middle;

@@ -20,20 +20,20 @@ namespace tambrik::platform::sdl {
 class InputSink {
  public:
   virtual ~InputSink() = default;
-  virtual void press(engine::Point at) = 0;    // logical coordinates
+  virtual void press(engine::Point at) = 0;  // logical coordinates
   virtual void release(engine::Point at) = 0;
-  virtual void back_key() = 0;                 // Escape, the Android back key
-  virtual void answer_key(int k) = 0;          // keys 1, 2, 3: a tap on answer k, where there is one
-  virtual void quit() = 0;                     // the window was closed
+  virtual void back_key() = 0;         // Escape, the Android back key
+  virtual void answer_key(int k) = 0;  // keys 1, 2, 3: a tap on answer k, where there is one
+  virtual void quit() = 0;             // the window was closed
 };
 
 struct Options {
-  std::filesystem::path assets;      // holds art/ (SVG), fonts/ (TTF)
+  std::filesystem::path assets;  // holds art/ (SVG), fonts/ (TTF)
   std::span<const engine::Look> looks;
   std::span<const screens::FontSpec> fonts;
-  bool audio = true;                 // false: never open an audio device
-  int window_width = 0;              // both above 0: the window's first size in pixels;
-  int window_height = 0;             // otherwise it is chosen to fit the desktop
+  bool audio = true;      // false: never open an audio device
+  int window_width = 0;   // both above 0: the window's first size in pixels;
+  int window_height = 0;  // otherwise it is chosen to fit the desktop
 };
 
 class Platform {

@@ -20,9 +20,12 @@ SDL_Color sdl_colour(std::uint32_t value) {
 
 int x_in_block(engine::HAlign halign, int block_width, int line_width) {
   switch (halign) {
-    case engine::HAlign::left: return 0;
-    case engine::HAlign::centre: return (block_width - line_width) / 2;
-    case engine::HAlign::right: return block_width - line_width;
+    case engine::HAlign::left:
+      return 0;
+    case engine::HAlign::centre:
+      return (block_width - line_width) / 2;
+    case engine::HAlign::right:
+      return block_width - line_width;
   }
   return 0;
 }
@@ -53,8 +56,8 @@ Text::~Text() {
   TTF_Quit();
 }
 
-std::unique_ptr<Text> Text::open(const std::filesystem::path& folder, std::span<const screens::FontSpec> fonts,
-                                 std::string& error) {
+std::unique_ptr<Text> Text::open(const std::filesystem::path& folder,
+                                 std::span<const screens::FontSpec> fonts, std::string& error) {
   if (TTF_Init() != 0) {
     error = std::string("Cannot start the font library: ") + TTF_GetError();
     return nullptr;
@@ -71,8 +74,8 @@ std::unique_ptr<Text> Text::open(const std::filesystem::path& folder, std::span<
     }
     face.logical = TTF_OpenFont(face.file.c_str(), spec.size);
     if (!face.logical) {
-      error = "Cannot open font file " + face.file + " (" + TTF_GetError() + "): reinstall the Debian package " +
-              std::string(spec.package);
+      error = "Cannot open font file " + face.file + " (" + TTF_GetError() +
+              "): reinstall the Debian package " + std::string(spec.package);
       return nullptr;
     }
     text->faces_.push_back(std::move(face));
@@ -108,8 +111,8 @@ int Text::measure(engine::Font role, std::string_view text) {
 }
 
 SDL_Surface* Text::render_block(const engine::DrawOp& op, Face& f, TTF_Font* font) {
-  const std::vector<std::string_view> lines =
-      engine::break_lines(op.content, op.wrap, [&](std::string_view piece) { return measure(f.role, piece); });
+  const std::vector<std::string_view> lines = engine::break_lines(
+      op.content, op.wrap, [&](std::string_view piece) { return measure(f.role, piece); });
   if (lines.empty()) return nullptr;
 
   const SDL_Color colour = sdl_colour(op.colour);

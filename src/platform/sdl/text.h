@@ -27,8 +27,8 @@ class Text {
   // Opens every font at its logical size; nullptr and one line naming the file (and the
   // package that installs it) when one cannot be opened.
   // Needs no window, so a missing font stops start-up before one appears.
-  static std::unique_ptr<Text> open(const std::filesystem::path& folder, std::span<const screens::FontSpec> fonts,
-                                    std::string& error);
+  static std::unique_ptr<Text> open(const std::filesystem::path& folder,
+                                    std::span<const screens::FontSpec> fonts, std::string& error);
   // Where the blocks' textures are made; before any block.
   void set_renderer(SDL_Renderer* renderer) { renderer_ = renderer; }
   ~Text();
