@@ -12,6 +12,7 @@
 #include "platform/headless/automation.h"
 #include "platform/headless/recorder.h"
 #include "platform/net/tracker.h"
+#include "quest/validate.h"
 #include "records/record_files.h"
 #include "screens/looks.h"
 #include "screens/story_presentation.h"
@@ -38,8 +39,16 @@ struct Loaded {
   bool ok = false;
 };
 
-Loaded load_checked(const fs::path& data) {
+// The content with every structural fault of the story, the endings, the interface
+// and the custom quest. Lengths and fit are the content check's, not start-up's.
+content::LoadResult load_sound(const fs::path& data) {
   content::LoadResult result = content::load_content(data / "content", screens::story_shapes());
+  for (content::Fault& fault : quest::validate(result.content.quest)) result.faults.push_back(std::move(fault));
+  return result;
+}
+
+Loaded load_checked(const fs::path& data) {
+  content::LoadResult result = load_sound(data);
   for (const content::Fault& fault : result.faults) std::cerr << "tambrik: content/" << fault.line() << '\n';
   return {std::move(result.content), result.faults.empty()};
 }
@@ -180,7 +189,7 @@ int run_window(const Options& options, const fs::path& data, screens::World& wor
 }  // namespace
 
 int check_content(const fs::path& data, std::ostream& out, std::ostream& err) {
-  content::LoadResult result = content::load_content(data / "content", screens::story_shapes());
+  content::LoadResult result = load_sound(data);
   std::vector<content::Fault> faults = std::move(result.faults);
   for (content::Fault& fault : content::length_faults(result.content)) faults.push_back(std::move(fault));
   for (const content::Fault& fault : faults) err << "content/" << fault.line() << '\n';
