@@ -137,7 +137,9 @@ class File {
       root_ = toml::parse(std::string_view(scan_.text), std::string_view(name_));
     } catch (const toml::parse_error& e) {
       const auto& begin = e.source().begin;
-      fault("", "syntax error at " + at({begin.line, begin.column}) + ": " + std::string(e.description()));
+      // The parser quotes the bytes it choked on, control characters and all: escape them so
+      // that the fault stays one readable line.
+      fault("", "syntax error at " + at({begin.line, begin.column}) + ": " + printable(e.description(), 200));
       return false;
     }
     loaded_ = true;
