@@ -88,7 +88,8 @@ std::vector<content::Fault> content_faults(const StoryTable& table,
 void print_properties(const StoryTable& table, const Properties& p, std::ostream& out) {
   const std::size_t ids = table.rows.size() + table.ends.size();
   out << "story graph: " << table.rows.size() << " story nodes and " << table.ends.size() << " end nodes; "
-      << (ids - p.unreachable.size()) << " of " << ids << " ids reachable from " << table.start << "\n";
+      << (ids - p.unreachable.size()) << " of " << ids << " ids reachable from " << table.start << " ("
+      << p.states << " run states explored)\n";
   out << "dead ends: " << (p.dead_ends.empty() ? "none" : joined(p.dead_ends)) << "\n";
   out << "cycles: " << p.cycles.size() << "\n";
   for (const auto& group : p.cycles) {

@@ -298,6 +298,7 @@ std::string way_text(const Way& way) {
 Properties properties(const StoryTable& table, const Exploration& ex) {
   Properties p;
   p.cut_short = ex.cut_short;
+  p.states = ex.states.size();
   const std::size_t n = ex.states.size();
   auto terminal = [&](std::size_t s) { return table.ending_of(ex.states[s].node) != 0; };
 
@@ -362,7 +363,7 @@ Properties properties(const StoryTable& table, const Exploration& ex) {
       }
     }
   }
-  for (std::size_t s = 0; s < n; ++s) {
+  for (std::size_t s = 0; s < n && !ex.cut_short; ++s) {  // a run state cut short proves nothing stuck
     if (terminal(s)) continue;
     const std::string& node = ex.states[s].node;
     bool leaves_node = false;

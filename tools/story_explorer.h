@@ -93,7 +93,7 @@ struct Exploration {
 
 // A broken table whose counters never stop growing would never finish; real stories hold a
 // few thousand states.
-inline constexpr std::size_t kMaxStates = 200000;
+inline constexpr std::size_t kMaxStates = 100000;
 
 // Breadth-first from the start in both worlds, trying every button (and the hidden text while
 // it is shown) and both outcomes of any draw.
@@ -119,6 +119,7 @@ struct Properties {
   std::vector<std::string> stays;                // nodes a release can keep (a counted stay)
   std::map<int, std::vector<Way>> reached_from;  // ending -> its ways in
   std::vector<int> unreached_endings;            // endings of the table no run records
+  std::size_t states = 0;                        // run states explored
   bool cut_short = false;
 };
 

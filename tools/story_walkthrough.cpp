@@ -61,6 +61,10 @@ std::string joined(const std::vector<std::string>& items, std::string_view sep) 
   return out;
 }
 
+std::string needs_cell(const std::vector<std::string>& needs, const ToolWords& w) {
+  return needs.empty() ? std::string(w.none) : cell(joined(needs, "; "));
+}
+
 std::string label_or(std::string_view label, const ToolWords& w) {
   return label.empty() ? std::string(w.no_text) : cell(label);
 }
@@ -135,8 +139,8 @@ void write_walkthrough(const StoryTable& table, const Exploration& ex, const con
     const std::string& caption = language.endings[static_cast<std::size_t>(n)].caption;
     out << "| [" << n << "](#" << anchor << ") | " << f.end->node << " | "
         << (f.run.empty() ? std::string(w.none) : std::to_string(f.run.size())) << " | "
-        << (f.run.empty() ? std::string(w.unreachable) : cell(joined(run_needs(ex, f.run, rus), "; ")))
-        << " | " << label_or(caption, w) << " |\n";
+        << (f.run.empty() ? std::string(w.unreachable) : needs_cell(run_needs(ex, f.run, rus), w)) << " | "
+        << label_or(caption, w) << " |\n";
   }
 
   for (const Found& f : found) {
