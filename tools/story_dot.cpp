@@ -4,7 +4,6 @@
 #include <array>
 #include <map>
 #include <set>
-#include <tuple>
 
 #include "screens/story_presentation.h"
 #include "story_texts.h"
@@ -91,8 +90,10 @@ void write_dot(const StoryTable& table, const Exploration& ex, const Properties&
   for (std::size_t i = 0; i < props.cycles.size(); ++i) {
     const auto& group = props.cycles[i];
     legend += (i ? "; " : "") + std::string(cycle_colour(static_cast<int>(i)).name) + " ";
-    if (group.size() > 6) {
+    if (std::find(group.begin(), group.end(), table.start) != group.end()) {
       legend += std::to_string(group.size()) + " nodes from " + std::string(table.start) + " and back";
+    } else if (group.size() > 6) {
+      legend += std::to_string(group.size()) + " nodes";
     } else {
       for (std::size_t k = 0; k < group.size(); ++k) legend += (k ? "/" : "") + group[k];
     }
