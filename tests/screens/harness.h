@@ -54,8 +54,8 @@ inline content::Content fixture_content() {
 struct Harness {
   using Files = records::MemoryRecords::Texts;
   Harness() : Harness(Files{{"game", "[data]\nlung=1\n"}}) {}
-  explicit Harness(Files files)
-      : records(std::move(files)), content(fixture_content()), world{{}, content, records} {
+  explicit Harness(Files files, content::Content texts = fixture_content())
+      : records(std::move(files)), content(std::move(texts)), world{{}, content, records} {
     screens::add_screens(rt, world);
     rt.start("menu");
     rt.finish_frame();
