@@ -528,44 +528,42 @@ def look_hidden_text(pressed):
 
 
 def phone(cx, cy, rng, frame):
-    """An old rotary telephone, rattling its handset."""
+    """Granny's video call: a buzzing phone whose screen is mostly her nose and glasses."""
     out = []
-    lift = [7, 0, 5, 1][frame % 4]
-    out.append(el("ellipse", cx=cx, cy=cy + 88, rx=104, ry=12, fill=SHADOW, opacity=0.22))
-    body = (f"M{cx - 92} {cy + 84}C{cx - 96} {cy + 40} {cx - 78} {cy - 8} {cx - 52} {cy - 20}"
-            f"L{cx + 52} {cy - 20}C{cx + 78} {cy - 8} {cx + 96} {cy + 40} {cx + 92} {cy + 84}Z")
-    out.append(path(body, fill="url(#phonebody)", stroke=INK, stroke_width=3.5, stroke_linejoin="round"))
-    out.append(path(wobbly_line([(cx - 80, cy + 70), (cx, cy + 74), (cx + 80, cy + 70)], rng, 0.5), fill="none",
-                    stroke=TEAL_DARK, stroke_width=3, stroke_linecap="round"))
-    # Dial.
-    out.append(path(wobbly_circle(cx, cy + 30, 40, rng, 0.6), fill="#fbefd6", stroke=INK, stroke_width=3))
-    for k in range(9):
-        a = math.radians(-60 + k * 30)
-        out.append(el("circle", cx=cx + 27 * math.cos(a), cy=cy + 30 + 27 * math.sin(a), r=6.5, fill=TEAL_DARK,
-                      stroke=INK, stroke_width=1.5))
-    out.append(el("circle", cx=cx, cy=cy + 30, r=11, fill=BERRY, stroke=INK, stroke_width=2))
-    # Cradle and handset.
-    out.append(path(f"M{cx - 40} {cy - 20}L{cx - 34} {cy - 34}L{cx + 34} {cy - 34}L{cx + 40} {cy - 20}Z",
-                    fill=TEAL_DARK, stroke=INK, stroke_width=3, stroke_linejoin="round"))
-    hy = cy - 44 - lift
-    tilt = [-3, 2, -2, 3][frame % 4]
-    hand = (f"M{cx - 112} {hy + 12}C{cx - 112} {hy - 18} {cx - 90} {hy - 30} {cx - 60} {hy - 30}"
-            f"L{cx + 60} {hy - 30}C{cx + 90} {hy - 30} {cx + 112} {hy - 18} {cx + 112} {hy + 12}"
-            f"C{cx + 112} {hy + 22} {cx + 74} {hy + 24} {cx + 70} {hy + 12}C{cx + 66} {hy} {cx + 50} {hy - 8}"
-            f" {cx} {hy - 8}C{cx - 50} {hy - 8} {cx - 66} {hy} {cx - 70} {hy + 12}"
-            f"C{cx - 74} {hy + 24} {cx - 112} {hy + 22} {cx - 112} {hy + 12}Z")
-    out.append(f'<g transform="rotate({tilt} {cx} {hy})">'
-               + path(hand, fill="url(#phonehand)", stroke=INK, stroke_width=3.5, stroke_linejoin="round")
-               + path(wobbly_line([(cx - 70, hy - 20), (cx, hy - 22), (cx + 70, hy - 20)], rng, 0.5), fill="none",
-                      stroke="#8fd6cc", stroke_width=3, stroke_linecap="round", opacity=0.7)
-               + "</g>")
-    # Rings: two arcs each side, swelling and shrinking as it rattles.
-    radii = (26, 42) if frame % 2 == 0 else (33, 50)
+    shake = [-3, 2, -2, 3][frame % 4]
+    x = cx + shake
+    w, h = 132, 200
+    left, top = x - w / 2, cy - h / 2 - 6
+    out.append(el("ellipse", cx=cx, cy=cy + h / 2 + 6, rx=84, ry=10, fill=SHADOW, opacity=0.22))
+    out.append(path(wobbly_rect(left, top, w, h, 22, rng, 0.8), fill="url(#phonebody)", stroke=INK,
+                    stroke_width=3.5))
+    # The screen, lit by the call.
+    sl, st, sw, sh = left + 10, top + 22, w - 20, h - 44
+    out.append(path(wobbly_rect(sl, st, sw, sh, 10, rng, 0.5), fill="#fbefd6", stroke=INK, stroke_width=2.5))
+    # Granny, far too close: curlers, glasses, and a great deal of nose.
+    for k, dx in enumerate((-30, 0, 30)):
+        out.append(el("circle", cx=x + dx, cy=st + 16 + (4 if k == 1 else 0), r=11, fill=BERRY, stroke=INK,
+                      stroke_width=2))
+    out.append(path(wobbly_circle(x, st + sh * 0.62, 48, rng, 1.2), fill="#f2c7a5", stroke=INK, stroke_width=2.5))
+    for side in (-1, 1):
+        out.append(path(wobbly_circle(x + side * 24, st + 58, 17, rng, 0.6), fill="#ffffff", stroke=INK,
+                        stroke_width=3))
+        out.append(el("circle", cx=x + side * 22, cy=st + 60, r=5, fill=INK))
+    out.append(path(wobbly_line([(x - 7, st + 58), (x + 7, st + 58)], rng, 0.3), fill="none", stroke=INK,
+                    stroke_width=3, stroke_linecap="round"))
+    out.append(path(wobbly_circle(x, st + 98, 22, rng, 0.8), fill="#e99a86", stroke=INK, stroke_width=3))
+    out.append(el("ellipse", cx=x - 7, cy=st + 92, rx=6, ry=4, fill="#ffffff", opacity=0.6))
+    # Speaker slot and button.
+    out.append(path(wobbly_line([(x - 16, top + 11), (x + 16, top + 11)], rng, 0.3), fill="none", stroke=INK,
+                    stroke_width=3, stroke_linecap="round"))
+    out.append(el("circle", cx=x, cy=top + h - 11, r=5, fill=TEAL_DARK, stroke=INK, stroke_width=1.5))
+    # Buzz: two arcs each side, swelling and shrinking as it rattles.
+    radii = (20, 34) if frame % 2 == 0 else (26, 42)
     span = math.radians(34)
     for side in (-1, 1):
-        ox, oy = cx + side * 96, cy - 40 - lift / 2
+        ox, oy = cx + side * (w / 2 + 4), cy - 30
         for r in radii:
-            x0, x1 = ox + side * r * math.cos(span), ox + side * r * math.cos(span)
+            x0 = x1 = ox + side * r * math.cos(span)
             y0, y1 = oy - r * math.sin(span), oy + r * math.sin(span)
             out.append(path(f"M{f1(x0)} {f1(y0)}A{r} {r} 0 0 {1 if side > 0 else 0} {f1(x1)} {f1(y1)}",
                             fill="none", stroke=INK, stroke_width=4.5, stroke_linecap="round"))
@@ -574,9 +572,8 @@ def phone(cx, cy, rng, frame):
 
 def look_call():
     frames, w, h = 4, 320, 250
-    defs = [linear("phonebody", [("0%", "#63c2b8", "1"), ("100%", TEAL, "1")]),
-            linear("phonehand", [("0%", "#5bb8ae", "1"), ("100%", TEAL_DARK, "1")])]
-    body = framed(w, frames, lambda i: phone(160, 140, random.Random(41), i))
+    defs = [linear("phonebody", [("0%", "#63c2b8", "1"), ("100%", TEAL, "1")])]
+    body = framed(w, frames, lambda i: phone(160, 124, random.Random(41), i))
     return document(w, h, body, frames, defs)
 
 
