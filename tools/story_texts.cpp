@@ -101,20 +101,7 @@ constexpr ToolWords kRussian{
 
 }  // namespace
 
-std::vector<content::NodeShape> shapes_of(const StoryTable& table) {
-  std::vector<content::NodeShape> shapes;
-  for (const story::Row& row : table.rows) {
-    const screens::Presentation& p = screens::presentation(row.node);
-    content::NodeShape shape;
-    shape.id = std::string(row.node);
-    for (std::size_t k = 0; k < row.buttons.size(); ++k) shape.answers[k] = row.buttons[k].pass.exists();
-    shape.narration = p.narration;
-    shape.sword_variant = p.sword_variant;
-    shape.all_endings_label = p.all_endings_label;
-    shapes.push_back(std::move(shape));
-  }
-  return shapes;
-}
+std::vector<content::NodeShape> shapes_of(const StoryTable& table) { return screens::story_shapes(table.rows); }
 
 const content::NodeText* shown_texts(const content::Language& language, const RunState& state) {
   const content::NodeRecord* record = language.node(state.node);

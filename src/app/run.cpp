@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -71,7 +72,18 @@ std::istream* open_script(const Options& options, std::ifstream& file) {
   return file ? &file : nullptr;
 }
 
-int run_headless(const Options& options, screens::World& world, engine::Random& random) {
+// What a backend adds to a scripted run: the window's audio and analytics, how one
+// frame runs, and screenshots where there is a window.
+struct ScriptBackend {
+  engine::Audio* audio = nullptr;
+  engine::Analytics* analytics = nullptr;
+  std::function<void(engine::Runtime&)> frame = [](engine::Runtime& rt) { rt.finish_frame(); };
+  std::function<bool(const fs::path&)> screenshot;
+};
+
+// Runs the script of the options with every effect recorded as a JSON line.
+int run_scripted(const Options& options, screens::World& world, engine::Random& random,
+                 const ScriptBackend& backend) {
   std::ifstream file;
   std::istream* script = open_script(options, file);
   if (!script) {
@@ -79,14 +91,14 @@ int run_headless(const Options& options, screens::World& world, engine::Random& 
     return kExitFailure;
   }
   engine::Runtime* runtime_ptr = nullptr;
-  Recorder log(std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; });
+  Recorder log(std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, backend.audio, backend.analytics);
   engine::Services services{log, random, log, log, log, log};
   engine::Runtime runtime(services, screens::looks());
   runtime_ptr = &runtime;
   screens::add_screens(runtime, world);
   runtime.start("menu");
-  runtime.finish_frame();
-  platform::headless::FrameDriver driver{[&] { runtime.finish_frame(); }, nullptr};
+  backend.frame(runtime);
+  platform::headless::FrameDriver driver{[&] { backend.frame(runtime); }, backend.screenshot};
   const int status = platform::headless::run_script(*script, runtime, world.game, log, driver, std::cerr);
   runtime.end_game();
   return status;
@@ -145,30 +157,17 @@ int run_window(const Options& options, const fs::path& data, screens::World& wor
   }
   platform::net::Tracker analytics(world.content.settings.analytics_endpoint);
   if (options.script) {
-    std::ifstream file;
-    std::istream* script = open_script(options, file);
-    if (!script) {
-      std::cerr << "tambrik: cannot read the script " << *options.script << '\n';
-      return kExitFailure;
-    }
-    engine::Runtime* runtime_ptr = nullptr;
-    Recorder log(std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &window->audio(), &analytics);
-    engine::Services services{log, random, log, log, log, log};
-    engine::Runtime runtime(services, screens::looks());
-    runtime_ptr = &runtime;
-    screens::add_screens(runtime, world);
-    IgnoredInput input(runtime);
-    auto frame = [&] {
+    ScriptBackend backend;
+    backend.audio = &window->audio();
+    backend.analytics = &analytics;
+    backend.frame = [&window](engine::Runtime& runtime) {
+      IgnoredInput input(runtime);
       window->pump(input);
       window->renderer().present(runtime.finish_frame());
       window->wait_next_frame();
     };
-    runtime.start("menu");
-    frame();
-    platform::headless::FrameDriver driver{frame, [&](const fs::path& png) { return window->screenshot(png); }};
-    const int status = platform::headless::run_script(*script, runtime, world.game, log, driver, std::cerr);
-    runtime.end_game();
-    return status;
+    backend.screenshot = [&window](const fs::path& png) { return window->screenshot(png); };
+    return run_scripted(options, world, random, backend);
   }
   QuietEvents events;
   engine::Services services{window->audio(), random, window->messages(), window->links(), analytics, events};
@@ -216,7 +215,7 @@ int run_game(const Options& options, const fs::path& data) {
 #ifdef TAMBRIK_WITH_SDL
   if (!options.headless) return run_window(options, data, world, random);
 #endif
-  return run_headless(options, world, random);
+  return run_scripted(options, world, random, ScriptBackend{});
 }
 
 }  // namespace tambrik::app

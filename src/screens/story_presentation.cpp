@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "story/story_graph.h"
 
 namespace tambrik::screens {
 namespace {
@@ -29,9 +28,9 @@ const Presentation& presentation(std::string_view node) {
   return kUsual;
 }
 
-std::vector<content::NodeShape> story_shapes() {
+std::vector<content::NodeShape> story_shapes(std::span<const story::Row> rows) {
   std::vector<content::NodeShape> shapes;
-  for (const story::Row& row : story::story_graph()) {
+  for (const story::Row& row : rows) {
     const Presentation& p = presentation(row.node);
     content::NodeShape shape;
     shape.id = std::string(row.node);

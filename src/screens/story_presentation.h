@@ -3,10 +3,12 @@
 // all-endings label) in one table, and the shape the content must have.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "content/loader.h"
+#include "story/story_graph.h"
 
 namespace tambrik::screens {
 
@@ -24,7 +26,8 @@ struct Presentation {
 // The presentation of `node`; the usual one for any node not in the table.
 const Presentation& presentation(std::string_view node);
 
-// What the content of every story node must hold, from the story graph and the table above.
-std::vector<content::NodeShape> story_shapes();
+// What the content of every story node must hold, from the story graph (or another
+// table of the same form, for the writers' tools) and the table above.
+std::vector<content::NodeShape> story_shapes(std::span<const story::Row> rows = story::story_graph());
 
 }  // namespace tambrik::screens
