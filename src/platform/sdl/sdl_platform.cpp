@@ -109,6 +109,14 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
     return nullptr;
   }
   std::unique_ptr<SdlPlatform> platform(new SdlPlatform(options));  // its destructor balances SDL_Init
+  // With no display SDL falls back to its offscreen driver, where the game would run unseen and
+  // out of reach; that driver and the dummy one serve only when asked for by name.
+  const std::string_view chosen = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((chosen == "offscreen" || chosen == "dummy") && (asked == nullptr || *asked == '\0')) {
+    error = "Cannot open the game window: no display found (DISPLAY and WAYLAND_DISPLAY name none)";
+    return nullptr;
+  }
 
   int width = options.window_width;
   int height = options.window_height;
