@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../support/files.h"
 #include "content/loader.h"
 
 namespace tambrik::content::testing_support {
@@ -38,36 +39,25 @@ inline std::vector<NodeShape> tiny_story() {
   return story;
 }
 
-inline std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+inline std::string read_bytes(const fs::path& path) { return ::tambrik::testing::read_file(path); }
 
-class ContentCopy {
+// The valid fixture copied into a temporary folder, to be broken in one place per test.
+class ContentCopy : public ::tambrik::testing::TempFolder {
  public:
-  ContentCopy() {
-    std::string name = ::testing::TempDir() + "tambrik_content_XXXXXX";
-    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << name;
-    root_ = name;
+  ContentCopy() : TempFolder("tambrik_content") {
     std::error_code ec;
-    fs::copy(valid_fixture(), root_, fs::copy_options::recursive, ec);
+    fs::copy(valid_fixture(), path(), fs::copy_options::recursive, ec);
     if (ec) ADD_FAILURE() << "could not copy the fixture: " << ec.message();
-  }
-  ~ContentCopy() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
   ContentCopy(const ContentCopy&) = delete;
   ContentCopy& operator=(const ContentCopy&) = delete;
 
-  const fs::path& root() const { return root_; }
+  const fs::path& root() const { return path(); }
   std::vector<NodeShape> story = tiny_story();
 
   // Replaces the one occurrence of `from` in `file`; a fixture edit that misses is a broken test.
   void replace(const std::string& file, const std::string& from, const std::string& to) {
-    std::string bytes = read_bytes(root_ / file);
+    std::string bytes = read_bytes(path() / file);
     const auto at = bytes.find(from);
     if (at == std::string::npos || bytes.find(from, at + 1) != std::string::npos) {
       ADD_FAILURE() << "\"" << from << "\" is not in " << file << " exactly once";
@@ -77,22 +67,19 @@ class ContentCopy {
     write(file, bytes);
   }
   void write(const std::string& file, const std::string& bytes) {
-    std::ofstream out(root_ / file, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path() / file, std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out.good()) ADD_FAILURE() << "could not write " << file;
   }
   void append(const std::string& file, const std::string& bytes) {
-    write(file, read_bytes(root_ / file) + bytes);
+    write(file, read_bytes(path() / file) + bytes);
   }
   void remove(const std::string& file) {
     std::error_code ec;
-    if (!fs::remove(root_ / file, ec)) ADD_FAILURE() << "could not remove " << file;
+    if (!fs::remove(path() / file, ec)) ADD_FAILURE() << "could not remove " << file;
   }
 
-  LoadResult load() const { return load_content(root_, story); }
-
- private:
-  fs::path root_;
+  LoadResult load() const { return load_content(path(), story); }
 };
 
 inline std::string joined(const std::vector<std::string>& lines) {

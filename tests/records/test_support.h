@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../support/files.h"
 #include "records/ini.h"
 
 namespace tambrik::records {
@@ -27,42 +28,15 @@ inline void PrintTo(const IniDocument& doc, std::ostream* os) {
 
 namespace testing_support {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string name = ::testing::TempDir() + "tambrik_records_XXXXXX";
-    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << name;
-    path_ = name;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    ::chmod(path_.c_str(), 0700);  // a test may have made it read-only
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+using ::tambrik::testing::TempFolder;
 
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << "could not seed " << path;
-}
+using ::tambrik::testing::write_file;
 
 // The file's bytes, or nothing when there is no regular file.
 inline std::optional<std::string> read_file(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return ::tambrik::testing::read_file(path);
 }
 
 // Every name in the folder, sorted, joined by spaces: shows leftovers in a failure message.

@@ -120,7 +120,7 @@ TEST(StoryToolCheck, ABrokenCopyOfTheContentHasEachFaultNamed) {
   copy.replace(
       "ru/story.toml", "\n[9x]",
       "\n[9z]\ntext = \"Узел, которого нет в истории.\"\nlabels = [\"Один\", \"Два\", \"Три\"]\n\n[9x]");
-  const Result r = run({"check", "--content", copy.root().string(), "--fonts", real_fonts().string()});
+  const Result r = run({"check", "--content", copy.path().string(), "--fonts", real_fonts().string()});
   EXPECT_EQ(r.status, kToolFaults);
   EXPECT_TRUE(has(r.out, "\nen/story.toml: 5v: node is missing\n")) << r.out;
   EXPECT_TRUE(has(r.out, "\nru/story.toml: 9z: unknown node id\n")) << r.out;
@@ -138,7 +138,7 @@ TEST(StoryToolCheck, TooLongALabelIsNamedWithTheLinesItTakes) {
       "nothing at all is going to happen on this page, not even a single comma";
   copy.replace("en/story.toml", toml_string(v.labels[1]) + ", " + toml_string(v.labels[2]),
                toml_string(long_label) + ", " + toml_string(v.labels[2]));
-  const Result r = run({"check", "--content", copy.root().string(), "--fonts", real_fonts().string()});
+  const Result r = run({"check", "--content", copy.path().string(), "--fonts", real_fonts().string()});
   EXPECT_EQ(r.status, kToolFaults);
   EXPECT_TRUE(std::regex_search(
       r.out, std::regex("\nen/story.toml: 5v.labels\\[1\\]: [3-9] lines, the button holds [12]\n")))
@@ -151,7 +151,7 @@ TEST(StoryToolCheck, TooLongALabelIsNamedWithTheLinesItTakes) {
 TEST(StoryToolCheck, MissingFontsAreAFault) {
   SKIP_WITHOUT_STORY_TEXTS();
   TempFolder empty;
-  const Result r = run({"check", "--content", real_content().string(), "--fonts", empty.root().string()});
+  const Result r = run({"check", "--content", real_content().string(), "--fonts", empty.path().string()});
   EXPECT_EQ(r.status, kToolFaults);
   EXPECT_TRUE(has(r.out, "fonts: missing font ")) << r.out;
   EXPECT_TRUE(has(r.out, "nothing was measured")) << r.out;
@@ -160,7 +160,7 @@ TEST(StoryToolCheck, MissingFontsAreAFault) {
 TEST(StoryToolCheck, AMissingContentFolderIsNamed) {
   TempFolder empty;
   const Result r =
-      run({"check", "--content", (empty.root() / "nowhere").string(), "--fonts", real_fonts().string()});
+      run({"check", "--content", (empty.path() / "nowhere").string(), "--fonts", real_fonts().string()});
   EXPECT_EQ(r.status, kToolFaults);
   EXPECT_TRUE(has(r.out, "ru/story.toml: missing file")) << r.out;
 }
@@ -170,7 +170,7 @@ TEST(StoryToolCheck, AMissingContentFolderIsNamed) {
 TEST(StoryToolGraph, TheDotNamesEveryIdWithItsWordsAndColoursTheCycles) {
   SKIP_WITHOUT_STORY_TEXTS();
   TempFolder folder;
-  const fs::path dot = folder.root() / "story.dot";
+  const fs::path dot = folder.path() / "story.dot";
   const Result r =
       run({"graph", "--lang", "en", "--content", real_content().string(), "--out", dot.string()});
   ASSERT_EQ(r.status, kToolOk) << r.err;
@@ -226,8 +226,8 @@ TEST(StoryToolGraph, GraphvizDrawsAllIdsIntoTheSvg) {
   if (std::string(TAMBRIK_TEST_DOT).empty())
     GTEST_SKIP() << "Graphviz is not installed (apt-get install graphviz)";
   TempFolder folder;
-  const fs::path dot = folder.root() / "story.dot";
-  const fs::path svg = folder.root() / "story.svg";
+  const fs::path dot = folder.path() / "story.dot";
+  const fs::path svg = folder.path() / "story.svg";
   ASSERT_EQ(
       run({"graph", "--lang", "en", "--content", real_content().string(), "--out", dot.string()}).status,
       kToolOk);
@@ -247,7 +247,7 @@ TEST(StoryToolGraph, TheCommittedSvgShowsAllIds) {
 
 TEST(StoryToolGraph, AnUnwritableOutputIsNamed) {
   TempFolder folder;
-  const fs::path out = folder.root() / "no" / "such" / "folder" / "story.dot";
+  const fs::path out = folder.path() / "no" / "such" / "folder" / "story.dot";
   const Result r = run({"graph", "--content", real_content().string(), "--out", out.string()});
   EXPECT_EQ(r.status, kToolFaults);
   EXPECT_TRUE(has(r.err, "tambrik-story: cannot write ")) << r.err;
@@ -333,11 +333,11 @@ class StoryToolPlay : public ::testing::Test {
   void SetUp() override { SKIP_WITHOUT_STORY_TEXTS(); }
   Result play(const std::string& input, const std::string& lang = "en") {
     return run({"play", "--lang", lang, "--content", real_content().string(), "--storage",
-                storage.root().string(), "--seed", "7"},
+                storage.path().string(), "--seed", "7"},
                input);
   }
   records::LoadedEndings endings() {
-    auto files = records::make_folder_records(storage.root());
+    auto files = records::make_folder_records(storage.path());
     return records::load_endings(*files);
   }
   content::Content texts = content::load_content(real_content(), shapes_of(game_story())).content;
@@ -386,7 +386,7 @@ TEST_F(StoryToolPlay, TheHiddenTextIsAFourthAnswerAt8p) {
 
 TEST_F(StoryToolPlay, WithEndingsOneTo32FoundTheStartOffersTheLastOne) {
   {
-    auto files = records::make_folder_records(storage.root());
+    auto files = records::make_folder_records(storage.path());
     for (int n = 1; n <= 32; ++n) records::record_ending(*files, n);
   }
   const Result r = play("3\nq\n");
@@ -398,11 +398,11 @@ TEST_F(StoryToolPlay, WithEndingsOneTo32FoundTheStartOffersTheLastOne) {
 
 TEST_F(StoryToolPlay, TheLanguageIsThePlayersChoiceUnlessAsked) {
   {
-    auto files = records::make_folder_records(storage.root());
+    auto files = records::make_folder_records(storage.path());
     records::save_language(*files, 0);
   }
   const Result r =
-      run({"play", "--content", real_content().string(), "--storage", storage.root().string()}, "q\n");
+      run({"play", "--content", real_content().string(), "--storage", storage.path().string()}, "q\n");
   EXPECT_TRUE(has(r.out, texts.en.node("1a")->plain.narration)) << r.out;
   const Result ru = play("q\n", "ru");
   EXPECT_TRUE(has(ru.out, texts.ru.node("1a")->plain.narration)) << ru.out;

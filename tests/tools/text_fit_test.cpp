@@ -107,7 +107,7 @@ TEST_F(TextFit, TheReportNamesTheFullestTextOfEachKind) {
 TEST(FontMeasure, AMissingFontIsNamedWithItsPackage) {
   TempFolder empty;
   std::string error;
-  EXPECT_EQ(FontMeasure::open(empty.root(), error), nullptr);
+  EXPECT_EQ(FontMeasure::open(empty.path(), error), nullptr);
   EXPECT_NE(error.find("PTF55F.ttf"), std::string::npos) << error;
   EXPECT_NE(error.find("fonts-paratype"), std::string::npos) << error;
 }

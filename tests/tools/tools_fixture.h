@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../support/files.h"
 #include "story/story_graph.h"
 #include "story_explorer.h"
 
@@ -47,30 +48,12 @@ inline std::string missing_story_texts() {
       GTEST_SKIP() << "the story texts are not written yet (missing in content/: " << missing << ")"; \
   } while (false)
 
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using ::tambrik::testing::read_file;
 
-class TempFolder {
+// A temporary folder, named for the tools' tests.
+class TempFolder : public ::tambrik::testing::TempFolder {
  public:
-  TempFolder() {
-    std::string name = ::testing::TempDir() + "tambrik_tools_XXXXXX";
-    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << name;
-    root_ = name;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& root() const { return root_; }
-
- private:
-  fs::path root_;
+  TempFolder() : ::tambrik::testing::TempFolder("tambrik_tools") {}
 };
 
 // The real content copied into a temporary folder, to be broken in one place per test.
@@ -78,24 +61,24 @@ class ContentCopy : public TempFolder {
  public:
   ContentCopy() {
     std::error_code ec;
-    fs::copy(real_content(), root(), fs::copy_options::recursive, ec);
+    fs::copy(real_content(), path(), fs::copy_options::recursive, ec);
     if (ec) ADD_FAILURE() << "could not copy the content: " << ec.message();
   }
   // Replaces the one occurrence of `from` in `file`; an edit that misses is a broken test.
   void replace(const std::string& file, const std::string& from, const std::string& to) {
-    std::string bytes = read_file(root() / file);
+    std::string bytes = read_file(path() / file);
     const auto at = bytes.find(from);
     if (at == std::string::npos || bytes.find(from, at + 1) != std::string::npos) {
       ADD_FAILURE() << "\"" << from << "\" is not in " << file << " exactly once";
       return;
     }
     bytes.replace(at, from.size(), to);
-    std::ofstream out(root() / file, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path() / file, std::ios::binary | std::ios::trunc);
     out << bytes;
   }
   // Cuts the table `[id]` (up to the next table of another node) out of `file`.
   void remove_table(const std::string& file, const std::string& id) {
-    std::string bytes = read_file(root() / file);
+    std::string bytes = read_file(path() / file);
     const std::string head = "\n[" + id + "]";
     const auto at = bytes.find(head);
     if (at == std::string::npos) {
@@ -107,7 +90,7 @@ class ContentCopy : public TempFolder {
       next = bytes.find("\n[", next + 1);  // the node's own sub-tables go with it
     }
     bytes.erase(at, (next == std::string::npos ? bytes.size() : next) - at);
-    std::ofstream out(root() / file, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path() / file, std::ios::binary | std::ios::trunc);
     out << bytes;
   }
 };
