@@ -43,7 +43,8 @@ TEST(ShownTexts, EveryEndingsShortestRunShowsItsTextsInBothLanguages) {
         SCOPED_TRACE("at " + node);
         const engine::Object* narrator = h.rt.find("text");
         bool narration = false;
-        for (const engine::DrawOp& op : h.texts()) {
+        const std::vector<engine::DrawOp> texts = h.texts();
+        for (const engine::DrawOp& op : texts) {
           narration |= op.font == engine::Font::narration && !op.content.empty() && op.x == narrator->pos.x;
         }
         EXPECT_EQ(narration, node != "8p");
@@ -53,7 +54,7 @@ TEST(ShownTexts, EveryEndingsShortestRunShowsItsTextsInBothLanguages) {
           if (!row->buttons[k - 1].pass.exists()) continue;
           const engine::Point at = h.rt.find("button" + std::to_string(k))->pos;
           bool label = false;
-          for (const engine::DrawOp& op : h.texts()) label |= op.x == at.x && op.y == at.y && !op.content.empty();
+          for (const engine::DrawOp& op : texts) label |= op.x == at.x && op.y == at.y && !op.content.empty();
           EXPECT_TRUE(label) << "no label on button " << k;
         }
         h.fake.next_uniform = draw_holds(move.conditions) ? 0.99 : 0.0;
@@ -61,12 +62,11 @@ TEST(ShownTexts, EveryEndingsShortestRunShowsItsTextsInBothLanguages) {
       }
       ASSERT_EQ(h.rt.screen(), "main_end");
       ASSERT_EQ(story::ending_of(h.world.game.node()), n);
-      const engine::DrawOp* end = nullptr;
+      std::string end_text;
       for (const engine::DrawOp& op : h.texts()) {
-        if (op.font == engine::Font::narration) end = &op;
+        if (op.font == engine::Font::narration) end_text = op.content;
       }
-      ASSERT_NE(end, nullptr);
-      EXPECT_FALSE(end->content.empty());
+      EXPECT_FALSE(end_text.empty()) << "no end text";
       h.fake.log.clear();
       h.tap("ending_tile");
       ASSERT_EQ(h.fake.log.size(), 2u);
