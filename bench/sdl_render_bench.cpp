@@ -1,17 +1,21 @@
-// What one frame costs the SDL renderer at a phone-sized window (450 x 800, software
-// renderer, no display): presenting an unchanged frame (skipped), rendering a changed
-// one, and laying out a paragraph that is not cached yet.
-// Run: SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 ./sdl_render_bench
+// What one frame costs the SDL renderer at the bench's window size (450 x 800, software
+// renderer), on the real art, fonts and draw lists of the game: a changed frame rendered
+// and presented (every texture cached), an unchanged one (skipped), a new narration laid
+// out once; beside them the bare SDL floor's whole frame, in a window of its own.
+// Run: SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 ./sdl_render_bench
+// (under an X server, or with SDL_VIDEODRIVER=dummy, which it chooses without a DISPLAY).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "floor.h"
+#include "game_fixture.h"
+#include "heaviest_node.h"
 #include "platform/sdl/sdl_backend.h"
 #include "screens/fonts.h"
 
@@ -20,73 +24,51 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tambrik;
 
-// clang-format off
-constexpr std::array kLooks = {
-  engine::Look{"background",    720, 1280,   0,  0},
-  engine::Look{"choice_button", 680,  124, 340, 62},
-};
-// clang-format on
-
-constexpr const char* kNarration =
-    "Я просыпаюсь в тёмной комнате. Тихо, пахнет пылью и старыми книгами. Где-то капает вода. "
-    "Я не помню, как сюда попал, и это мне совсем не нравится. Нащупываю стену и иду вдоль неё.";
-
-// The story screen's shape: a backdrop, the narration and three answers on their buttons.
-engine::DrawList story_frame(int variant) {
-  engine::DrawList frame;
-  frame.set_background("background");
-  frame.set_valign(engine::VAlign::middle);
-  frame.select_font(engine::Font::narration, engine::HAlign::centre);
-  frame.text(kNarration, 360, 400, 640, 1, 0.8f);
-  frame.select_font(engine::Font::label, engine::HAlign::centre);
-  for (int i = 0; i < 3; ++i) {
-    frame.picture("choice_button", 360, 950 + 130 * i);
-    frame.text("Ответ номер " + std::to_string(i + 1), 360, 950 + 130 * i, 620, 1, 0.8f);
-  }
-  frame.picture("choice_button", 360, 100 + variant % 2);  // one look moved: the frame changed
-  return frame;
-}
+constexpr int kWidth = 450;
+constexpr int kHeight = 800;
 
 class Fixture {
  public:
   Fixture() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    std::string pattern = (fs::temp_directory_path() / "tambrik-bench-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    fs::create_directories(folder_ / "art");
-    fs::create_directories(folder_ / "fonts");
-    std::ofstream(folder_ / "art" / "background.svg")
-        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="1280">)"
-           R"(<rect width="720" height="1280" fill="#efe6d2"/><circle cx="360" cy="400" r="300" fill="#e2d6bc"/></svg>)";
-    std::ofstream(folder_ / "art" / "choice_button.svg")
-        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="680" height="124">)"
-           R"(<rect x="4" y="4" width="672" height="116" rx="24" fill="#fff8e8" stroke="#5a4a3a" stroke-width="6"/></svg>)";
-    for (const screens::FontSpec& font : screens::kFonts) {
-      fs::copy_file(fs::path(TAMBRIK_FONT_DIR) / font.file, folder_ / "fonts" / font.file,
-                    fs::copy_options::overwrite_existing);
-    }
     platform::sdl::Options options;
-    options.assets = folder_;
-    options.looks = kLooks;
+    options.assets = TAMBRIK_ASSET_DIR;
+    options.looks = screens::looks();
     options.fonts = screens::kFonts;
     options.audio = false;
-    options.window_width = 450;
-    options.window_height = 800;
+    options.window_width = kWidth;
+    options.window_height = kHeight;
     std::string error;
     platform = platform::sdl::SdlPlatform::create_backend(options, error);
-    if (!platform) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!platform) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(1);
+    }
+    floor_window_ = SDL_CreateWindow("floor", 0, 0, kWidth, kHeight, 0);
+    floor_renderer_ = floor_window_ ? SDL_CreateRenderer(floor_window_, -1, 0) : nullptr;
+    if (floor_renderer_) {
+      floor = std::make_unique<bench::Floor>(floor_renderer_,
+                                             fs::path(TAMBRIK_ASSET_DIR) / "fonts" / "PTF55F.ttf");
+    }
+    if (!floor || !floor->ready()) {
+      std::fprintf(stderr, "cannot set up the floor: %s\n", SDL_GetError());
+      std::exit(1);
+    }
   }
   ~Fixture() {
+    floor.reset();
+    if (floor_renderer_) SDL_DestroyRenderer(floor_renderer_);
+    if (floor_window_) SDL_DestroyWindow(floor_window_);
     platform.reset();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
   std::unique_ptr<platform::sdl::SdlPlatform> platform;
+  std::unique_ptr<bench::Floor> floor;
 
  private:
-  fs::path folder_;
+  SDL_Window* floor_window_ = nullptr;
+  SDL_Renderer* floor_renderer_ = nullptr;
 };
 
 Fixture& fixture() {
@@ -94,34 +76,85 @@ Fixture& fixture() {
   return f;
 }
 
+// Two different whole frames of one screen, as the game draws them.
+struct FramePair {
+  std::array<engine::DrawList, 2> frames;
+  std::string label;
+};
+
+// The menu in both languages: every picture and label differs or moves.
+FramePair menu_frames() {
+  bench::Game ru(1);
+  bench::Game en(0);
+  return {{ru.rt.last_draw(), en.rt.last_draw()}, "ru, en"};
+}
+
+// The heaviest story node one animation frame of its backdrop apart: what changes on it by itself.
+FramePair story_frames() {
+  bench::Game game(1);
+  game.tap("start");
+  const std::string node = bench::heaviest_node(game.world.language());
+  game.world.game.set_node(node);
+  const engine::Look& backdrop = game.rt.look("backdrop");
+  while (game.rt.frame() % backdrop.frame_ticks != 0) game.rt.finish_frame();
+  FramePair pair{{game.rt.finish_frame(), {}}, node};
+  for (int i = 0; i < backdrop.frame_ticks; ++i) game.rt.finish_frame();
+  pair.frames[1] = game.rt.last_draw();
+  return pair;
+}
+
+void BM_FloorFrame(benchmark::State& state) {
+  bench::Floor& floor = *fixture().floor;
+  for (auto _ : state) floor.draw();
+}
+BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderChangedFrame(benchmark::State& state, FramePair (*make)()) {
+  platform::sdl::SdlPlatform& p = *fixture().platform;
+  const FramePair pair = make();
+  if (pair.frames[0].ops() == pair.frames[1].ops()) state.SkipWithError("the two frames are the same");
+  p.present(pair.frames[0]);
+  p.present(pair.frames[1]);  // every texture made before timing
+  const long before = p.rendered_frames();
+  int i = 0;
+  for (auto _ : state) p.present(pair.frames[i++ & 1]);
+  state.counters["rendered"] = benchmark::Counter(static_cast<double>(p.rendered_frames() - before),
+                                                  benchmark::Counter::kAvgIterations);
+  state.SetLabel(pair.label);
+}
+BENCHMARK_CAPTURE(BM_RenderChangedFrame, menu, menu_frames)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RenderChangedFrame, story, story_frames)->Unit(benchmark::kMicrosecond);
+
 void BM_PresentUnchangedFrame(benchmark::State& state) {
   platform::sdl::SdlPlatform& p = *fixture().platform;
-  const engine::DrawList frame = story_frame(0);
-  p.present(frame);
-  for (auto _ : state) p.present(frame);
+  const FramePair pair = story_frames();
+  p.present(pair.frames[0]);
+  for (auto _ : state) p.present(pair.frames[0]);
+  state.SetLabel(pair.label);
 }
 BENCHMARK(BM_PresentUnchangedFrame);
 
-void BM_RenderChangedFrame(benchmark::State& state) {
-  platform::sdl::SdlPlatform& p = *fixture().platform;
-  const std::array frames = {story_frame(0), story_frame(1)};
-  p.present(frames[1]);
-  int i = 0;
-  for (auto _ : state) p.present(frames[i++ & 1]);
-  state.counters["rendered"] = static_cast<double>(p.rendered_frames());
-}
-BENCHMARK(BM_RenderChangedFrame)->Unit(benchmark::kMicrosecond);
-
-// A new node's narration: broken into lines and rendered once, then cached.
+// A node's narration the first time it is shown: broken into lines and rendered, then cached.
 void BM_RenderNewParagraph(benchmark::State& state) {
   platform::sdl::SdlPlatform& p = *fixture().platform;
+  const FramePair pair = story_frames();
+  const engine::DrawOp* narration = nullptr;
+  for (const engine::DrawOp& op : pair.frames[0].ops()) {
+    if (op.kind == engine::DrawOp::Kind::text && op.font == engine::Font::narration) narration = &op;
+  }
+  if (!narration) {
+    state.SkipWithError("no narration at the heaviest node");
+    return;
+  }
   long n = 0;
   for (auto _ : state) {
-    engine::DrawList frame = story_frame(0);
+    engine::DrawList frame = pair.frames[0];
     frame.select_font(engine::Font::narration, engine::HAlign::centre);
-    frame.text(std::string(kNarration) + " " + std::to_string(n++), 360, 700, 640, 1, 0.8f);
+    frame.text(narration->content + " " + std::to_string(n++), narration->x, narration->y + 300,
+               narration->wrap, narration->colour, narration->alpha);
     p.present(frame);
   }
+  state.SetLabel(pair.label);
 }
 BENCHMARK(BM_RenderNewParagraph)->Unit(benchmark::kMicrosecond);
 

@@ -2,10 +2,26 @@
 
 namespace tambrik::engine {
 
+void DrawList::clear() {
+  // Stacked last op first, so the op drawn in the same place next frame gets back the
+  // string it had: a static screen's texts then fit their old capacity exactly.
+  for (auto op = ops_.rbegin(); op != ops_.rend(); ++op) spare_.push_back(std::move(op->content));
+  ops_.clear();
+}
+
+DrawOp& DrawList::next_op(DrawOp::Kind kind, std::string_view content) {
+  DrawOp& op = ops_.emplace_back();
+  if (!spare_.empty()) {
+    op.content = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  op.kind = kind;
+  op.content.assign(content);
+  return op;
+}
+
 void DrawList::text(std::string_view text, int x, int y, int wrap, std::uint32_t colour, float alpha) {
-  DrawOp op;
-  op.kind = DrawOp::Kind::text;
-  op.content.assign(text);
+  DrawOp& op = next_op(DrawOp::Kind::text, text);
   op.x = x;
   op.y = y;
   op.wrap = wrap;
@@ -14,17 +30,13 @@ void DrawList::text(std::string_view text, int x, int y, int wrap, std::uint32_t
   op.font = font_;
   op.halign = halign_;
   op.valign = valign_;
-  ops_.push_back(std::move(op));
 }
 
 void DrawList::picture(std::string_view look, int x, int y, int frame) {
-  DrawOp op;
-  op.kind = DrawOp::Kind::picture;
-  op.content.assign(look);
+  DrawOp& op = next_op(DrawOp::Kind::picture, look);
   op.x = x;
   op.y = y;
   op.frame = frame;
-  ops_.push_back(std::move(op));
 }
 
 const Look* find_look(std::span<const Look> catalogue, std::string_view name) {

@@ -55,11 +55,16 @@ class DrawList {
   const std::string& background() const { return background_; }
 
   // Starts a new frame: the ops go, the font selection, alignment and background stay.
-  void clear() { ops_.clear(); }
+  // Their texts' storage is kept for the next frame's ops, so a screen that draws the same
+  // every frame allocates nothing.
+  void clear();
   const std::vector<DrawOp>& ops() const { return ops_; }
 
  private:
+  DrawOp& next_op(DrawOp::Kind kind, std::string_view content);
+
   std::vector<DrawOp> ops_;
+  std::vector<std::string> spare_;  // the last frame's texts, the first op's on top
   std::string background_;
   Font font_ = Font::label;
   HAlign halign_ = HAlign::left;

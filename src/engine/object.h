@@ -54,6 +54,7 @@ class Object {
   std::string name_;
   friend class Runtime;
   bool removed_ = false;
+  unsigned long long added_ = 0;  // the runtime's count of additions when it was added
 };
 
 }  // namespace tambrik::engine

@@ -6,6 +6,31 @@
 
 namespace tambrik::engine {
 
+// The live objects as a loop starts, in drawing order: what an object adds during the loop
+// waits for the next one. Walked in a list kept from earlier loops, so it allocates nothing.
+class Runtime::Snapshot {
+ public:
+  explicit Snapshot(Runtime& rt) : rt_(rt) {
+    if (rt_.snapshot_depth_ == rt_.snapshots_.size()) rt_.snapshots_.emplace_back();
+    live_ = &rt_.snapshots_[rt_.snapshot_depth_++];
+    rt_.keep_order();
+    live_->clear();
+    for (Object* o : rt_.order_) {
+      if (!o->removed_) live_->push_back(o);
+    }
+  }
+  ~Snapshot() { --rt_.snapshot_depth_; }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+
+  std::vector<Object*>::const_iterator begin() const { return live_->begin(); }
+  std::vector<Object*>::const_iterator end() const { return live_->end(); }
+
+ private:
+  Runtime& rt_;
+  std::vector<Object*>* live_;
+};
+
 Runtime::Runtime(Services services, std::span<const Look> looks) : services_(services), looks_(looks) {}
 
 void Runtime::add_screen(ScreenDef screen) { screens_.push_back(std::move(screen)); }
@@ -13,7 +38,7 @@ void Runtime::add_screen(ScreenDef screen) { screens_.push_back(std::move(screen
 void Runtime::start(std::string_view first_screen) {
   enter(std::string(first_screen));
   // Game start belongs to the first screen's objects; a switch it asks for waits for it to end.
-  for (Object* object : objects()) {
+  for (Object* object : Snapshot(*this)) {
     if (!object->removed_) object->on_game_start(*this);
   }
   after_event();
@@ -22,6 +47,7 @@ void Runtime::start(std::string_view first_screen) {
 void Runtime::enter(const std::string& screen) {
   auto def = std::find_if(screens_.begin(), screens_.end(), [&](const ScreenDef& s) { return s.name == screen; });
   assert(def != screens_.end() && "unknown screen");
+  order_.clear();
   objects_.clear();
   screen_ = screen;
   draw_.set_background(def->background);
@@ -31,6 +57,9 @@ void Runtime::enter(const std::string& screen) {
 
 Object& Runtime::add(std::unique_ptr<Object> object) {
   Object& added = *object;
+  added.added_ = ++additions_;
+  keep_order();
+  order_.insert(std::upper_bound(order_.begin(), order_.end(), &added, drawn_before), &added);
   objects_.push_back(std::move(object));
   added.on_create(*this);
   return added;
@@ -47,6 +76,7 @@ void Runtime::end_game() {
 }
 
 void Runtime::sweep() {
+  std::erase_if(order_, [](const Object* o) { return o->removed_; });
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->removed_; });
 }
 
@@ -61,13 +91,23 @@ void Runtime::after_event() {
   }
 }
 
+// Layers are set before an object is added; should one change later, the order follows.
+bool Runtime::drawn_before(const Object* a, const Object* b) {
+  return a->layer != b->layer ? a->layer < b->layer : a->added_ < b->added_;
+}
+
+void Runtime::keep_order() const {
+  if (!std::is_sorted(order_.begin(), order_.end(), drawn_before))
+    std::sort(order_.begin(), order_.end(), drawn_before);
+}
+
 std::vector<Object*> Runtime::objects() const {
+  keep_order();
   std::vector<Object*> live;
-  live.reserve(objects_.size());
-  for (const auto& o : objects_) {
-    if (!o->removed_) live.push_back(o.get());
+  live.reserve(order_.size());
+  for (Object* o : order_) {
+    if (!o->removed_) live.push_back(o);
   }
-  std::stable_sort(live.begin(), live.end(), [](const Object* a, const Object* b) { return a->layer < b->layer; });
   return live;
 }
 
@@ -79,9 +119,9 @@ Object* Runtime::find(std::string_view name) const {
 }
 
 Object* Runtime::object_at(Point at) const {
-  std::vector<Object*> live = objects();
-  for (auto it = live.rbegin(); it != live.rend(); ++it) {
-    if ((*it)->takes_touch() && (*it)->area().contains(at)) return *it;
+  keep_order();
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    if (!(*it)->removed_ && (*it)->takes_touch() && (*it)->area().contains(at)) return *it;
   }
   return nullptr;
 }
@@ -97,7 +137,7 @@ void Runtime::release(Point at) {
   // Release over first, then release anywhere to every push button of the same screen;
   // a switch asked for by the first phase waits until both are done.
   if (Object* target = object_at(at)) target->on_release_over(*this);
-  for (Object* object : objects()) {
+  for (Object* object : Snapshot(*this)) {
     if (!object->removed_ && object->is_push_button()) object->on_release_anywhere(*this);
   }
   after_event();
@@ -105,7 +145,7 @@ void Runtime::release(Point at) {
 
 void Runtime::back_key() {
   if (ended_) return;
-  for (Object* object : objects()) {
+  for (Object* object : Snapshot(*this)) {
     if (!object->removed_) object->on_back(*this);
     if (pending_screen_ || ended_) break;  // one screen answers the key once
   }
@@ -114,7 +154,7 @@ void Runtime::back_key() {
 
 const DrawList& Runtime::finish_frame() {
   if (!ended_) {
-    for (Object* object : objects()) {
+    for (Object* object : Snapshot(*this)) {
       if (object->removed_ || object->timer < 0) continue;
       // A timer set to N in one frame runs out N frames later.
       if (object->timer > 0) {
@@ -128,7 +168,7 @@ const DrawList& Runtime::finish_frame() {
   }
   draw_.clear();
   if (!ended_) {
-    for (Object* object : objects()) object->on_draw(*this, draw_);
+    for (Object* object : Snapshot(*this)) object->on_draw(*this, draw_);
   }
   ++frame_;
   return draw_;

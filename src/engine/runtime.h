@@ -3,6 +3,7 @@
 // It knows nothing of the game; screens are registered as lists of factories.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,14 +64,25 @@ class Runtime {
   Object* object_at(Point at) const;       // topmost object that takes touch there
 
  private:
+  class Snapshot;
+
   void enter(const std::string& screen);
   void after_event();
   void sweep();
+  static bool drawn_before(const Object* a, const Object* b);
+  void keep_order() const;
 
   Services services_;
   std::span<const Look> looks_;
   std::vector<ScreenDef> screens_;
-  std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<std::unique_ptr<Object>> objects_;  // in the order they were added
+  // The same objects by layer, then by addition (what a stable sort by layer gives),
+  // kept up to date as they come and go instead of sorted at every frame.
+  mutable std::vector<Object*> order_;
+  unsigned long long additions_ = 0;
+  // The lists the event and frame loops walk, one per loop in progress, kept for reuse.
+  std::deque<std::vector<Object*>> snapshots_;
+  std::size_t snapshot_depth_ = 0;
   std::string screen_;
   std::optional<std::string> pending_screen_;
   DrawList draw_;

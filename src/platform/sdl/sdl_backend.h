@@ -87,6 +87,7 @@ class SdlPlatform final : public Platform,
   bool dirty_ = true;  // the window needs a render even if the frame is unchanged
   bool minimised_ = false;
   long rendered_ = 0;
+  bool report_first_frame_ = false;  // TAMBRIK_BENCH_FIRST_FRAME=1: the bench times start-up
 
   std::optional<Source> touch_;  // the game's touch, while it is down
   bool quit_pending_ = false;    // the window was closed during a message

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/sdl/sdl_backend.h"
@@ -150,6 +151,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
   const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   platform->plain_sleep_ = driver == "dummy" || driver == "offscreen";
   platform->audio_ = std::make_unique<SdlAudio>(options.audio);
+  const char* report = SDL_getenv("TAMBRIK_BENCH_FIRST_FRAME");
+  platform->report_first_frame_ = report && std::string_view(report) == "1";
   platform->refresh_output();
   return platform;
 }
@@ -256,7 +259,12 @@ void SdlPlatform::present(const engine::DrawList& frame) {
   draw_frame(letterbox_, last_ops_, last_background_);
   SDL_RenderPresent(renderer_);
   dirty_ = false;
-  ++rendered_;
+  if (++rendered_ == 1 && report_first_frame_) {
+    // Read against the same clock by the bench, which took it just before starting the game.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr, "first-frame %lld\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  }
 }
 
 bool SdlPlatform::screenshot(const std::filesystem::path& file) {
