@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
 namespace tambrik::records {
 namespace {
@@ -63,9 +65,20 @@ IniDocument IniDocument::parse(std::string_view text) {
   IniDocument doc;
   if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
 
+  // Sections and keys are found by name through these while parsing: every record operation
+  // parses the whole file, and a planted file of thousands of keys must not take quadratic time.
+  // The nameless section is kept apart and put first at the end, so indexes never shift.
+  using KeyIndex = std::unordered_map<std::string_view, std::size_t>;
+  std::unordered_map<std::string_view, std::size_t> section_at;
+  std::vector<KeyIndex> keys_of;  // one per section in doc.sections_
+  Section nameless;
+  KeyIndex nameless_keys;
+
   // Keys before any header belong to the nameless section; after a broken header they belong
   // to no section we know of, so they are dropped rather than given to the one before it.
-  constexpr std::size_t kNameless = std::string_view::npos;  // not made until it gets a key
+  // "[]" is the nameless section too, which exists only once it has a key: an empty one could
+  // not be written back, since it has no header line.
+  constexpr std::size_t kNameless = std::string_view::npos;
   std::size_t current = kNameless;
   bool in_known_section = true;
   while (!text.empty()) {
@@ -80,18 +93,34 @@ IniDocument IniDocument::parse(std::string_view text) {
       in_known_section = close != std::string_view::npos;
       if (!in_known_section) continue;
       const std::string_view name = trim(line.substr(1, close - 1));
-      // "[]" is the nameless section, made only once it gets a key: an empty one could not be
-      // written back, since it has no header line.
-      current = name.empty() ? kNameless : doc.section_index(name);
+      if (name.empty()) {
+        current = kNameless;
+        continue;
+      }
+      const auto [it, added] = section_at.try_emplace(name, doc.sections_.size());
+      if (added) {
+        doc.sections_.push_back(Section{std::string(name), {}});
+        keys_of.emplace_back();
+      }
+      current = it->second;
       continue;
     }
     const auto eq = line.find('=');
     if (eq == std::string_view::npos || !in_known_section) continue;
     const std::string_view key = trim(line.substr(0, eq));
     if (key.empty()) continue;
-    if (current == kNameless) current = doc.section_index("");
-    doc.set_raw(doc.sections_[current], key, std::string(trim(line.substr(eq + 1))));
+    Section& section = current == kNameless ? nameless : doc.sections_[current];
+    KeyIndex& keys = current == kNameless ? nameless_keys : keys_of[current];
+    std::string raw(trim(line.substr(eq + 1)));
+    // The last of a duplicate key wins, in the place of the first.
+    const auto [it, added] = keys.try_emplace(key, section.entries.size());
+    if (added) {
+      section.entries.push_back(Entry{std::string(key), std::move(raw)});
+    } else {
+      section.entries[it->second].raw = std::move(raw);
+    }
   }
+  if (!nameless.entries.empty()) doc.sections_.insert(doc.sections_.begin(), std::move(nameless));
   return doc;
 }
 
