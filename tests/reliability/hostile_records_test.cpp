@@ -13,7 +13,7 @@
 namespace tambrik::reliability {
 namespace {
 
-enum class Hostile { folder, symlink_loop, fifo, huge, garbage, link_out, dangling_link_out };
+enum class Hostile { folder, symlink_loop, fifo, huge, many_keys, garbage, link_out, dangling_link_out };
 enum class After { kept, replaced };  // the hostile entry is left alone / becomes a sound record
 
 struct HostileCase {
@@ -31,6 +31,7 @@ constexpr HostileCase kCases[] = {
     {"endings_symlink_loop", "endings.ini", Hostile::symlink_loop, After::kept},
     {"endings_fifo", "endings.ini", Hostile::fifo, After::kept},
     {"endings_100mb", "endings.ini", Hostile::huge, After::replaced},
+    {"endings_many_keys", "endings.ini", Hostile::many_keys, After::replaced},
     {"endings_garbage", "endings.ini", Hostile::garbage, After::replaced},
     {"endings_link_out", "endings.ini", Hostile::link_out, After::replaced},
     {"endings_dangling_link_out", "endings.ini", Hostile::dangling_link_out, After::replaced},
@@ -93,6 +94,14 @@ TEST_P(HostileRecordFile, GamePlaysAndWritesNothingOutside) {
     case Hostile::huge: {
       std::ofstream(target).close();
       fs::resize_file(target, kHugeBytes);  // sparse: no 100 MB of disk needed
+      break;
+    }
+    case Hostile::many_keys: {
+      // Just under the size the game still reads: thousands of keys it must keep.
+      std::string ini = "[1]\n";
+      for (int k = 0; ini.size() < records::kMaxRecordFileBytes - 100; ++k)
+        ini += "k" + std::to_string(k) + "=1\n";
+      write_bytes(target, ini);
       break;
     }
     case Hostile::garbage:
