@@ -101,7 +101,9 @@ constexpr ToolWords kRussian{
 
 }  // namespace
 
-std::vector<content::NodeShape> shapes_of(const StoryTable& table) { return screens::story_shapes(table.rows); }
+std::vector<content::NodeShape> shapes_of(const StoryTable& table) {
+  return screens::story_shapes(table.rows);
+}
 
 const content::NodeText* shown_texts(const content::Language& language, const RunState& state) {
   const content::NodeRecord* record = language.node(state.node);

@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path data = find_data_folder(argc > 0 ? argv[0] : nullptr);
   if (data.empty()) {
-    std::cerr << "tambrik: cannot find the game's content/ folder beside the binary; reinstall the game or set "
-                 "TAMBRIK_DATA_DIR\n";
+    std::cerr
+        << "tambrik: cannot find the game's content/ folder beside the binary; reinstall the game or set "
+           "TAMBRIK_DATA_DIR\n";
     return kExitFailure;
   }
   if (options.check_content) return check_content(data, std::cout, std::cerr);

@@ -44,7 +44,8 @@ struct Loaded {
 // and the custom quest. Lengths and fit are the content check's, not start-up's.
 content::LoadResult load_sound(const fs::path& data) {
   content::LoadResult result = content::load_content(data / "content", screens::story_shapes());
-  for (content::Fault& fault : quest::validate(result.content.quest)) result.faults.push_back(std::move(fault));
+  for (content::Fault& fault : quest::validate(result.content.quest))
+    result.faults.push_back(std::move(fault));
   return result;
 }
 
@@ -91,7 +92,8 @@ int run_scripted(const Options& options, screens::World& world, engine::Random& 
     return kExitFailure;
   }
   engine::Runtime* runtime_ptr = nullptr;
-  Recorder log(std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, backend.audio, backend.analytics);
+  Recorder log(
+      std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, backend.audio, backend.analytics);
   engine::Services services{log, random, log, log, log, log};
   engine::Runtime runtime(services, screens::looks());
   runtime_ptr = &runtime;

@@ -13,9 +13,10 @@ engine::ObjectFactory action_button(std::string screen, std::string name, contro
   };
 }
 
-void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name, std::string_view text, int wrap,
-              std::uint32_t colour, float alpha) {
-  if (const engine::Object* object = rt.find(name)) draw.text(text, object->pos.x, object->pos.y, wrap, colour, alpha);
+void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name, std::string_view text,
+              int wrap, std::uint32_t colour, float alpha) {
+  if (const engine::Object* object = rt.find(name))
+    draw.text(text, object->pos.x, object->pos.y, wrap, colour, alpha);
 }
 
 int animation_frame(const engine::Runtime& rt, const engine::Look& look) {
@@ -23,7 +24,8 @@ int animation_frame(const engine::Runtime& rt, const engine::Look& look) {
   return static_cast<int>((rt.frame() / look.frame_ticks) % look.frames);
 }
 
-void picture_in_frame(engine::Runtime& rt, engine::DrawList& draw, std::string_view look, engine::Point at, int frame) {
+void picture_in_frame(engine::Runtime& rt, engine::DrawList& draw, std::string_view look, engine::Point at,
+                      int frame) {
   const engine::Look& l = rt.look(look);
   draw.picture(l.name, at.x, at.y, l.frames > 1 ? frame % l.frames : 0);
 }

@@ -27,8 +27,8 @@ engine::ObjectFactory action_button(std::string screen, std::string name, contro
                                     controls::ActionButton::Action action);
 
 // Draws `text` centred at the position of the object `name` (if it is on the screen).
-void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name, std::string_view text, int wrap,
-              std::uint32_t colour = engine::kDefaultColour, float alpha = 1.0f);
+void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name, std::string_view text,
+              int wrap, std::uint32_t colour = engine::kDefaultColour, float alpha = 1.0f);
 
 // The decimal text of an ending number, 1 to 33.
 std::string_view number_text(int n);
@@ -40,6 +40,7 @@ engine::ObjectFactory tile_factory(World& world, int n, engine::Point at);
 int animation_frame(const engine::Runtime& rt, const engine::Look& look);
 
 // Draws `look` in the animation frame of another look (a narrator's), wrapped to its own frames.
-void picture_in_frame(engine::Runtime& rt, engine::DrawList& draw, std::string_view look, engine::Point at, int frame);
+void picture_in_frame(engine::Runtime& rt, engine::DrawList& draw, std::string_view look, engine::Point at,
+                      int frame);
 
 }  // namespace tambrik::screens

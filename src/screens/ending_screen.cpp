@@ -12,8 +12,9 @@ constexpr std::string_view kScreen = "main_end";
 // The tile of ending n, placed at `at`; the same kind serves the gallery.
 std::unique_ptr<engine::Object> make_tile(World& world, int n, engine::Point at) {
   auto tile = std::make_unique<controls::EndingTile>(
-      n, world.game.ending[static_cast<std::size_t>(n)],
-      [&world, n]() -> std::string_view { return world.language().endings[static_cast<std::size_t>(n)].caption; });
+      n, world.game.ending[static_cast<std::size_t>(n)], [&world, n]() -> std::string_view {
+        return world.language().endings[static_cast<std::size_t>(n)].caption;
+      });
   tile->pos = at;
   tile->layer = kLayerControls;
   return tile;

@@ -76,7 +76,8 @@ engine::ScreenDef gallery_screen(World& world, int page_number) {
       page_button(world, page.screen, "back1", 1),
       page_button(world, page.screen, "forward", 2),
   };
-  for (int n = page.first; n <= page.last; ++n) screen.objects.push_back(tile_factory(world, n, tile_place(n)));
+  for (int n = page.first; n <= page.last; ++n)
+    screen.objects.push_back(tile_factory(world, n, tile_place(n)));
   return screen;
 }
 

@@ -39,6 +39,8 @@ constexpr std::array kLooks = {
 
 }  // namespace
 
-std::span<const engine::Look> looks() { return kLooks; }
+std::span<const engine::Look> looks() {
+  return kLooks;
+}
 
 }  // namespace tambrik::screens

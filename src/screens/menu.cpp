@@ -55,12 +55,15 @@ class MenuController final : public engine::Object {
     s.audio.start_music_loop();
   }
 
-  void on_timer(engine::Runtime& rt) override { rt.services().messages.show(world_.ui("messages.rate_prompt")); }
+  void on_timer(engine::Runtime& rt) override {
+    rt.services().messages.show(world_.ui("messages.rate_prompt"));
+  }
 
   void on_draw(engine::Runtime& rt, engine::DrawList& draw) override {
     draw.picture(world_.game.rus == 0 ? "title_en" : "title_ru", pos.x, pos.y);
     draw.select_font(engine::Font::label, engine::HAlign::centre);
-    for (const MenuLabel& label : kMenuLabels) label_at(rt, draw, label.object, world_.ui(label.ui_key), label.wrap);
+    for (const MenuLabel& label : kMenuLabels)
+      label_at(rt, draw, label.object, world_.ui(label.ui_key), label.wrap);
   }
 
   void on_back(engine::Runtime& rt) override {
@@ -73,7 +76,9 @@ class MenuController final : public engine::Object {
   int msg_ = 0;
 };
 
-void open_setting(engine::Runtime& rt, const std::string& link) { rt.services().links.open(link, "_blank"); }
+void open_setting(engine::Runtime& rt, const std::string& link) {
+  rt.services().links.open(link, "_blank");
+}
 
 }  // namespace
 
@@ -96,7 +101,8 @@ engine::ScreenDef menu_screen(World& world) {
       action_button("menu", "endings", kMenuButton, [](engine::Runtime& rt) { rt.go_to("room_endings"); }),
       action_button("menu", "exit_obj", kMenuButton,
                     [&settings](engine::Runtime& rt) { open_setting(rt, settings.store_link); }),
-      action_button("menu", "vk", kMenuButton, [&settings](engine::Runtime& rt) { open_setting(rt, settings.group_page); }),
+      action_button("menu", "vk", kMenuButton,
+                    [&settings](engine::Runtime& rt) { open_setting(rt, settings.group_page); }),
       action_button("menu", "more", kSmallButton,
                     [&settings](engine::Runtime& rt) { open_setting(rt, settings.more_games_page); }),
       action_button("menu", "music", kSmallButton,

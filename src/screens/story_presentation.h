@@ -14,13 +14,13 @@ namespace tambrik::screens {
 
 struct Presentation {
   std::string_view node;
-  int narration_offset = 0;       // added to the narrator's y
-  bool call_picture = false;      // drawn over the backdrop
+  int narration_offset = 0;   // added to the narrator's y
+  bool call_picture = false;  // drawn over the backdrop
   bool backdrop = true;
-  bool narration = true;          // false: the hidden text stands in its place
-  bool plain_labels = false;      // black at full opacity instead of the story colour
-  bool sword_variant = false;     // a second narration and labels for the sword
-  bool all_endings_label = false; // slot 3 changes once endings 1 to 32 are found
+  bool narration = true;           // false: the hidden text stands in its place
+  bool plain_labels = false;       // black at full opacity instead of the story colour
+  bool sword_variant = false;      // a second narration and labels for the sword
+  bool all_endings_label = false;  // slot 3 changes once endings 1 to 32 are found
 };
 
 // The presentation of `node`; the usual one for any node not in the table.

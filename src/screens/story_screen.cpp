@@ -34,8 +34,8 @@ class Narrator final : public engine::Object {
 
 class ChoiceButton final : public controls::PushButton {
  public:
-  ChoiceButton(World& world, int k) : PushButton("button" + std::to_string(k), controls::kChoiceButton),
-                                      world_(world), k_(k) {}
+  ChoiceButton(World& world, int k)
+      : PushButton("button" + std::to_string(k), controls::kChoiceButton), world_(world), k_(k) {}
 
   int z5 = 0;  // button 2's count of stays on the empty page
 
@@ -116,7 +116,8 @@ void Narrator::on_draw(engine::Runtime& rt, engine::DrawList& draw) {
 
   const content::NodeRecord* record = world_.language().node(node);
   if (!record) return;
-  const content::NodeText& texts = p.sword_variant && sword == 1 && record->sword ? *record->sword : record->plain;
+  const content::NodeText& texts =
+      p.sword_variant && sword == 1 && record->sword ? *record->sword : record->plain;
 
   draw.select_font(engine::Font::narration, engine::HAlign::centre);
   if (p.narration && !texts.narration.empty()) {

@@ -17,8 +17,8 @@ using Level = std::variant<std::string, int>;
 
 struct Game {
   Level level = std::string("1a");
-  int rus = 1;   // 1 Russian, 0 English
-  int end1 = 1;  // gallery page shown, 1 or 2
+  int rus = 1;                                     // 1 Russian, 0 English
+  int end1 = 1;                                    // gallery page shown, 1 or 2
   std::array<int, kEndingCount + 1> ending{};      // reached in any launch; index 1..33
   std::array<int, kEndingCount + 1> ending_new{};  // found for the first time in this visit
   int iup = 0;

@@ -7,15 +7,23 @@ namespace {
 
 bool holds(Run& run, Test test) {
   switch (test) {
-    case Test::none: return true;
-    case Test::iup_below_10: return run.game.iup < 10;
-    case Test::idown_below_10: return run.game.idown < 10;
-    case Test::z5_below_20: return run.z5 < 20;
-    case Test::sword_is_1: return run.sword == 1;
+    case Test::none:
+      return true;
+    case Test::iup_below_10:
+      return run.game.iup < 10;
+    case Test::idown_below_10:
+      return run.game.idown < 10;
+    case Test::z5_below_20:
+      return run.z5 < 20;
+    case Test::sword_is_1:
+      return run.sword == 1;
     // A draw happens only when its branch is reached, once per release.
-    case Test::draw_from_0_85: return run.host.draw() >= 0.85;
-    case Test::draw_from_0_86: return run.host.draw() >= 0.86;
-    case Test::all_endings: return all_endings_found(run.game);
+    case Test::draw_from_0_85:
+      return run.host.draw() >= 0.85;
+    case Test::draw_from_0_86:
+      return run.host.draw() >= 0.86;
+    case Test::all_endings:
+      return all_endings_found(run.game);
   }
   return false;
 }

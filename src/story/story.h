@@ -14,11 +14,11 @@ inline constexpr int kNoSword = -1;  // `sword` before "6g" is first shown
 class StoryHost {
  public:
   virtual ~StoryHost() = default;
-  virtual double draw() = 0;                 // one uniform number in [0, 1)
+  virtual double draw() = 0;                   // one uniform number in [0, 1)
   virtual void record_ending(int ending) = 0;  // writes it to the endings file at once
-  virtual void show_ending_screen() = 0;     // a switch, effective after the current event
+  virtual void show_ending_screen() = 0;       // a switch, effective after the current event
   virtual void create_hidden_text() = 0;
-  virtual void remove_hidden_text() = 0;     // every hidden text there is
+  virtual void remove_hidden_text() = 0;  // every hidden text there is
 };
 
 // The run state as its owners hold it: shared values in Game, `sword` on the narrator,

@@ -15,27 +15,27 @@ inline constexpr int kButtons = 3;
 // A named condition of an entry, evaluated once at the release.
 enum class Test : std::uint8_t {
   none,
-  iup_below_10,     // iup < 10
-  idown_below_10,   // idown < 10
-  z5_below_20,      // z5 < 20
-  sword_is_1,       // sword = 1
-  draw_from_0_85,   // a draw r >= 0.85
-  draw_from_0_86,   // a draw r >= 0.86
-  all_endings,      // endings 1 to 32 all reached
+  iup_below_10,    // iup < 10
+  idown_below_10,  // idown < 10
+  z5_below_20,     // z5 < 20
+  sword_is_1,      // sword = 1
+  draw_from_0_85,  // a draw r >= 0.85
+  draw_from_0_86,  // a draw r >= 0.86
+  all_endings,     // endings 1 to 32 all reached
 };
 
 // Side effects applied with a move, in this order of bits.
 enum Effect : std::uint16_t {
   kNoEffect = 0,
-  kIupUp = 1 << 0,       // iup + 1
-  kIupZero = 1 << 1,     // iup := 0
-  kIdownUp = 1 << 2,     // idown + 1
-  kIdownZero = 1 << 3,   // idown := 0
-  kZ5Up = 1 << 4,        // z5 + 1
-  kSwordOn = 1 << 5,     // sword := 1
-  kSwordOff = 1 << 6,    // sword := 0
-  kHiddenOn = 1 << 7,    // hidden text created
-  kHiddenOff = 1 << 8,   // hidden text removed (before the move)
+  kIupUp = 1 << 0,      // iup + 1
+  kIupZero = 1 << 1,    // iup := 0
+  kIdownUp = 1 << 2,    // idown + 1
+  kIdownZero = 1 << 3,  // idown := 0
+  kZ5Up = 1 << 4,       // z5 + 1
+  kSwordOn = 1 << 5,    // sword := 1
+  kSwordOff = 1 << 6,   // sword := 0
+  kHiddenOn = 1 << 7,   // hidden text created
+  kHiddenOff = 1 << 8,  // hidden text removed (before the move)
 };
 
 struct Entry;
@@ -51,8 +51,8 @@ struct Outcome {
 
 struct Entry {
   Test test = Test::none;
-  Outcome pass;      // the outcome without a test, or when the test holds
-  Outcome fail;      // when the test fails
+  Outcome pass;  // the outcome without a test, or when the test holds
+  Outcome fail;  // when the test fails
 };
 
 struct Row {

@@ -39,7 +39,9 @@ inline std::vector<NodeShape> tiny_story() {
   return story;
 }
 
-inline std::string read_bytes(const fs::path& path) { return ::tambrik::testing::read_file(path); }
+inline std::string read_bytes(const fs::path& path) {
+  return ::tambrik::testing::read_file(path);
+}
 
 // The valid fixture copied into a temporary folder, to be broken in one place per test.
 class ContentCopy : public ::tambrik::testing::TempFolder {

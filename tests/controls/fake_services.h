@@ -27,7 +27,9 @@ class FakeServices final : public engine::Audio,
   void open(std::string_view url, std::string_view target) override {
     log.push_back("link " + std::string(url) + " " + std::string(target));
   }
-  void start(std::string_view property) override { log.push_back("analytics start " + std::string(property)); }
+  void start(std::string_view property) override {
+    log.push_back("analytics start " + std::string(property));
+  }
   void screen_view(std::string_view name) override { log.push_back("analytics view " + std::string(name)); }
   void screen_entered(std::string_view name) override { log.push_back("screen " + std::string(name)); }
   void game_ended() override { log.push_back("exit"); }

@@ -14,8 +14,8 @@ using engine::Look;
 using engine::Point;
 
 constexpr std::array kLooks = {
-    Look{"menu_button", 100, 50, 50, 25},        Look{"menu_button_pressed", 100, 50, 50, 25},
-    Look{"small_button", 100, 50, 50, 25},       Look{"small_button_pressed", 100, 50, 50, 25},
+    Look{"menu_button", 100, 50, 50, 25},           Look{"menu_button_pressed", 100, 50, 50, 25},
+    Look{"small_button", 100, 50, 50, 25},          Look{"small_button_pressed", 100, 50, 50, 25},
     Look{"small_button_inactive", 100, 50, 50, 25},
 };
 
@@ -23,7 +23,10 @@ constexpr std::array kLooks = {
 class LoggingButton final : public controls::PushButton {
  public:
   LoggingButton(std::string name, std::vector<std::string>& log, bool accept = true, std::string go_to = {})
-      : PushButton(std::move(name), controls::kMenuButton), log_(log), accept_(accept), go_to_(std::move(go_to)) {}
+      : PushButton(std::move(name), controls::kMenuButton),
+        log_(log),
+        accept_(accept),
+        go_to_(std::move(go_to)) {}
   ~LoggingButton() override {
     if (name() == "leaves") log_.push_back("gone with pressed " + std::to_string(pressed));
   }
@@ -55,8 +58,9 @@ struct Fixture : ::testing::Test {
     };
   }
   void SetUp() override {
-    rt.add_screen({"first", {button("a", {100, 100}), button("b", {300, 100}), button("refuses", {100, 300}, false),
-                             button("leaves", {300, 300}, true, "second")}});
+    rt.add_screen({"first",
+                   {button("a", {100, 100}), button("b", {300, 100}), button("refuses", {100, 300}, false),
+                    button("leaves", {300, 300}, true, "second")}});
     rt.add_screen({"second", {button("c", {100, 100})}});
     rt.start("first");
     log.clear();
@@ -138,7 +142,9 @@ class Ticker final : public engine::Object {
     rt.go_to("elsewhere");
     log_.push_back("after switch request");
   }
-  void on_timer(engine::Runtime& rt) override { log_.push_back("timer at frame " + std::to_string(rt.frame())); }
+  void on_timer(engine::Runtime& rt) override {
+    log_.push_back("timer at frame " + std::to_string(rt.frame()));
+  }
 
  private:
   std::vector<std::string>& log_;
@@ -151,8 +157,8 @@ TEST(Runtime, GameStartFollowsCreationAndItsSwitchWaits) {
   rt.add_screen({"start", {[&] { return std::make_unique<Ticker>(fake.log, 5); }}});
   rt.add_screen({"elsewhere", {}});
   rt.start("start");
-  EXPECT_EQ(fake.log,
-            (std::vector<std::string>{"screen start", "game start", "after switch request", "screen elsewhere"}));
+  EXPECT_EQ(fake.log, (std::vector<std::string>{"screen start", "game start", "after switch request",
+                                                "screen elsewhere"}));
 }
 
 TEST(Runtime, ATimerOfNFramesRunsOutNFramesLater) {
@@ -175,8 +181,8 @@ TEST(Runtime, ObjectsDrawByLayerAndTouchGoesToTheTopmost) {
   std::vector<std::string> acts;
   auto at_layer = [&](const char* name, int layer) {
     return [&acts, name, layer]() -> std::unique_ptr<engine::Object> {
-      auto b = std::make_unique<controls::ActionButton>(name, controls::kMenuButton,
-                                                        [&acts, name](engine::Runtime&) { acts.push_back(name); });
+      auto b = std::make_unique<controls::ActionButton>(
+          name, controls::kMenuButton, [&acts, name](engine::Runtime&) { acts.push_back(name); });
       b->pos = {100, 100};
       b->layer = layer;
       return b;

@@ -24,7 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path cases_folder() { return fs::path(TAMBRIK_SOURCE_DIR) / "tests" / "e2e" / "cases"; }
+fs::path cases_folder() {
+  return fs::path(TAMBRIK_SOURCE_DIR) / "tests" / "e2e" / "cases";
+}
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -71,8 +73,9 @@ void check_run(const fs::path& case_dir, const fs::path& storage, const std::str
     args = read_file(case_dir / "args");
     while (!args.empty() && (args.back() == '\n' || args.back() == '\r')) args.pop_back();
   }
-  const std::string command = shell_quote(TAMBRIK_BINARY) + " --headless --storage " + shell_quote(storage.string()) +
-                              " --script " + shell_quote(script.string()) + " " + args + " 2>&1";
+  const std::string command = shell_quote(TAMBRIK_BINARY) + " --headless --storage " +
+                              shell_quote(storage.string()) + " --script " + shell_quote(script.string()) +
+                              " " + args + " 2>&1";
   const RunResult result = run(command);
   std::string all;
   for (const auto& l : result.lines) all += l + "\n";
@@ -93,7 +96,8 @@ void check_run(const fs::path& case_dir, const fs::path& storage, const std::str
     } else if (line.rfind("& ", 0) == 0) {
       const std::string want = line.substr(2);
       ASSERT_GT(next, 0u) << "'&' needs a '>' before it";
-      EXPECT_NE(result.lines[next - 1].find(want), std::string::npos) << "expected on line " << next << ": " << want;
+      EXPECT_NE(result.lines[next - 1].find(want), std::string::npos)
+          << "expected on line " << next << ": " << want;
     } else if (line.rfind("! ", 0) == 0) {
       const std::string banned = line.substr(2);
       for (const auto& l : result.lines) EXPECT_EQ(l.find(banned), std::string::npos) << "unexpected: " << l;
@@ -119,11 +123,13 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EndToEnd, Case) {
   const fs::path case_dir = cases_folder() / GetParam();
-  const fs::path storage = fs::temp_directory_path() / ("tambrik-e2e-" + GetParam() + "-" + std::to_string(::getpid()));
+  const fs::path storage =
+      fs::temp_directory_path() / ("tambrik-e2e-" + GetParam() + "-" + std::to_string(::getpid()));
   fs::remove_all(storage);
   fs::create_directories(storage);
   if (fs::exists(case_dir / "storage")) {
-    fs::copy(case_dir / "storage", storage, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(case_dir / "storage", storage,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
   check_run(case_dir, storage, "");
   for (int i = 2; fs::exists(case_dir / ("script" + std::to_string(i))); ++i) {

@@ -70,10 +70,11 @@ TEST(Tracker, SendsOneScreenViewWithTheSiteId) {
     tracker.screen_view("Gamestart");
   }
   const std::string line = server.request(std::chrono::seconds(5));
-  EXPECT_EQ(line.rfind("GET /matomo.php?idsite=42&rec=1&apiv=1&send_image=0&action_name=Gamestart&url=app%3A%2F%2F"
-                       "tambrik%2FGamestart&rand=",
-                       0),
-            0u)
+  EXPECT_EQ(
+      line.rfind("GET /matomo.php?idsite=42&rec=1&apiv=1&send_image=0&action_name=Gamestart&url=app%3A%2F%2F"
+                 "tambrik%2FGamestart&rand=",
+                 0),
+      0u)
       << line;
 }
 
@@ -100,10 +101,11 @@ TEST(Tracker, AnUnreachableServerNeverHoldsTheGameLongerThanItsTimeout) {
 
 TEST(TrackingUrl, EscapesTheValues) {
   const std::string url = tracking_url("https://stats.example.org/matomo.php?x=1", "a b", "Game&start");
-  EXPECT_EQ(url.rfind("https://stats.example.org/matomo.php?x=1&idsite=a%20b&rec=1&apiv=1&send_image=0&action_name="
-                      "Game%26start",
-                      0),
-            0u)
+  EXPECT_EQ(
+      url.rfind("https://stats.example.org/matomo.php?x=1&idsite=a%20b&rec=1&apiv=1&send_image=0&action_name="
+                "Game%26start",
+                0),
+      0u)
       << url;
 }
 

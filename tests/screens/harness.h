@@ -25,7 +25,8 @@ inline content::Content fixture_content() {
       content::NodeRecord record;
       if (id != "8p") record.plain.narration = l + " narration " + id;
       for (int k = 1; k <= 3; ++k) {
-        if (row.buttons[k - 1].pass.exists()) record.plain.labels[k - 1] = l + " label " + std::to_string(k) + " " + id;
+        if (row.buttons[k - 1].pass.exists())
+          record.plain.labels[k - 1] = l + " label " + std::to_string(k) + " " + id;
       }
       if (id == "7k") {
         content::NodeText sword{l + " narration 7k sword", {}};
@@ -40,9 +41,10 @@ inline content::Content fixture_content() {
       lang->endings[n].caption = l + " caption " + std::to_string(n);
     }
     lang->endings[8].wrap = l == "ru" ? 660 : 640;
-    for (const char* key : {"menu.start", "menu.custom", "menu.endings", "menu.rate", "menu.group", "menu.more",
-                            "menu.music", "common.main_menu", "gallery.back", "gallery.forward", "language.russian",
-                            "language.english", "messages.rate_prompt", "messages.custom_unavailable"}) {
+    for (const char* key :
+         {"menu.start", "menu.custom", "menu.endings", "menu.rate", "menu.group", "menu.more", "menu.music",
+          "common.main_menu", "gallery.back", "gallery.forward", "language.russian", "language.english",
+          "messages.rate_prompt", "messages.custom_unavailable"}) {
       lang->ui.texts[key] = l + " " + key;
     }
   }

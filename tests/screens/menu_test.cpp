@@ -8,8 +8,9 @@ namespace {
 
 TEST(Menu, EntryWorkRunsInOrderThenGameStartOnce) {
   Harness h(Harness::Files{});
-  EXPECT_EQ(h.fake.log, (std::vector<std::string>{"screen menu", "reseed", "analytics start 7",
-                                                  "analytics view Gamestart", "music playing", "screen lungu"}));
+  EXPECT_EQ(h.fake.log,
+            (std::vector<std::string>{"screen menu", "reseed", "analytics start 7",
+                                      "analytics view Gamestart", "music playing", "screen lungu"}));
   h.tap("russian_button");
   EXPECT_EQ(h.rt.screen(), "menu");
   EXPECT_EQ(h.fake.count("analytics view Gamestart"), 1);

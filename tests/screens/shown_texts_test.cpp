@@ -12,8 +12,8 @@ namespace tambrik::testing {
 namespace {
 
 const content::Content& real_content() {
-  static const content::LoadResult loaded = content::load_content(
-      std::filesystem::path(TAMBRIK_SOURCE_DIR) / "content", screens::story_shapes());
+  static const content::LoadResult loaded =
+      content::load_content(std::filesystem::path(TAMBRIK_SOURCE_DIR) / "content", screens::story_shapes());
   return loaded.content;
 }
 
@@ -33,8 +33,9 @@ TEST(ShownTexts, EveryEndingsShortestRunShowsItsTextsInBothLanguages) {
       if (n == 33) {
         for (int k = 1; k <= 32; ++k) endings += std::to_string(k) + "=1\n";
       }
-      Harness h(Harness::Files{{"game", "[data]\nlung=" + std::to_string(rus) + "\n"}, {"endings.ini", endings}},
-                real_content());
+      Harness h(
+          Harness::Files{{"game", "[data]\nlung=" + std::to_string(rus) + "\n"}, {"endings.ini", endings}},
+          real_content());
       h.tap("start");
       const std::vector<tools::Move> run = tools::shortest_run(exploration, n, n == 33);
       ASSERT_FALSE(run.empty());

@@ -124,7 +124,8 @@ TEST(StoryScreen, TheFightNodeShowsTheTextsOfTheSwordOrOfNone) {
     ASSERT_EQ(h.world.game.node(), "7k");
     const std::string variant = take == 1 ? " sword" : "";
     EXPECT_NE(h.text("ru narration 7k" + variant), nullptr);
-    for (int k = 1; k <= 3; ++k) EXPECT_NE(h.text("ru label " + std::to_string(k) + " 7k" + variant), nullptr);
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_NE(h.text("ru label " + std::to_string(k) + " 7k" + variant), nullptr);
     h.tap("button1");
     EXPECT_EQ(h.world.game.node(), take == 1 ? "7l" : "7p");
   }

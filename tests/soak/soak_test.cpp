@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <random>
 #include <map>
+#include <random>
 #include <set>
 
 #include "../screens/harness.h"
@@ -16,8 +16,8 @@
 namespace tambrik::testing {
 namespace {
 
-const std::set<std::string> kScreens = {"menu", "lungu", "main", "main_end", "room_endings", "endings1",
-                                        "room_custom", "room_custom_end"};
+const std::set<std::string> kScreens = {"menu",         "lungu",    "main",        "main_end",
+                                        "room_endings", "endings1", "room_custom", "room_custom_end"};
 
 long soak_events() {
   const char* env = std::getenv("TAMBRIK_SOAK_EVENTS");
@@ -54,7 +54,9 @@ struct Monkey {
       if (o->takes_touch()) touchable.push_back(o);
     }
     if (!touchable.empty() && uniform(0, 9) < 8) {
-      return touchable[static_cast<std::size_t>(uniform(0, static_cast<int>(touchable.size()) - 1))]->area().centre();
+      return touchable[static_cast<std::size_t>(uniform(0, static_cast<int>(touchable.size()) - 1))]
+          ->area()
+          .centre();
     }
     return {uniform(-20, 740), uniform(-20, 1300)};
   }
@@ -101,7 +103,8 @@ struct Monkey {
     ++visits[rt.screen()];
     ASSERT_TRUE(known_level(g));
     if (released) {
-      for (const engine::Object* o : rt.objects()) ASSERT_EQ(o->pressed_flag(), 0) << o->name() << " on " << rt.screen();
+      for (const engine::Object* o : rt.objects())
+        ASSERT_EQ(o->pressed_flag(), 0) << o->name() << " on " << rt.screen();
     }
     int new_marks = 0;
     for (int n = 1; n <= 33; ++n) {

@@ -22,9 +22,9 @@ struct State {
 };
 
 struct Exploration {
-  std::set<std::string> ids;                         // every id the story can be at
-  std::map<int, std::set<std::string>> reached_from; // ending -> "node button"
-  std::set<std::string> dead_ends;                   // story nodes no button leaves
+  std::set<std::string> ids;                          // every id the story can be at
+  std::map<int, std::set<std::string>> reached_from;  // ending -> "node button"
+  std::set<std::string> dead_ends;                    // story nodes no button leaves
 };
 
 // One release of `button` (0 for the hidden text) from `from`, in a given world.
@@ -93,7 +93,9 @@ TEST(StoryGraphWalk, EveryIdIsReachableFromTheStart) {
   for (const EndNode& e : end_nodes()) EXPECT_TRUE(ids.count(std::string(e.node))) << e.node;
 }
 
-TEST(StoryGraphWalk, NoStoryNodeIsADeadEnd) { EXPECT_TRUE(exploration().dead_ends.empty()); }
+TEST(StoryGraphWalk, NoStoryNodeIsADeadEnd) {
+  EXPECT_TRUE(exploration().dead_ends.empty());
+}
 
 // The endings and every node and button that leads into each, as the story was designed.
 TEST(StoryGraphWalk, EachEndingIsReachedFromExactlyItsDesignedEntries) {
@@ -147,7 +149,8 @@ TEST(StoryGraphWalk, EachEndingIsReachedFromExactlyItsDesignedEntries) {
 TEST(StoryGraphWalk, SeventyEightEntriesCanEndTheStory) {
   // Endings 16 and 17 share their two entries; ending 25 has no button entry.
   std::set<std::string> entries;
-  for (const auto& [ending, sources] : exploration().reached_from) entries.insert(sources.begin(), sources.end());
+  for (const auto& [ending, sources] : exploration().reached_from)
+    entries.insert(sources.begin(), sources.end());
   entries.erase("hidden");
   EXPECT_EQ(entries.size(), 78u);
 }

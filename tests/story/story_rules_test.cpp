@@ -36,7 +36,9 @@ std::vector<int> path_between(std::string_view from, std::string_view target) {
   return {};
 }
 
-std::vector<int> path_to(std::string_view target) { return path_between("1a", target); }
+std::vector<int> path_to(std::string_view target) {
+  return path_between("1a", target);
+}
 
 void walk(StoryRun& r, const std::vector<int>& buttons) {
   for (int k : buttons) r.choose(k);
@@ -166,15 +168,15 @@ std::vector<int> repeat(int k, int times, std::vector<int> then = {}) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loop, Passage,
-    ::testing::Values(PassageCase{"ten_up_stay", repeat(1, 10), "loop", 10, 0},
-                      PassageCase{"eleventh_up_ends", repeat(1, 11), "6i", 0, 0},
-                      PassageCase{"eleventh_down_ends", repeat(2, 11), "6i", 0, 0},
-                      PassageCase{"nine_up_one_down_ten_up", repeat(1, 9, {2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), "loop",
-                                  10, 0},
-                      PassageCase{"then_one_more_ends", repeat(1, 9, {2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), "6i", 0,
-                                  0},
-                      PassageCase{"ten_down_then_three_resets", repeat(2, 10, {3}), "loop", 0, 0},
-                      PassageCase{"ten_up_reset_ten_up", repeat(1, 10, repeat(3, 1, repeat(1, 10))), "loop", 10, 0}),
+    ::testing::Values(
+        PassageCase{"ten_up_stay", repeat(1, 10), "loop", 10, 0},
+        PassageCase{"eleventh_up_ends", repeat(1, 11), "6i", 0, 0},
+        PassageCase{"eleventh_down_ends", repeat(2, 11), "6i", 0, 0},
+        PassageCase{"nine_up_one_down_ten_up", repeat(1, 9, {2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), "loop", 10,
+                    0},
+        PassageCase{"then_one_more_ends", repeat(1, 9, {2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), "6i", 0, 0},
+        PassageCase{"ten_down_then_three_resets", repeat(2, 10, {3}), "loop", 0, 0},
+        PassageCase{"ten_up_reset_ten_up", repeat(1, 10, repeat(3, 1, repeat(1, 10))), "loop", 10, 0}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(StoryRules, SwordTakenAtTheCrossingDecidesTheFight) {
@@ -209,8 +211,8 @@ TEST(StoryRules, DrawThresholdsAreInclusive) {
     const char* after;
   };
   for (const Case& c : {Case{"8b", kNoSword, 2, 0.86, "8k"}, Case{"8b", kNoSword, 2, 0.8599, "8h"},
-                        Case{"7k", 1, 3, 0.85, "7o"}, Case{"7k", 1, 3, 0.8499, "7n"}, Case{"7m", 0, 3, 0.85, "7o"},
-                        Case{"7m", 0, 3, 0.0, "7n"}}) {
+                        Case{"7k", 1, 3, 0.85, "7o"}, Case{"7k", 1, 3, 0.8499, "7n"},
+                        Case{"7m", 0, 3, 0.85, "7o"}, Case{"7m", 0, 3, 0.0, "7n"}}) {
     SCOPED_TRACE(std::string(c.node) + " r=" + std::to_string(c.r));
     StoryRun r;
     r.game.set_node(c.node);

@@ -10,18 +10,24 @@ namespace {
 
 std::string_view font_name(engine::Font font) {
   switch (font) {
-    case engine::Font::narration: return "narration";
-    case engine::Font::label: return "label";
-    case engine::Font::number: return "number";
+    case engine::Font::narration:
+      return "narration";
+    case engine::Font::label:
+      return "label";
+    case engine::Font::number:
+      return "number";
   }
   return "label";
 }
 
 std::string_view halign_name(engine::HAlign halign) {
   switch (halign) {
-    case engine::HAlign::left: return "left";
-    case engine::HAlign::centre: return "center";
-    case engine::HAlign::right: return "right";
+    case engine::HAlign::left:
+      return "left";
+    case engine::HAlign::centre:
+      return "center";
+    case engine::HAlign::right:
+      return "right";
   }
   return "left";
 }
@@ -29,8 +35,9 @@ std::string_view halign_name(engine::HAlign halign) {
 void write_object(std::ostream& o, const engine::Object& object) {
   const engine::Rect a = object.area();
   o << "{\"name\":" << json_string(object.name()) << ",\"x\":" << object.pos.x << ",\"y\":" << object.pos.y
-    << ",\"area\":[" << a.left << ',' << a.top << ',' << a.right << ',' << a.bottom << "],\"look\":"
-    << (object.look ? json_string(object.look->name) : "null") << ",\"pressed\":" << object.pressed_flag();
+    << ",\"area\":[" << a.left << ',' << a.top << ',' << a.right << ',' << a.bottom
+    << "],\"look\":" << (object.look ? json_string(object.look->name) : "null")
+    << ",\"pressed\":" << object.pressed_flag();
   if (object.name() == "ending_tile") o << ",\"ending\":" << object.number;
   o << '}';
 }
@@ -115,8 +122,8 @@ int run_script(std::istream& script, engine::Runtime& runtime, const story::Game
           } else if constexpr (std::is_same_v<T, TapName>) {
             const engine::Object* target = runtime.find(c.name);
             if (!target || target->area().empty()) {
-              errors << "line " << number << ": no object named '" << c.name << "' on screen '" << runtime.screen()
-                     << "'\n";
+              errors << "line " << number << ": no object named '" << c.name << "' on screen '"
+                     << runtime.screen() << "'\n";
               failed = true;
               return;
             }

@@ -27,7 +27,9 @@ bool number(std::string_view word, T& out, T low, T high) {
   return ec == std::errc{} && end == word.data() + word.size() && out >= low && out <= high;
 }
 
-ParseResult fail(std::string why) { return {Blank{}, std::move(why)}; }
+ParseResult fail(std::string why) {
+  return {Blank{}, std::move(why)};
+}
 
 bool point(const std::vector<std::string_view>& w, int& x, int& y) {
   return w.size() == 3 && number(w[1], x, -kMaxCoordinate, kMaxCoordinate) &&
@@ -44,7 +46,8 @@ ParseResult parse_command(std::string_view line) {
   int x = 0, y = 0;
   if (verb == "wait") {
     long n = 0;
-    if (w.size() != 2 || !number(w[1], n, 0L, kMaxWait)) return fail("wait needs a frame count from 0 to 10000000");
+    if (w.size() != 2 || !number(w[1], n, 0L, kMaxWait))
+      return fail("wait needs a frame count from 0 to 10000000");
     return {Wait{n}, {}};
   }
   if (verb == "press" || verb == "release") {
@@ -63,7 +66,8 @@ ParseResult parse_command(std::string_view line) {
     if (w.size() != 2) return fail("screenshot needs one file name");
     return {Screenshot{std::string(w[1])}, {}};
   }
-  if (verb == "back" || verb == "dump" || verb == "quit") return fail(std::string(verb) + " takes no arguments");
+  if (verb == "back" || verb == "dump" || verb == "quit")
+    return fail(std::string(verb) + " takes no arguments");
   return fail("unknown command '" + std::string(verb) + "'");
 }
 

@@ -8,14 +8,26 @@
 
 namespace tambrik::platform::headless {
 
-struct Wait { long frames; };
-struct Press { int x, y; };
-struct Release { int x, y; };
-struct TapAt { int x, y; };
-struct TapName { std::string name; };
+struct Wait {
+  long frames;
+};
+struct Press {
+  int x, y;
+};
+struct Release {
+  int x, y;
+};
+struct TapAt {
+  int x, y;
+};
+struct TapName {
+  std::string name;
+};
 struct Back {};
 struct Dump {};
-struct Screenshot { std::string file; };
+struct Screenshot {
+  std::string file;
+};
 struct Quit {};
 struct Blank {};  // an empty or comment-only line
 

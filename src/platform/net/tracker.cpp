@@ -23,7 +23,9 @@ std::string escape_value(std::string_view value) {
   return out;
 }
 
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+size_t discard(char*, size_t size, size_t count, void*) {
+  return size * count;
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ std::string tracking_url(std::string_view endpoint, std::string_view site_id, st
   return url;
 }
 
-Tracker::Tracker(std::string endpoint, long timeout_ms) : endpoint_(std::move(endpoint)), timeout_ms_(timeout_ms) {
+Tracker::Tracker(std::string endpoint, long timeout_ms)
+    : endpoint_(std::move(endpoint)), timeout_ms_(timeout_ms) {
   if (endpoint_.empty()) return;
   curl_global_init(CURL_GLOBAL_DEFAULT);  // before any thread uses libcurl
   worker_ = std::thread([this] { work(); });
