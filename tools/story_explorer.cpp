@@ -148,9 +148,7 @@ int StoryTable::ending_of(std::string_view node) const {
   return 0;
 }
 
-StoryTable game_story() {
-  return {story::story_graph(), story::end_nodes(), "1a"};
-}
+StoryTable game_story() { return {story::story_graph(), story::end_nodes(), "1a"}; }
 
 std::string condition_text(const Condition& c) {
   if (c.held) return std::string(story::test_name(c.test));

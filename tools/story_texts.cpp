@@ -5,9 +5,7 @@
 namespace tambrik::tools {
 namespace {
 
-bool continuation_byte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 constexpr ToolWords kEnglish{
     .code = "en",
@@ -144,8 +142,6 @@ std::string first_words(std::string_view text, std::size_t max_chars) {
   return out + "…";
 }
 
-const ToolWords& words(int rus) {
-  return rus == 0 ? kEnglish : kRussian;
-}
+const ToolWords& words(int rus) { return rus == 0 ? kEnglish : kRussian; }
 
 }  // namespace tambrik::tools

@@ -101,9 +101,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
 }
 
 // The folder holding content/ and assets/ as the game finds it, or empty.
-fs::path data_folder(const char* argv0) {
-  return app::find_data_folder(argv0);
-}
+fs::path data_folder(const char* argv0) { return app::find_data_folder(argv0); }
 
 std::optional<fs::path> content_folder(const Options& o, const char* argv0, std::ostream& err) {
   if (o.content) return fs::path(*o.content);

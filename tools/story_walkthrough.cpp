@@ -21,9 +21,7 @@ std::string cell(std::string_view text) {
   return out;
 }
 
-std::string percent(double p) {
-  return std::to_string(static_cast<int>(std::lround(p * 100))) + "%";
-}
+std::string percent(double p) { return std::to_string(static_cast<int>(std::lround(p * 100))) + "%"; }
 
 std::string draw_need(const Condition& c, const ToolWords& w) {
   const double threshold = c.test == story::Test::draw_from_0_85 ? 0.85 : 0.86;

@@ -116,9 +116,7 @@ FontMeasure::~FontMeasure() {
   TTF_Quit();
 }
 
-TTF_Font* FontMeasure::font(engine::Font role) const {
-  return fonts_[static_cast<std::size_t>(role)];
-}
+TTF_Font* FontMeasure::font(engine::Font role) const { return fonts_[static_cast<std::size_t>(role)]; }
 
 int FontMeasure::width(engine::Font role, std::string_view text) const {
   if (text.empty()) return 0;
@@ -128,12 +126,8 @@ int FontMeasure::width(engine::Font role, std::string_view text) const {
   return w;
 }
 
-int FontMeasure::line_skip(engine::Font role) const {
-  return TTF_FontLineSkip(font(role));
-}
-int FontMeasure::height(engine::Font role) const {
-  return TTF_FontHeight(font(role));
-}
+int FontMeasure::line_skip(engine::Font role) const { return TTF_FontLineSkip(font(role)); }
+int FontMeasure::height(engine::Font role) const { return TTF_FontHeight(font(role)); }
 
 int FontMeasure::lines_in(engine::Font role, int room) const {
   const int skip = std::max(1, line_skip(role));

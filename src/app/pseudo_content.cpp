@@ -5,9 +5,7 @@
 namespace tambrik::app {
 namespace {
 
-void pseudo(std::string& text) {
-  text = engine::pseudo_localise(text);
-}
+void pseudo(std::string& text) { text = engine::pseudo_localise(text); }
 
 void pseudo(content::NodeText& node) {
   pseudo(node.narration);

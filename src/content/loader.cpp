@@ -58,9 +58,7 @@ std::string at(const SourcePosition& p) {
   return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
 }
 
-std::string characters(std::size_t n) {
-  return std::to_string(n) + (n == 1 ? " character" : " characters");
-}
+std::string characters(std::size_t n) { return std::to_string(n) + (n == 1 ? " character" : " characters"); }
 
 // One content file: its faults, its malformed bytes and, once parsed, its tables.
 class File {
@@ -200,13 +198,9 @@ class File {
   bool loaded_ = false;
 };
 
-std::string key_of(const toml::key& k) {
-  return printable(k.str());
-}
+std::string key_of(const toml::key& k) { return printable(k.str()); }
 
-bool is_blank(std::string_view s) {
-  return trim_spaces(s).empty();
-}
+bool is_blank(std::string_view s) { return trim_spaces(s).empty(); }
 
 // A text that must be there and say something; nothing (and a fault) otherwise.
 std::optional<std::string> required_text(File& f, const toml::table& t, std::string_view name,
@@ -356,9 +350,7 @@ void read_endings(File& f, Language& lang) {
 }
 
 // A table that is not one stands for all of its keys.
-std::string whole_table(std::string_view table) {
-  return std::string(table) + ".*";
-}
+std::string whole_table(std::string_view table) { return std::string(table) + ".*"; }
 
 // `seen` gets every key met, sound or not, so that a faulty text is not reported missing too.
 void read_ui(File& f, Ui& ui, std::set<std::string>& seen) {

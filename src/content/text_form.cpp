@@ -38,9 +38,7 @@ bool is_line_break(char32_t cp) {
   return cp == '\n' || cp == '\r' || cp == '\v' || cp == '\f' || cp == 0x85 || cp == 0x2028 || cp == 0x2029;
 }
 
-bool is_control(char32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
-}
+bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
 std::string code_point_name(char32_t cp) {
   char buf[16];
@@ -50,9 +48,7 @@ std::string code_point_name(char32_t cp) {
 
 }  // namespace
 
-char32_t next_code_point(std::string_view s, std::size_t i, std::size_t& len) {
-  return decode(s, i, len);
-}
+char32_t next_code_point(std::string_view s, std::size_t i, std::size_t& len) { return decode(s, i, len); }
 
 std::optional<std::size_t> invalid_utf8_at(std::string_view s) {
   for (std::size_t i = 0, len = 0; i < s.size(); i += len) {

@@ -43,13 +43,9 @@ std::optional<char32_t> last_code(std::string_view text) {
   return d->code;
 }
 
-bool is_upper(char32_t c) {
-  return (c >= U'A' && c <= U'Z') || (c >= 0x400 && c <= 0x42F);
-}
+bool is_upper(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= 0x400 && c <= 0x42F); }
 
-bool is_lower(char32_t c) {
-  return (c >= U'a' && c <= U'z') || (c >= 0x430 && c <= 0x45F);
-}
+bool is_lower(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= 0x430 && c <= 0x45F); }
 
 char32_t to_lower(char32_t c) {
   if (c >= U'A' && c <= U'Z') return c + 0x20;

@@ -21,9 +21,7 @@ std::optional<char32_t> last_code(std::string_view text);
 
 bool is_upper(char32_t c);
 bool is_lower(char32_t c);
-inline bool is_letter(char32_t c) {
-  return is_upper(c) || is_lower(c);
-}
+inline bool is_letter(char32_t c) { return is_upper(c) || is_lower(c); }
 
 // The lower-case form of an upper-case letter; any other code point unchanged.
 char32_t to_lower(char32_t c);

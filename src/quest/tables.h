@@ -153,24 +153,12 @@ static_assert(detail::rows_in_order(kLists, [](const ListDef& d) { return d.list
 static_assert(detail::rows_in_order(kSlots, [](const SlotDef& d) { return d.slot; }));
 static_assert(detail::rows_in_order(kPieces, [](const PieceDef& d) { return d.piece; }));
 
-constexpr std::size_t index(List l) {
-  return static_cast<std::size_t>(l);
-}
-constexpr std::size_t index(Slot s) {
-  return static_cast<std::size_t>(s);
-}
-constexpr std::size_t index(Piece p) {
-  return static_cast<std::size_t>(p);
-}
+constexpr std::size_t index(List l) { return static_cast<std::size_t>(l); }
+constexpr std::size_t index(Slot s) { return static_cast<std::size_t>(s); }
+constexpr std::size_t index(Piece p) { return static_cast<std::size_t>(p); }
 
-constexpr std::string_view name(List l) {
-  return kLists[index(l)].name;
-}
-constexpr std::string_view name(Slot s) {
-  return kSlots[index(s)].name;
-}
-constexpr std::string_view name(Piece p) {
-  return kPieces[index(p)].name;
-}
+constexpr std::string_view name(List l) { return kLists[index(l)].name; }
+constexpr std::string_view name(Slot s) { return kSlots[index(s)].name; }
+constexpr std::string_view name(Piece p) { return kPieces[index(p)].name; }
 
 }  // namespace tambrik::quest

@@ -33,9 +33,7 @@ bool one_of(std::string_view word, const std::array<std::string_view, N>& words)
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-std::string in_quotes(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 std::string_view last_word(std::string_view s) {
   const std::size_t blank = s.rfind(' ');
@@ -136,18 +134,12 @@ std::string_view before_final_blank(std::string_view s) {
 }
 
 // An opening may be one word long ("Небось "), so its last word can be capitalised.
-std::string last_word_lower(std::string_view s) {
-  return lower_first(last_word(before_final_blank(s)));
-}
+std::string last_word_lower(std::string_view s) { return lower_first(last_word(before_final_blank(s))); }
 bool ends_with_conjunction(std::string_view s) {
   return one_of(last_word_lower(s), kSubordinatingConjunctions);
 }
-bool ends_with_comma(std::string_view s) {
-  return before_final_blank(s).ends_with(',');
-}
-bool ends_with_particle(std::string_view s) {
-  return one_of(last_word_lower(s), kParticles);
-}
+bool ends_with_comma(std::string_view s) { return before_final_blank(s).ends_with(','); }
+bool ends_with_particle(std::string_view s) { return one_of(last_word_lower(s), kParticles); }
 
 bool first_is_upper(std::string_view s) {
   const std::optional<letters::Decoded> d = letters::decode(s, 0);

@@ -63,8 +63,6 @@ void record_ending(RecordFiles& files, int n) {
   files.close();
 }
 
-bool first_run(RecordFiles& files) {
-  return !files.exists(kSettingsFile);
-}
+bool first_run(RecordFiles& files) { return !files.exists(kSettingsFile); }
 
 }  // namespace tambrik::records

@@ -12,9 +12,7 @@ constexpr int kStoryDrop = 230;
 
 // The mode exists in Russian only, so its texts are taken from the Russian interface whatever
 // the language flag says.
-std::string_view russian_ui(const World& world, std::string_view key) {
-  return world.content.ru.ui.get(key);
-}
+std::string_view russian_ui(const World& world, std::string_view key) { return world.content.ru.ui.get(key); }
 
 class ResultNarrator final : public engine::Object {
  public:

@@ -39,8 +39,6 @@ constexpr std::array kLooks = {
 
 }  // namespace
 
-std::span<const engine::Look> looks() {
-  return kLooks;
-}
+std::span<const engine::Look> looks() { return kLooks; }
 
 }  // namespace tambrik::screens

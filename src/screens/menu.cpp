@@ -76,9 +76,7 @@ class MenuController final : public engine::Object {
   int msg_ = 0;
 };
 
-void open_setting(engine::Runtime& rt, const std::string& link) {
-  rt.services().links.open(link, "_blank");
-}
+void open_setting(engine::Runtime& rt, const std::string& link) { rt.services().links.open(link, "_blank"); }
 
 }  // namespace
 

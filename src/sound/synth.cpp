@@ -118,18 +118,12 @@ Note parse_note(std::string_view word) {
 }
 
 // The share k / n of a span, for envelopes.
-double part(std::size_t k, std::size_t n) {
-  return static_cast<double>(k) / static_cast<double>(n);
-}
+double part(std::size_t k, std::size_t n) { return static_cast<double>(k) / static_cast<double>(n); }
 
 // 0 to 1 with level ends: a swell without a corner to hear.
-double smooth(double x) {
-  return x * x * (3.0 - 2.0 * x);
-}
+double smooth(double x) { return x * x * (3.0 - 2.0 * x); }
 
-double frequency(int midi) {
-  return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
-}
+double frequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 // ---- Voices ---------------------------------------------------------------------------
 
@@ -281,9 +275,7 @@ std::vector<std::int16_t> to_samples(const std::vector<float>& mix, double peak_
   return out;
 }
 
-bool rate_ok(int rate) {
-  return rate >= kMinRate && rate <= kMaxRate;
-}
+bool rate_ok(int rate) { return rate >= kMinRate && rate <= kMaxRate; }
 
 }  // namespace
 

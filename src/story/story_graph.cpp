@@ -14,18 +14,10 @@ constexpr Outcome go(std::string_view node, std::uint16_t effects = kNoEffect) {
 constexpr Outcome end(int ending, std::string_view node, std::uint16_t effects = kNoEffect) {
   return {node, ending, effects, nullptr};
 }
-constexpr Outcome stay(std::string_view node, std::uint16_t effects) {
-  return go(node, effects);
-}
-constexpr Outcome test_again(const Entry& entry) {
-  return {{}, 0, kNoEffect, &entry};
-}
-constexpr Entry just(Outcome outcome) {
-  return {Test::none, outcome, {}};
-}
-constexpr Entry when(Test test, Outcome pass, Outcome fail) {
-  return {test, pass, fail};
-}
+constexpr Outcome stay(std::string_view node, std::uint16_t effects) { return go(node, effects); }
+constexpr Outcome test_again(const Entry& entry) { return {{}, 0, kNoEffect, &entry}; }
+constexpr Entry just(Outcome outcome) { return {Test::none, outcome, {}}; }
+constexpr Entry when(Test test, Outcome pass, Outcome fail) { return {test, pass, fail}; }
 constexpr Entry none{};
 
 // The passage loop: ten steps the same way are allowed, the eleventh ends it.
@@ -35,9 +27,7 @@ constexpr Entry passage_up(std::string_view other) {
 constexpr Entry passage_down(std::string_view other) {
   return when(Test::idown_below_10, go(other, kIdownUp | kIupZero), end(7, "6i"));
 }
-constexpr Entry passage_reset(std::string_view other) {
-  return just(go(other, kIupZero | kIdownZero));
-}
+constexpr Entry passage_reset(std::string_view other) { return just(go(other, kIupZero | kIdownZero)); }
 
 // "7k" and "7m", button 3: the draw of the sword fight.
 constexpr Entry kSwordDraw = when(Test::draw_from_0_85, end(17, "7o"), end(16, "7n"));
@@ -188,9 +178,7 @@ static_assert(endings_consistent(), "an ending outcome names another ending's en
 
 }  // namespace
 
-std::span<const Row> story_graph() {
-  return kGraph;
-}
+std::span<const Row> story_graph() { return kGraph; }
 
 const Row* find_row(std::string_view node) {
   auto it = std::lower_bound(kGraph.begin(), kGraph.end(), node,
@@ -198,9 +186,7 @@ const Row* find_row(std::string_view node) {
   return it != kGraph.end() && it->node == node ? &*it : nullptr;
 }
 
-std::span<const EndNode> end_nodes() {
-  return kEndNodeTable;
-}
+std::span<const EndNode> end_nodes() { return kEndNodeTable; }
 
 int ending_of(std::string_view node) {
   for (const EndNode& e : kEndNodeTable) {
@@ -209,9 +195,7 @@ int ending_of(std::string_view node) {
   return 0;
 }
 
-std::string_view end_node(int ending) {
-  return kEndNodeTable[static_cast<std::size_t>(ending - 1)].node;
-}
+std::string_view end_node(int ending) { return kEndNodeTable[static_cast<std::size_t>(ending - 1)].node; }
 
 std::string_view test_name(Test test) {
   switch (test) {

@@ -19,9 +19,7 @@ namespace tambrik::content::testing_support {
 
 namespace fs = std::filesystem;
 
-inline fs::path valid_fixture() {
-  return fs::path(TAMBRIK_CONTENT_FIXTURES) / "valid";
-}
+inline fs::path valid_fixture() { return fs::path(TAMBRIK_CONTENT_FIXTURES) / "valid"; }
 
 // "1a" with the all-endings label, "2b" with no narration and only a third answer, "7k"
 // with the sword variant.
@@ -39,9 +37,7 @@ inline std::vector<NodeShape> tiny_story() {
   return story;
 }
 
-inline std::string read_bytes(const fs::path& path) {
-  return ::tambrik::testing::read_file(path);
-}
+inline std::string read_bytes(const fs::path& path) { return ::tambrik::testing::read_file(path); }
 
 // The valid fixture copied into a temporary folder, to be broken in one place per test.
 class ContentCopy : public ::tambrik::testing::TempFolder {

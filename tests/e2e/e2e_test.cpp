@@ -24,9 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path cases_folder() {
-  return fs::path(TAMBRIK_SOURCE_DIR) / "tests" / "e2e" / "cases";
-}
+fs::path cases_folder() { return fs::path(TAMBRIK_SOURCE_DIR) / "tests" / "e2e" / "cases"; }
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

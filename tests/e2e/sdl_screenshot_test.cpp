@@ -53,9 +53,7 @@ Shot take(const fs::path& dir, const std::string& lung, const std::string& name)
   return shot;
 }
 
-int brightness(SDL_Color c) {
-  return (c.r + c.g + c.b) / 3;
-}
+int brightness(SDL_Color c) { return (c.r + c.g + c.b) / 3; }
 
 TEST(SdlScreenshot, TheMenuShowsItsTitleAndButtons) {
   const fs::path dir = fs::temp_directory_path() / ("tambrik-sdl-" + std::to_string(::getpid()));

@@ -22,9 +22,7 @@ int code_points(std::string_view s) {
   return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-int fixed_width(std::string_view s) {
-  return kLetter * code_points(s);
-}
+int fixed_width(std::string_view s) { return kLetter * code_points(s); }
 
 std::vector<std::string> as_strings(const std::vector<std::string_view>& lines) {
   return {lines.begin(), lines.end()};

@@ -46,15 +46,9 @@ struct Ev {
   SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
 };
 
-Ev mouse(Ev::Kind kind, float x, float y) {
-  return {kind, x, y};
-}
-Ev finger(Ev::Kind kind, SDL_FingerID id, float x, float y) {
-  return {kind, x, y, id};
-}
-Ev key(SDL_Scancode code) {
-  return {Ev::key, 0, 0, 0, code};
-}
+Ev mouse(Ev::Kind kind, float x, float y) { return {kind, x, y}; }
+Ev finger(Ev::Kind kind, SDL_FingerID id, float x, float y) { return {kind, x, y, id}; }
+Ev key(SDL_Scancode code) { return {Ev::key, 0, 0, 0, code}; }
 
 void push(SDL_Window* window, const Ev& e) {
   SDL_Event event{};
@@ -174,12 +168,8 @@ TEST_F(SdlInputTest, EventsDuringTheFrameWaitReachTheNextPump) {
 // --- the message box ---
 
 // Logical point to window pixel for the 500 x 640 window.
-float wx(int x) {
-  return 70.0f + static_cast<float>(x) / 2.0f;
-}
-float wy(int y) {
-  return static_cast<float>(y) / 2.0f;
-}
+float wx(int x) { return 70.0f + static_cast<float>(x) / 2.0f; }
+float wy(int y) { return static_cast<float>(y) / 2.0f; }
 
 struct MessageCase {
   const char* what;

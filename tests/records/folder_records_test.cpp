@@ -218,9 +218,7 @@ TEST_F(FolderRecordsTest, StaleTempsOfDeadSaversAreRemoved) {
 
 constexpr int kPadKeys = 150;  // makes each save a few KB, so a torn write would show
 
-std::string pad_key(int k) {
-  return std::string("k").append(std::to_string(k));
-}
+std::string pad_key(int k) { return std::string("k").append(std::to_string(k)); }
 
 // Saves generation after generation: all 33 endings = gen % 2, pad keys = gen, check/gen = gen.
 // Writes one byte to `ready` once it has read where to go on from, just before its first save.

@@ -22,9 +22,7 @@
 namespace tambrik::records {
 
 // Found by gtest through the argument's namespace.
-inline void PrintTo(const IniDocument& doc, std::ostream* os) {
-  *os << ::testing::PrintToString(doc.text());
-}
+inline void PrintTo(const IniDocument& doc, std::ostream* os) { *os << ::testing::PrintToString(doc.text()); }
 
 namespace testing_support {
 

@@ -93,9 +93,7 @@ TEST(StoryGraphWalk, EveryIdIsReachableFromTheStart) {
   for (const EndNode& e : end_nodes()) EXPECT_TRUE(ids.count(std::string(e.node))) << e.node;
 }
 
-TEST(StoryGraphWalk, NoStoryNodeIsADeadEnd) {
-  EXPECT_TRUE(exploration().dead_ends.empty());
-}
+TEST(StoryGraphWalk, NoStoryNodeIsADeadEnd) { EXPECT_TRUE(exploration().dead_ends.empty()); }
 
 // The endings and every node and button that leads into each, as the story was designed.
 TEST(StoryGraphWalk, EachEndingIsReachedFromExactlyItsDesignedEntries) {

@@ -36,9 +36,7 @@ std::vector<int> path_between(std::string_view from, std::string_view target) {
   return {};
 }
 
-std::vector<int> path_to(std::string_view target) {
-  return path_between("1a", target);
-}
+std::vector<int> path_to(std::string_view target) { return path_between("1a", target); }
 
 void walk(StoryRun& r, const std::vector<int>& buttons) {
   for (int k : buttons) r.choose(k);

@@ -35,9 +35,7 @@ Result run(std::vector<std::string> args, const std::string& input = "") {
   return {status, out.str(), err.str()};
 }
 
-bool has(const std::string& text, const std::string& piece) {
-  return text.find(piece) != std::string::npos;
-}
+bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 // A basic TOML string as the writers write one.
 std::string toml_string(std::string_view text) {

@@ -20,15 +20,9 @@ namespace tambrik::tools::testing_support {
 
 namespace fs = std::filesystem;
 
-inline fs::path real_content() {
-  return TAMBRIK_TEST_CONTENT;
-}
-inline fs::path real_fonts() {
-  return TAMBRIK_TEST_FONTS;
-}
-inline fs::path docs() {
-  return TAMBRIK_TEST_DOCS;
-}
+inline fs::path real_content() { return TAMBRIK_TEST_CONTENT; }
+inline fs::path real_fonts() { return TAMBRIK_TEST_FONTS; }
+inline fs::path docs() { return TAMBRIK_TEST_DOCS; }
 
 // The story texts are written alongside the tools; until both languages are in, the tests on
 // the real content say so instead of failing.
@@ -102,9 +96,7 @@ constexpr story::Outcome go(std::string_view node, std::uint16_t effects = story
 constexpr story::Outcome end(int ending, std::string_view node) {
   return {node, ending, story::kNoEffect, nullptr};
 }
-constexpr story::Entry just(story::Outcome o) {
-  return {story::Test::none, o, {}};
-}
+constexpr story::Entry just(story::Outcome o) { return {story::Test::none, o, {}}; }
 constexpr story::Entry when(story::Test test, story::Outcome pass, story::Outcome fail) {
   return {test, pass, fail};
 }

@@ -37,13 +37,9 @@ void Recorder::resume_music() {
   if (audio_) audio_->resume_music();
 }
 
-bool Recorder::music_paused() const {
-  return paused_;
-}
+bool Recorder::music_paused() const { return paused_; }
 
-void Recorder::show(std::string_view text) {
-  line("message", "\"text\":" + json_string(text));
-}
+void Recorder::show(std::string_view text) { line("message", "\"text\":" + json_string(text)); }
 
 void Recorder::open(std::string_view url, std::string_view target) {
   line("link", "\"url\":" + json_string(url) + ",\"target\":" + json_string(target));
@@ -59,12 +55,8 @@ void Recorder::screen_view(std::string_view name) {
   if (analytics_) analytics_->screen_view(name);
 }
 
-void Recorder::screen_entered(std::string_view name) {
-  line("screen", "\"name\":" + json_string(name));
-}
+void Recorder::screen_entered(std::string_view name) { line("screen", "\"name\":" + json_string(name)); }
 
-void Recorder::game_ended() {
-  line("exit", "");
-}
+void Recorder::game_ended() { line("exit", ""); }
 
 }  // namespace tambrik::platform::headless

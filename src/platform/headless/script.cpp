@@ -27,9 +27,7 @@ bool number(std::string_view word, T& out, T low, T high) {
   return ec == std::errc{} && end == word.data() + word.size() && out >= low && out <= high;
 }
 
-ParseResult fail(std::string why) {
-  return {Blank{}, std::move(why)};
-}
+ParseResult fail(std::string why) { return {Blank{}, std::move(why)}; }
 
 bool point(const std::vector<std::string_view>& w, int& x, int& y) {
   return w.size() == 3 && number(w[1], x, -kMaxCoordinate, kMaxCoordinate) &&

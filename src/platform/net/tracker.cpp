@@ -23,9 +23,7 @@ std::string escape_value(std::string_view value) {
   return out;
 }
 
-size_t discard(char*, size_t size, size_t count, void*) {
-  return size * count;
-}
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 }  // namespace
 
