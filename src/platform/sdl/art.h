@@ -1,6 +1,8 @@
 // The game's pictures: each look's SVG under assets/art/, rasterized at the output
 // scale on first use (the frames of an animated look side by side in one strip)
-// and kept by (look, scale). Knows nothing of screens or frames.
+// and kept by (look, scale). Each frame is kept cut in pieces: its opaque middle,
+// copied as it is, and the edges around it, blended; so a mostly opaque card costs a
+// copy rather than a blend of all its pixels. Knows nothing of screens or frames.
 #pragma once
 
 #include <SDL.h>
@@ -11,11 +13,28 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/look.h"
 #include "platform/sdl/texture_cache.h"
 
 namespace tambrik::platform::sdl {
+
+// One part of a frame: its texture (blended, or copied when opaque) and where it lies
+// in the frame, in pixels from the frame's top-left corner.
+struct Piece {
+  SDL_Texture* texture = nullptr;
+  SDL_Rect at{};
+};
+
+// A look at one scale: the pieces of each of its frames, which together cover the frame.
+struct Picture {
+  int frame_width = 0;  // pixels
+  int height = 0;
+  bool opaque = false;  // every pixel of every frame: drawing it hides whatever lies under it
+  std::vector<std::vector<Piece>> frames;
+};
+void release(Picture& picture);
 
 class Art {
  public:
@@ -26,8 +45,8 @@ class Art {
   // The SVG at `width` x `height` pixels (kept in proportion, fitted inside), or null.
   static SDL_Surface* rasterize(const std::filesystem::path& file, int width, int height);
 
-  // The whole strip of `look` at `scale`; null when its file cannot be read (said once on stderr).
-  SDL_Texture* strip(const engine::Look& look, float scale);
+  // `look` at `scale`; null when its file cannot be read (said once on stderr).
+  const Picture* picture(const engine::Look& look, float scale);
 
   void begin_frame() { cache_.begin_frame(); }
   void clear() { cache_.clear(); }  // after the renderer lost its textures
@@ -47,7 +66,7 @@ class Art {
 
   SDL_Renderer* renderer_;
   std::filesystem::path folder_;
-  TextureCache<Key> cache_;
+  TextureCache<Key, Picture> cache_;
   std::set<std::string, std::less<>> unreadable_;
 };
 

@@ -86,6 +86,7 @@ class SdlPlatform final : public Platform,
   std::string last_background_;
   bool dirty_ = true;  // the window needs a render even if the frame is unchanged
   bool minimised_ = false;
+  bool software_ = false;  // the software renderer, which draws straight into the window's pixels
   long rendered_ = 0;
   bool report_first_frame_ = false;  // TAMBRIK_BENCH_FIRST_FRAME=1: the bench times start-up
 
@@ -95,8 +96,6 @@ class SdlPlatform final : public Platform,
   bool in_message_ = false;
   engine::Rect card_;  // the message's card as last drawn, logical
 
-  bool plain_sleep_ = false;        // the video driver has no wait of its own
-  std::vector<SDL_Event> pending_;  // arrived while waiting for the frame tick
   std::chrono::steady_clock::time_point next_tick_{};
 };
 

@@ -1,9 +1,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/url_encode.h"
@@ -92,9 +94,7 @@ std::unique_ptr<Platform> Platform::create(const Options& options, std::string& 
   return SdlPlatform::create_backend(options, error);
 }
 
-SdlPlatform::SdlPlatform(const Options& options) : options_(options) {
-  pending_.reserve(64);
-}
+SdlPlatform::SdlPlatform(const Options& options) : options_(options) {}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options, std::string& error) {
   // Everything the game needs from disk is checked before a window appears.
@@ -146,10 +146,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
       SDL_FreeSurface(icon);
     }
   }
-  // Without a display server SDL can only poll for events every millisecond, so frames are
-  // waited out with a plain sleep there; events wait in SDL's queue for the next pump.
-  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  platform->plain_sleep_ = driver == "dummy" || driver == "offscreen";
+  SDL_RendererInfo info;
+  platform->software_ =
+      SDL_GetRendererInfo(platform->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   platform->audio_ = std::make_unique<SdlAudio>(options.audio);
   const char* report = SDL_getenv("TAMBRIK_BENCH_FIRST_FRAME");
   platform->report_first_frame_ = report && std::string_view(report) == "1";
@@ -194,17 +193,17 @@ void SdlPlatform::fill(const Letterbox& box, engine::Rect area, SDL_Color colour
 }
 
 void SdlPlatform::draw_picture(const Letterbox& box, const engine::Look& look, int x, int y, int frame) {
-  SDL_Texture* strip = art_->strip(look, box.scale);
-  if (!strip) return;
-  int width = 0;
-  int height = 0;
-  SDL_QueryTexture(strip, nullptr, nullptr, &width, &height);
-  const int frames = std::max(look.frames, 1);
+  const Picture* picture = art_->picture(look, box.scale);
+  if (!picture || picture->frames.empty()) return;
+  const int frames = static_cast<int>(picture->frames.size());
   const int f = ((frame % frames) + frames) % frames;
-  const SDL_Rect source{f * width / frames, 0, (f + 1) * width / frames - f * width / frames, height};
   // One raster pixel per output pixel: the art stays as sharp as it was rasterized.
-  const SDL_Rect target{box.x_pixel(x - look.origin_x), box.y_pixel(y - look.origin_y), source.w, source.h};
-  SDL_RenderCopy(renderer_, strip, &source, &target);
+  const int left = box.x_pixel(x - look.origin_x);
+  const int top = box.y_pixel(y - look.origin_y);
+  for (const Piece& piece : picture->frames[static_cast<std::size_t>(f)]) {
+    const SDL_Rect target{left + piece.at.x, top + piece.at.y, piece.at.w, piece.at.h};
+    SDL_RenderCopy(renderer_, piece.texture, nullptr, &target);
+  }
 }
 
 void SdlPlatform::draw_text(const Letterbox& box, const engine::DrawOp& op) {
@@ -225,17 +224,37 @@ void SdlPlatform::draw_frame(const Letterbox& box, const std::vector<engine::Dra
   art_->begin_frame();
   text_->begin_frame();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0xFF);  // the bars
-  SDL_RenderClear(renderer_);
   const SDL_Rect screen{box.left, box.top, box.x_pixel(kScreenWidth) - box.left,
                         box.y_pixel(kScreenHeight) - box.top};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0xFF);  // the bars
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  if (software_) {
+    // Clearing the whole window would cost as much as the rest of the frame: only the bars,
+    // since everything inside the screen is drawn over below.
+    const int right = screen.x + screen.w;
+    const int bottom = screen.y + screen.h;
+    const std::array<SDL_Rect, 4> bars{{{0, 0, screen.x, box.output_height},
+                                        {right, 0, box.output_width - right, box.output_height},
+                                        {screen.x, 0, screen.w, screen.y},
+                                        {screen.x, bottom, screen.w, box.output_height - bottom}}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    }
+  } else {
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderSetClipRect(renderer_, &screen);
 
   const engine::Look* backdrop = background.empty() ? nullptr : engine::find_look(options_.looks, background);
-  SDL_Texture* strip = backdrop ? art_->strip(*backdrop, box.scale) : nullptr;
-  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-  if (strip) SDL_GetTextureBlendMode(strip, &mode);
-  if (mode != SDL_BLENDMODE_NONE) fill(box, {0, 0, kScreenWidth, kScreenHeight}, kPaper);
+  const Picture* picture = backdrop ? art_->picture(*backdrop, box.scale) : nullptr;
+  bool covered = false;  // by an opaque background
+  if (picture && picture->opaque) {
+    const SDL_Rect drawn{box.x_pixel(-backdrop->origin_x), box.y_pixel(-backdrop->origin_y),
+                         picture->frame_width, picture->height};
+    SDL_Rect both;
+    covered = SDL_IntersectRect(&drawn, &screen, &both) && both.w == screen.w && both.h == screen.h;
+  }
+  if (!covered) fill(box, {0, 0, kScreenWidth, kScreenHeight}, kPaper);
   if (backdrop) draw_picture(box, *backdrop, 0, 0, 0);
 
   for (const engine::DrawOp& op : ops) {
@@ -397,12 +416,6 @@ void SdlPlatform::deliver_deferred(InputSink& input) {
 void SdlPlatform::pump(InputSink& input) {
   audio_->poll();
   deliver_deferred(input);
-  // Index, not iterator: a handler may open a message, which reads events of its own.
-  for (std::size_t i = 0; i < pending_.size(); ++i) {
-    handle(pending_[i], input);
-    deliver_deferred(input);
-  }
-  pending_.clear();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     handle(event, input);
@@ -412,20 +425,13 @@ void SdlPlatform::pump(InputSink& input) {
 
 void SdlPlatform::wait_next_frame() {
   using Clock = std::chrono::steady_clock;
-  Clock::time_point now = Clock::now();
+  const Clock::time_point now = Clock::now();
   // The first frame, or one after a stall: start the ticks afresh rather than race to catch up.
   if (next_tick_ == Clock::time_point{} || now > next_tick_ + 2 * kFrame) next_tick_ = now;
   next_tick_ += kFrame;
-  while ((now = Clock::now()) < next_tick_) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_tick_ - now).count();
-    if (plain_sleep_) {
-      SDL_Delay(static_cast<Uint32>(left));
-      continue;
-    }
-    // Events wake the wait but are kept for the next pump: the game's frames stay on the tick.
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 1) pending_.push_back(event);
-  }
+  // A plain sleep: events wait in SDL's queue until the tick, where the game would take them
+  // anyway; waking for each one only cost CPU, about as much again as a whole idle frame.
+  std::this_thread::sleep_until(next_tick_);
 }
 
 // --- message box ---

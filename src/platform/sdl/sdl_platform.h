@@ -51,7 +51,7 @@ class Platform {
 
   // Handles the pending window events; touches and keys go to `input`.
   virtual void pump(InputSink& input) = 0;
-  // Sleeps until the next 1/60 s tick, waking for events.
+  // Sleeps until the next 1/60 s tick; what arrives meanwhile waits for the next pump.
   virtual void wait_next_frame() = 0;
   // PNG of the last presented frame at the logical 720 x 1280 size.
   virtual bool screenshot(const std::filesystem::path& file) = 0;

@@ -148,7 +148,7 @@ SDL_Surface* Text::render_block(const engine::DrawOp& op, Face& f, TTF_Font* fon
 
 SDL_Texture* Text::block(const engine::DrawOp& op, float scale) {
   const Key::View key{op.content, op.font, op.wrap, op.halign, op.colour, op.alpha, scale};
-  if (SDL_Texture* cached = cache_.find(key)) return cached;
+  if (SDL_Texture** cached = cache_.find(key)) return *cached;
   Face* f = face(op.font);
   if (!f || op.content.empty() || !renderer_) return nullptr;
 
@@ -158,7 +158,8 @@ SDL_Texture* Text::block(const engine::DrawOp& op, float scale) {
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  return cache_.insert(Key{op.content, op.font, op.wrap, op.halign, op.colour, op.alpha, scale}, texture);
+  return cache_.insert(Key{op.content, op.font, op.wrap, op.halign, op.colour, op.alpha, scale}, texture,
+                       texture_bytes(texture));
 }
 
 }  // namespace tambrik::platform::sdl

@@ -9,12 +9,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <utility>
 
 namespace tambrik::platform::sdl {
 
+// How a cached value lets go of its textures; a value type of several textures (a picture
+// cut in pieces, art.h) has a `release` of its own beside it.
+inline void release(SDL_Texture* texture) { SDL_DestroyTexture(texture); }
+
+// The bytes of a texture's pixels, as the budget counts them.
+inline std::size_t texture_bytes(SDL_Texture* texture) {
+  int w = 0;
+  int h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+}
+
 // Key owns its data and has `View view() const`; View is cheap to build for a lookup
 // and ordered (operator<=>), so a lookup allocates nothing.
-template <class Key>
+template <class Key, class Value = SDL_Texture*>
 class TextureCache {
  public:
   using View = typename Key::View;
@@ -27,32 +40,29 @@ class TextureCache {
   // Everything found or inserted from now on belongs to the new frame.
   void begin_frame() { frame_start_ = ++clock_; }
 
-  SDL_Texture* find(const View& key) {
+  // The value kept for `key`, or null; it stays where it is until dropped.
+  Value* find(const View& key) {
     auto it = slots_.find(key);
     if (it == slots_.end()) return nullptr;
     it->second.used = ++clock_;
-    return it->second.texture;
+    return &it->second.value;
   }
 
-  // Takes ownership of `texture` (not null) and returns it.
-  SDL_Texture* insert(Key key, SDL_Texture* texture) {
-    int w = 0;
-    int h = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  // Takes ownership of `value`, whose textures hold `bytes` of pixels, and returns it.
+  Value& insert(Key key, Value value, std::size_t bytes) {
     evict_for(bytes);
-    auto [it, fresh] = slots_.try_emplace(std::move(key), Slot{texture, bytes, ++clock_});
+    auto [it, fresh] = slots_.try_emplace(std::move(key), Slot{std::move(value), bytes, ++clock_});
     if (!fresh) {  // a stale twin: keep the new one
       total_ -= it->second.bytes;
-      SDL_DestroyTexture(it->second.texture);
-      it->second = Slot{texture, bytes, clock_};
+      release(it->second.value);
+      it->second = Slot{std::move(value), bytes, clock_};  // try_emplace left `value` alone
     }
     total_ += bytes;
-    return texture;
+    return it->second.value;
   }
 
   void clear() {
-    for (auto& [key, slot] : slots_) SDL_DestroyTexture(slot.texture);
+    for (auto& [key, slot] : slots_) release(slot.value);
     slots_.clear();
     total_ = 0;
   }
@@ -62,7 +72,7 @@ class TextureCache {
 
  private:
   struct Slot {
-    SDL_Texture* texture;
+    Value value;
     std::size_t bytes;
     std::uint64_t used;
   };
@@ -87,7 +97,7 @@ class TextureCache {
       }
       if (oldest == slots_.end()) return;
       total_ -= oldest->second.bytes;
-      SDL_DestroyTexture(oldest->second.texture);
+      release(oldest->second.value);
       slots_.erase(oldest);
     }
   }
