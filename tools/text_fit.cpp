@@ -91,20 +91,20 @@ std::unique_ptr<FontMeasure> FontMeasure::open(const std::filesystem::path& fold
     return nullptr;
   }
   std::unique_ptr<FontMeasure> m(new FontMeasure());  // from here its destructor balances TTF_Init
-  for (const screens::FontSpec& spec : screens::kFonts) {
-    const std::filesystem::path file = folder / spec.file;
+  for (const screens::FontSpec& wanted : screens::kFonts) {
+    const std::filesystem::path file = folder / wanted.file;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-      error = "missing font " + file.string() + ": install the Debian package " + std::string(spec.package) +
+      error = "missing font " + file.string() + ": install the Debian package " + std::string(wanted.package) +
               " and build, or pass --fonts DIR";
       return nullptr;
     }
-    TTF_Font* f = TTF_OpenFont(file.c_str(), spec.size);
+    TTF_Font* f = TTF_OpenFont(file.c_str(), wanted.size);
     if (!f) {
       error = "cannot open font " + file.string() + ": " + TTF_GetError();
       return nullptr;
     }
-    m->fonts_[static_cast<std::size_t>(spec.role)] = f;
+    m->fonts_[static_cast<std::size_t>(wanted.role)] = f;
   }
   return m;
 }

@@ -17,15 +17,15 @@ TEST(Wav, ReadsBackAsTheSamplesAtTheirRate) {
     SCOPED_TRACE(rate);
     const std::vector<std::int16_t> samples = {0, 1, -1, 32767, -32768, 1234, -4321};
     const std::vector<std::uint8_t> wav = wav_file(samples, rate);
-    SDL_AudioSpec spec;
+    SDL_AudioSpec loaded;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    ASSERT_TRUE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &data,
+    ASSERT_TRUE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &loaded, &data,
                                &length))
         << SDL_GetError();
-    EXPECT_EQ(spec.freq, rate);
-    EXPECT_EQ(spec.channels, 1);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(loaded.freq, rate);
+    EXPECT_EQ(loaded.channels, 1);
+    EXPECT_EQ(loaded.format, AUDIO_S16LSB);
     ASSERT_EQ(length, samples.size() * 2);
     for (std::size_t i = 0; i < samples.size(); ++i) {
       const auto got = static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8));

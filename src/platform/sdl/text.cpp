@@ -63,19 +63,19 @@ std::unique_ptr<Text> Text::open(const std::filesystem::path& folder,
     return nullptr;
   }
   std::unique_ptr<Text> text(new Text());  // from here its destructor balances TTF_Init
-  for (const screens::FontSpec& spec : fonts) {
-    const std::filesystem::path file = folder / spec.file;
-    Face face{spec.role, spec.size, file.string()};
+  for (const screens::FontSpec& wanted : fonts) {
+    const std::filesystem::path file = folder / wanted.file;
+    Face face{wanted.role, wanted.size, file.string()};
     std::error_code missing;
     if (!std::filesystem::is_regular_file(file, missing)) {
-      error = "Missing font file " + face.file + ": install the Debian package " + std::string(spec.package) +
+      error = "Missing font file " + face.file + ": install the Debian package " + std::string(wanted.package) +
               " and rebuild, or reinstall the game";
       return nullptr;
     }
-    face.logical = TTF_OpenFont(face.file.c_str(), spec.size);
+    face.logical = TTF_OpenFont(face.file.c_str(), wanted.size);
     if (!face.logical) {
       error = "Cannot open font file " + face.file + " (" + TTF_GetError() +
-              "): reinstall the Debian package " + std::string(spec.package);
+              "): reinstall the Debian package " + std::string(wanted.package);
       return nullptr;
     }
     text->faces_.push_back(std::move(face));
