@@ -53,7 +53,8 @@ struct Sample {
   double startup = NAN;      // seconds, exec to first presented frame
   double peak_mb = NAN;      // VmHWM
   double private_mb = NAN;   // Private_Clean + Private_Dirty
-  double cpu_percent = NAN;  // of one core, over the idle stretch
+  double cpu_percent = NAN;  // of one core, over the idle stretch: utime + stime
+  double run_percent = NAN;  // the same from the scheduler's run time, to the nanosecond
 };
 
 // --- /proc ---
@@ -88,6 +89,24 @@ std::optional<double> cpu_seconds(pid_t pid) {
   // Fields 14 and 15 of the line; the state (field 3) is the first after the name.
   const double ticks = std::stod(f[11]) + std::stod(f[12]);
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The scheduler's run time of every thread, in seconds: exact, where utime and stime are
+// counted in whole clock ticks.
+std::optional<double> run_seconds(pid_t pid) {
+  std::error_code error;
+  double total = 0;
+  bool found = false;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "schedstat");
+    long long ns = 0;
+    if (in >> ns) {
+      total += static_cast<double>(ns) / 1e9;
+      found = true;
+    }
+  }
+  if (!found) return std::nullopt;
+  return total;
 }
 
 // --- one run of one program ---
@@ -156,14 +175,17 @@ Sample run_once(const std::vector<std::string>& args, const fs::path& log, const
   std::this_thread::sleep_for(std::chrono::duration<double>(s.settle));
   const Clock::time_point from = Clock::now();
   const std::optional<double> cpu_from = cpu_seconds(pid);
+  const std::optional<double> run_from = run_seconds(pid);
   std::this_thread::sleep_for(std::chrono::duration<double>(s.idle));
   if (waitpid(pid, nullptr, WNOHANG) == pid) {
     std::cerr << "bench: " << args[0] << " ended while it was measured; its log: " << log << '\n';
     return sample;
   }
   const std::optional<double> cpu_to = cpu_seconds(pid);
+  const std::optional<double> run_to = run_seconds(pid);
   const double wall = std::chrono::duration<double>(Clock::now() - from).count();
   if (cpu_from && cpu_to) sample.cpu_percent = (*cpu_to - *cpu_from) / wall * 100.0;
+  if (run_from && run_to) sample.run_percent = (*run_to - *run_from) / wall * 100.0;
   if (auto hwm = status_kb(pid, "status", {"VmHWM"})) sample.peak_mb = static_cast<double>(*hwm) / 1024.0;
   if (auto priv = status_kb(pid, "smaps_rollup", {"Private_Clean", "Private_Dirty"}))
     sample.private_mb = static_cast<double>(*priv) / 1024.0;
@@ -421,8 +443,9 @@ int main(int argc, char** argv) {
     << (std::getenv("SDL_RENDER_DRIVER") ? std::getenv("SDL_RENDER_DRIVER") : "(default)")
     << ", SDL_AUDIODRIVER=" << (std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "(default)")
     << ".\nWhole-process figures: medians of " << s.runs << " interleaved rounds; CPU over " << s.idle
-    << " s, starting " << s.settle << " s after the first frame. Heaviest story node: " << heaviest
-    << " (answers ";
+    << " s, starting " << s.settle << " s after the first frame, from utime + stime (in brackets: the "
+    << "scheduler's run time, exact where utime and stime count whole clock ticks). Heaviest story node: "
+    << heaviest << " (answers ";
   for (std::size_t i = 0; i < answers.size(); ++i) t << (i ? ", " : "") << answers[i];
   t << " from 1a).\n\n";
   t << "| measure | Tambrik | floor, 60 fps | floor, on change | goal | |\n|---|---:|---:|---:|---|---|\n";
@@ -441,15 +464,17 @@ int main(int argc, char** argv) {
   t << "| private resident memory on the menu, MB | " << fmt(priv, "%.1f") << " | "
     << cell(floor, &Sample::private_mb, "%.1f") << " | " << cell(floor_change, &Sample::private_mb, "%.1f")
     << " | under 15 | " << verdict(priv, 15) << " |\n";
+  // utime + stime, and in brackets the scheduler's exact run time.
+  auto cpu = [&](const Program& p) {
+    return cell(p, &Sample::cpu_percent, "%.2f") + " (" + cell(p, &Sample::run_percent, "%.2f") + ")";
+  };
   const double idle_menu = median_of(menu, &Sample::cpu_percent);
-  t << "| CPU idle on the menu (static), % of a core | " << fmt(idle_menu, "%.2f") << " | "
-    << cell(floor, &Sample::cpu_percent, "%.2f") << " | " << cell(floor_change, &Sample::cpu_percent, "%.2f")
-    << " | under 0.5 | " << verdict(idle_menu, 0.5) << " |\n";
+  t << "| CPU idle on the menu (static), % of a core | " << cpu(menu) << " | " << cpu(floor) << " | "
+    << cpu(floor_change) << " | under 0.5 | " << verdict(idle_menu, 0.5) << " |\n";
   const double idle_story = median_of(story, &Sample::cpu_percent);
   const double floor_cpu = median_of(floor, &Sample::cpu_percent);
-  t << "| CPU idle on story node " << heaviest << " (animated backdrop), % of a core | "
-    << fmt(idle_story, "%.2f") << " | " << fmt(floor_cpu, "%.2f") << " | | within the 60 fps floor's | "
-    << verdict(idle_story, floor_cpu) << " |\n";
+  t << "| CPU idle on story node " << heaviest << " (animated backdrop), % of a core | " << cpu(story)
+    << " | " << cpu(floor) << " | | within the 60 fps floor's | " << verdict(idle_story, floor_cpu) << " |\n";
   t << "| peak resident memory on story node " << heaviest << ", MB | "
     << cell(story, &Sample::peak_mb, "%.1f") << " | | | | |\n";
 

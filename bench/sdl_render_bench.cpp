@@ -125,6 +125,33 @@ void BM_RenderChangedFrame(benchmark::State& state, FramePair (*make)()) {
 BENCHMARK_CAPTURE(BM_RenderChangedFrame, menu, menu_frames)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RenderChangedFrame, story, story_frames)->Unit(benchmark::kMicrosecond);
 
+// Input that goes nowhere: the menu sits still.
+class NoInput final : public platform::sdl::InputSink {
+ public:
+  void press(engine::Point) override {}
+  void release(engine::Point) override {}
+  void back_key() override {}
+  void answer_key(int) override {}
+  void quit() override {}
+};
+
+// A whole idle frame of the window's main loop but its sleep: the window's events, the
+// game's frame, and a present that finds nothing changed.
+void BM_IdleMenuFrame(benchmark::State& state) {
+  platform::sdl::SdlPlatform& p = *fixture().platform;
+  bench::Game game(1);
+  NoInput input;
+  p.present(game.rt.finish_frame());
+  const long before = p.rendered_frames();
+  for (auto _ : state) {
+    p.pump(input);
+    p.present(game.rt.finish_frame());
+  }
+  state.counters["rendered"] =
+      benchmark::Counter(static_cast<double>(p.rendered_frames() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IdleMenuFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_PresentUnchangedFrame(benchmark::State& state) {
   platform::sdl::SdlPlatform& p = *fixture().platform;
   const FramePair pair = story_frames();

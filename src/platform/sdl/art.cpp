@@ -6,10 +6,33 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <future>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace tambrik::platform::sdl {
+
+// A part of a raster: where it lies, and whether it is opaque (copied) or blended.
+struct Part {
+  SDL_Rect rect;
+  bool opaque;
+};
+
+struct Raster {
+  SDL_Surface* surface = nullptr;  // RGBA32; null when the file could not be drawn
+  std::string error;
+  int frame_width = 0;
+  bool opaque = false;
+  std::vector<int> frame_x;               // each frame's left edge in the strip
+  std::vector<std::vector<Part>> frames;  // each frame's parts, placed in the strip
+  Raster() = default;
+  Raster(const Raster&) = delete;
+  Raster& operator=(const Raster&) = delete;
+  ~Raster() { SDL_FreeSurface(surface); }
+};
+
 namespace {
 
 // Room for every look of a screen at phone-sized windows; a bigger frame still draws.
@@ -106,39 +129,76 @@ SDL_Texture* piece_texture(SDL_Renderer* renderer, SDL_Surface* raster, SDL_Rect
   return texture;
 }
 
-// A frame's pieces: its opaque middle and the four edges around it when the middle is large
-// enough to be worth the extra copies, else the frame whole.
-bool cut_frame(SDL_Renderer* renderer, SDL_Surface* raster, const SDL_Rect& frame, std::vector<Piece>& pieces,
-               std::size_t& bytes) {
-  std::vector<SDL_Rect> parts;
+// A frame's parts: its opaque middle and the four edges around it when the middle is large
+// enough to be worth the extra copies, else the frame whole; fully transparent parts go.
+void cut_frame(const SDL_Surface* raster, const SDL_Rect& frame, std::vector<Part>& parts) {
+  const Cover whole = cover(raster, frame);
+  if (whole != Cover::mixed) {
+    if (whole == Cover::opaque) parts.push_back({frame, true});
+    return;
+  }
+  std::vector<SDL_Rect> rects;
   const SDL_Rect core = opaque_core(raster, frame);
   if (core.w >= 32 && core.h >= 16 && 4L * core.w * core.h >= static_cast<long>(frame.w) * frame.h) {
     const int core_right = core.x + core.w;
     const int core_bottom = core.y + core.h;
-    parts = {core,
+    rects = {core,
              {frame.x, frame.y, frame.w, core.y - frame.y},
              {frame.x, core_bottom, frame.w, frame.y + frame.h - core_bottom},
              {frame.x, core.y, core.x - frame.x, core.h},
              {core_right, core.y, frame.x + frame.w - core_right, core.h}};
   } else {
-    parts = {frame};
+    rects = {frame};
   }
-  for (const SDL_Rect& part : parts) {
-    if (part.w <= 0 || part.h <= 0) continue;
-    const Cover c = cover(raster, part);
-    if (c == Cover::transparent) continue;
-    SDL_Texture* texture = piece_texture(renderer, raster, part, c == Cover::opaque);
-    if (!texture) return false;
-    pieces.push_back({texture, {part.x - frame.x, part.y - frame.y, part.w, part.h}});
-    bytes += static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h) * 4;
+  for (const SDL_Rect& rect : rects) {
+    if (rect.w <= 0 || rect.h <= 0) continue;
+    const Cover c = cover(raster, rect);
+    if (c != Cover::transparent) parts.push_back({rect, c == Cover::opaque});
   }
-  return true;
+}
+
+// The size of a look's whole strip at `scale`, in pixels.
+SDL_Point strip_size(const engine::Look& look, float scale) {
+  const int frames = look.frames > 0 ? look.frames : 1;
+  return {std::max(1, static_cast<int>(std::lround(static_cast<float>(look.width * frames) * scale))),
+          std::max(1, static_cast<int>(std::lround(static_cast<float>(look.height) * scale)))};
+}
+
+// Rasterizes and cuts; touches no renderer, so it may run on any thread.
+std::unique_ptr<Raster> make_raster(const std::filesystem::path& file, SDL_Point size, int frames) {
+  auto raster = std::make_unique<Raster>();
+  SDL_Surface* surface = Art::rasterize(file, size.x, size.y);
+  if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    surface = converted;
+  }
+  if (!surface) {
+    raster->error = SDL_GetError();  // the worker's own error, which the main thread cannot see
+    return raster;
+  }
+  raster->surface = surface;
+  raster->frame_width = surface->w / frames;
+  raster->opaque = true;
+  for (int f = 0; f < frames; ++f) {
+    // The frames' edges in the strip, as a strip of `frames` equal parts has them.
+    const SDL_Rect frame{f * surface->w / frames, 0, (f + 1) * surface->w / frames - f * surface->w / frames,
+                         surface->h};
+    raster->opaque = raster->opaque && cover(surface, frame) == Cover::opaque;
+    raster->frame_x.push_back(frame.x);
+    cut_frame(surface, frame, raster->frames.emplace_back());
+  }
+  return raster;
 }
 
 }  // namespace
 
-Art::Art(SDL_Renderer* renderer, std::filesystem::path folder)
-    : renderer_(renderer), folder_(std::move(folder)), cache_(kArtBudgetBytes) {}
+Art::Art(std::filesystem::path folder) : folder_(std::move(folder)), cache_(kArtBudgetBytes) {}
+
+Art::~Art() {
+  under_way_.clear();  // waits for the workers
+  cache_.clear();
+}
 
 std::string Art::check_files(const std::filesystem::path& folder, std::span<const engine::Look> looks) {
   for (const engine::Look& look : looks) {
@@ -167,39 +227,56 @@ void release(Picture& picture) {
   picture.frames.clear();
 }
 
+void Art::prefetch(const engine::Look& look, float scale) {
+  const Key::View key{look.name, scale};
+  if (cache_.find(key) || under_way_.find(key) != under_way_.end() || unreadable_.contains(look.name)) return;
+  under_way_.emplace(Key{std::string(look.name), scale},
+                     std::async(std::launch::async, make_raster, svg_file(folder_, look.name),
+                                strip_size(look, scale), look.frames > 0 ? look.frames : 1));
+}
+
 const Picture* Art::picture(const engine::Look& look, float scale) {
-  if (const Picture* cached = cache_.find({look.name, scale})) return cached;
+  const Key::View key{look.name, scale};
+  if (const Picture* cached = cache_.find(key)) return cached;
   if (unreadable_.contains(look.name)) return nullptr;
 
-  const int frames = look.frames > 0 ? look.frames : 1;
-  const int width =
-      std::max(1, static_cast<int>(std::lround(static_cast<float>(look.width * frames) * scale)));
-  const int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(look.height) * scale)));
-  const std::filesystem::path file = svg_file(folder_, look.name);
-  SDL_Surface* raster = rasterize(file, width, height);
-  if (raster && raster->format->format != SDL_PIXELFORMAT_RGBA32) {
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raster);
-    raster = converted;
+  std::unique_ptr<Raster> raster;
+  if (auto job = under_way_.find(key); job != under_way_.end()) {
+    raster = job->second.get();
+    under_way_.erase(job);
+  } else {
+    raster =
+        make_raster(svg_file(folder_, look.name), strip_size(look, scale), look.frames > 0 ? look.frames : 1);
   }
+  // Work for the same look at another scale is for a size the window no longer has.
+  std::erase_if(under_way_, [&](const auto& job) { return job.first.name == look.name; });
+
   Picture picture;
   std::size_t bytes = 0;
-  bool ok = raster != nullptr;
+  bool ok = raster->surface != nullptr && renderer_ != nullptr;
+  std::string error = raster->error;
   if (ok) {
-    picture.height = raster->h;
-    picture.frame_width = raster->w / frames;
-    picture.opaque = true;
-    for (int f = 0; f < frames && ok; ++f) {
-      // The frames' edges in the strip, as a strip of `frames` equal parts has them.
-      const SDL_Rect frame{f * raster->w / frames, 0, (f + 1) * raster->w / frames - f * raster->w / frames,
-                           raster->h};
-      picture.opaque = picture.opaque && cover(raster, frame) == Cover::opaque;
-      ok = cut_frame(renderer_, raster, frame, picture.frames.emplace_back(), bytes);
+    picture.frame_width = raster->frame_width;
+    picture.height = raster->surface->h;
+    picture.opaque = raster->opaque;
+    for (std::size_t f = 0; f < raster->frames.size() && ok; ++f) {
+      std::vector<Piece>& pieces = picture.frames.emplace_back();
+      for (const Part& part : raster->frames[f]) {
+        SDL_Texture* texture = piece_texture(renderer_, raster->surface, part.rect, part.opaque);
+        if (!texture) {
+          ok = false;
+          error = SDL_GetError();
+          break;
+        }
+        pieces.push_back(
+            {texture, {part.rect.x - raster->frame_x[f], part.rect.y, part.rect.w, part.rect.h}});
+        bytes += static_cast<std::size_t>(part.rect.w) * static_cast<std::size_t>(part.rect.h) * 4;
+      }
     }
   }
-  SDL_FreeSurface(raster);
   if (!ok) {
-    std::fprintf(stderr, "Cannot draw art file %s: %s\n", file.string().c_str(), SDL_GetError());
+    std::fprintf(stderr, "Cannot draw art file %s: %s\n", svg_file(folder_, look.name).string().c_str(),
+                 error.c_str());
     unreadable_.emplace(look.name);
     release(picture);
     return nullptr;

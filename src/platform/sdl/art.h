@@ -2,13 +2,17 @@
 // scale on first use (the frames of an animated look side by side in one strip)
 // and kept by (look, scale). Each frame is kept cut in pieces: its opaque middle,
 // copied as it is, and the edges around it, blended; so a mostly opaque card costs a
-// copy rather than a blend of all its pixels. Knows nothing of screens or frames.
+// copy rather than a blend of all its pixels. Rasterizing, the slow part, can run on
+// worker threads ahead of the first use. Knows nothing of screens or frames.
 #pragma once
 
 #include <SDL.h>
 
 #include <compare>
 #include <filesystem>
+#include <future>
+#include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -36,14 +40,27 @@ struct Picture {
 };
 void release(Picture& picture);
 
+// A look rasterized and cut, not yet made into textures: what a worker thread can do.
+struct Raster;
+
 class Art {
  public:
-  Art(SDL_Renderer* renderer, std::filesystem::path folder);
+  explicit Art(std::filesystem::path folder);
+  ~Art();
+  Art(const Art&) = delete;
+  Art& operator=(const Art&) = delete;
+
+  // Where the pictures' textures are made; before any picture.
+  void set_renderer(SDL_Renderer* renderer) { renderer_ = renderer; }
 
   // "" when every look has its file in `folder`, else one line naming the first missing one.
   static std::string check_files(const std::filesystem::path& folder, std::span<const engine::Look> looks);
   // The SVG at `width` x `height` pixels (kept in proportion, fitted inside), or null.
   static SDL_Surface* rasterize(const std::filesystem::path& file, int width, int height);
+
+  // Starts rasterizing `look` at `scale` on a worker thread, unless it is kept or under way.
+  void prefetch(const engine::Look& look, float scale);
+  bool cached(const engine::Look& look, float scale) { return cache_.find({look.name, scale}) != nullptr; }
 
   // `look` at `scale`; null when its file cannot be read (said once on stderr).
   const Picture* picture(const engine::Look& look, float scale);
@@ -63,10 +80,20 @@ class Art {
     };
     View view() const { return {name, scale}; }
   };
+  struct KeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return view(a) < view(b);
+    }
+    static Key::View view(const Key& k) { return k.view(); }
+    static const Key::View& view(const Key::View& v) { return v; }
+  };
 
-  SDL_Renderer* renderer_;
+  SDL_Renderer* renderer_ = nullptr;
   std::filesystem::path folder_;
   TextureCache<Key, Picture> cache_;
+  std::map<Key, std::future<std::unique_ptr<Raster>>, KeyLess> under_way_;
   std::set<std::string, std::less<>> unreadable_;
 };
 

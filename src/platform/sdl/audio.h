@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,36 @@ class SdlAudio final : public engine::Audio {
   bool open_ = false;
   std::string driver_;
   Mix_Chunk* click_ = nullptr;
-  std::future<std::vector<std::uint8_t>> music_job_;
-  std::vector<std::uint8_t> music_wav_;  // read by the mixer while the music exists
+  std::future<std::vector<std::int16_t>> music_job_;
+  std::vector<std::int16_t> music_samples_;  // read by the mixer, little-endian, while the music exists
+  int music_rate_ = 0;
   Mix_Music* music_ = nullptr;
+  bool wanted_ = false;  // the game has started the music
+  bool paused_ = false;
+};
+
+// The game's audio, whose device opens only when asked to (once the first frame is on
+// screen): a sound server can take longer to answer than the whole start-up. Until then
+// it keeps the music's state, which it hands to the device when that opens; a click
+// before then is not heard (nothing can be touched before the first frame).
+class DeferredAudio final : public engine::Audio {
+ public:
+  explicit DeferredAudio(bool enabled) : enabled_(enabled) {}
+
+  void open();         // the device, now; once
+  SdlAudio& device();  // opens it if it is not yet
+  void poll();         // every frame, as SdlAudio::poll
+  bool opened() const { return device_ != nullptr; }
+
+  void play_click() override;
+  void start_music_loop() override;
+  void pause_music() override;
+  void resume_music() override;
+  bool music_paused() const override { return device_ ? device_->music_paused() : paused_; }
+
+ private:
+  bool enabled_;
+  std::unique_ptr<SdlAudio> device_;
   bool wanted_ = false;  // the game has started the music
   bool paused_ = false;
 };

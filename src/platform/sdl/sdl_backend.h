@@ -45,7 +45,7 @@ class SdlPlatform final : public Platform,
   // For tests.
   SDL_Window* window() const { return window_; }
   const Letterbox& letterbox();  // as of now
-  SdlAudio& sdl_audio() { return *audio_; }
+  SdlAudio& sdl_audio() { return audio_->device(); }  // opens the device if it is not yet
 
  private:
   // Who holds the one touch: the mouse, or one finger.
@@ -62,11 +62,14 @@ class SdlPlatform final : public Platform,
 
   explicit SdlPlatform(const Options& options);
   void refresh_output();
+  void render();                              // the last frame handed to present, now
   bool window_event(const SDL_Event& event);  // true when it was one
   std::optional<Pointer> pointer(const SDL_Event& event);
   void handle(const SDL_Event& event, InputSink& input);
   void deliver_deferred(InputSink& input);
 
+  void prepare_frame(const Letterbox& box, const std::vector<engine::DrawOp>& ops,
+                     const engine::Look* backdrop);
   void draw_frame(const Letterbox& box, const std::vector<engine::DrawOp>& ops,
                   const std::string& background);
   void draw_picture(const Letterbox& box, const engine::Look& look, int x, int y, int frame);
@@ -79,7 +82,7 @@ class SdlPlatform final : public Platform,
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Art> art_;
   std::unique_ptr<Text> text_;
-  std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<DeferredAudio> audio_;
   Letterbox letterbox_;
 
   std::vector<engine::DrawOp> last_ops_;  // the last frame handed to present

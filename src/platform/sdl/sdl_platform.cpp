@@ -19,6 +19,7 @@ using engine::kScreenWidth;
 constexpr std::chrono::nanoseconds kFrame{16'666'667};
 constexpr int kPreferredWindowHeight = 800;
 constexpr int kMinWindowHeight = 160;
+constexpr std::string_view kBackgroundLook = "background";  // every screen's, unless it names another
 
 // Where a touch that a message box swallowed ends for the game: over nothing, so it
 // only lets go of whatever it pressed.
@@ -50,6 +51,18 @@ void fit_desktop(int& width, int& height) {
   }
   height = std::max(height, kMinWindowHeight);
   width = height * kScreenWidth / kScreenHeight;
+}
+
+// The scale the window will most likely get, before there is one: that of the size asked
+// for, or of the preferred height, which fit_desktop keeps on any display tall enough.
+float expected_scale(const Options& options) {
+  int width = options.window_width;
+  int height = options.window_height;
+  if (width <= 0 || height <= 0) {
+    height = kPreferredWindowHeight;
+    width = height * kScreenWidth / kScreenHeight;
+  }
+  return Letterbox::fit(width, height).scale;
 }
 
 bool is_enter(SDL_Scancode key) {
@@ -102,6 +115,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
   if (!error.empty()) return nullptr;
   std::unique_ptr<Text> text = Text::open(options.assets / "fonts", options.fonts, error);
   if (!text) return nullptr;
+  // The background under every screen is the slowest picture to rasterize; a worker starts on it
+  // now, while SDL connects to the display, at the scale the window will most likely have.
+  auto art = std::make_unique<Art>(options.assets / "art");
+  if (const engine::Look* background = engine::find_look(options.looks, kBackgroundLook))
+    art->prefetch(*background, expected_scale(options));
 
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a text game must not keep the display awake
@@ -137,7 +155,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
     return nullptr;
   }
 
-  platform->art_ = std::make_unique<Art>(platform->renderer_, options.assets / "art");
+  art->set_renderer(platform->renderer_);
+  platform->art_ = std::move(art);
   text->set_renderer(platform->renderer_);
   platform->text_ = std::move(text);
   if (engine::find_look(options.looks, "icon")) {
@@ -149,7 +168,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
   SDL_RendererInfo info;
   platform->software_ =
       SDL_GetRendererInfo(platform->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  platform->audio_ = std::make_unique<SdlAudio>(options.audio);
+  platform->audio_ = std::make_unique<DeferredAudio>(options.audio);
   const char* report = SDL_getenv("TAMBRIK_BENCH_FIRST_FRAME");
   platform->report_first_frame_ = report && std::string_view(report) == "1";
   platform->refresh_output();
@@ -219,6 +238,28 @@ void SdlPlatform::draw_text(const Letterbox& box, const engine::DrawOp& op) {
   SDL_RenderCopy(renderer_, block, nullptr, &target);
 }
 
+void SdlPlatform::prepare_frame(const Letterbox& box, const std::vector<engine::DrawOp>& ops,
+                                const engine::Look* backdrop) {
+  // Pictures not rasterized yet start all at once on workers, and the texts are laid out
+  // meanwhile: a new screen's first frame waits for its slowest picture only.
+  int missing = backdrop && !art_->cached(*backdrop, box.scale) ? 1 : 0;
+  for (const engine::DrawOp& op : ops) {
+    if (op.kind != engine::DrawOp::Kind::picture) continue;
+    const engine::Look* look = engine::find_look(options_.looks, op.content);
+    if (look && !art_->cached(*look, box.scale)) ++missing;
+  }
+  if (missing < 2) return;  // one picture gains nothing from a worker
+  if (backdrop) art_->prefetch(*backdrop, box.scale);
+  for (const engine::DrawOp& op : ops) {
+    if (op.kind != engine::DrawOp::Kind::picture) continue;
+    if (const engine::Look* look = engine::find_look(options_.looks, op.content))
+      art_->prefetch(*look, box.scale);
+  }
+  for (const engine::DrawOp& op : ops) {
+    if (op.kind == engine::DrawOp::Kind::text) text_->block(op, box.scale);
+  }
+}
+
 void SdlPlatform::draw_frame(const Letterbox& box, const std::vector<engine::DrawOp>& ops,
                              const std::string& background) {
   art_->begin_frame();
@@ -246,6 +287,7 @@ void SdlPlatform::draw_frame(const Letterbox& box, const std::vector<engine::Dra
   SDL_RenderSetClipRect(renderer_, &screen);
 
   const engine::Look* backdrop = background.empty() ? nullptr : engine::find_look(options_.looks, background);
+  prepare_frame(box, ops, backdrop);
   const Picture* picture = backdrop ? art_->picture(*backdrop, box.scale) : nullptr;
   bool covered = false;  // by an opaque background
   if (picture && picture->opaque) {
@@ -274,7 +316,11 @@ void SdlPlatform::present(const engine::DrawList& frame) {
     last_background_ = frame.background();
     dirty_ = true;
   }
-  if (!dirty_ || minimised_ || !letterbox_.visible()) return;
+  if (dirty_ && !minimised_ && letterbox_.visible()) render();
+  audio_->open();  // after the first frame is out, so start-up never waits for the sound server
+}
+
+void SdlPlatform::render() {
   draw_frame(letterbox_, last_ops_, last_background_);
   SDL_RenderPresent(renderer_);
   dirty_ = false;

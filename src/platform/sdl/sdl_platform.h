@@ -40,8 +40,9 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Opens the window, loads every look and font, opens audio (silence when there is
-  // no device). Returns nullptr and one clear line in `error` when it cannot.
+  // Opens the window and every font, checks every look's file (rasterized on first use);
+  // the audio device opens once the first frame is presented (silence when there is none).
+  // Returns nullptr and one clear line in `error` when it cannot.
   static std::unique_ptr<Platform> create(const Options& options, std::string& error);
 
   virtual engine::Audio& audio() = 0;
