@@ -100,6 +100,10 @@ class SdlPlatform final : public Platform,
   engine::Rect card_;  // the message's card as last drawn, logical
 
   std::chrono::steady_clock::time_point next_tick_{};
+  int still_ = 0;             // frames in a row that showed nothing new
+  int owed_ = 0;              // ticks an idle sleep passed whose frames have not run yet
+  bool catching_up_ = false;  // this frame's tick is past: the queue's events wait for a later one
+  bool plain_sleep_ = false;  // the video driver cannot wait for events
 };
 
 }  // namespace tambrik::platform::sdl

@@ -17,6 +17,9 @@ using engine::kScreenHeight;
 using engine::kScreenWidth;
 
 constexpr std::chrono::nanoseconds kFrame{16'666'667};
+// After this many frames with nothing new to show, the loop wakes once per kIdleSleep only.
+constexpr int kStillFrames = 60;
+constexpr std::chrono::milliseconds kIdleSleep{100};
 constexpr int kPreferredWindowHeight = 800;
 constexpr int kMinWindowHeight = 160;
 constexpr std::string_view kBackgroundLook = "background";  // every screen's, unless it names another
@@ -165,6 +168,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
       SDL_FreeSurface(icon);
     }
   }
+  // Without a display server SDL can only wait for events by polling every millisecond; there
+  // the idle sleep is a plain one.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  platform->plain_sleep_ = driver == "dummy" || driver == "offscreen";
   SDL_RendererInfo info;
   platform->software_ =
       SDL_GetRendererInfo(platform->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -311,12 +318,15 @@ void SdlPlatform::draw_frame(const Letterbox& box, const std::vector<engine::Dra
 
 void SdlPlatform::present(const engine::DrawList& frame) {
   refresh_output();
-  if (frame.ops() != last_ops_ || frame.background() != last_background_) {
+  const bool changed = frame.ops() != last_ops_ || frame.background() != last_background_;
+  if (changed) {
     last_ops_ = frame.ops();  // reuses the old elements' storage
     last_background_ = frame.background();
     dirty_ = true;
   }
-  if (dirty_ && !minimised_ && letterbox_.visible()) render();
+  const bool shown = !minimised_ && letterbox_.visible();
+  if (dirty_ && shown) render();
+  still_ = changed && shown ? 0 : std::min(still_ + 1, kStillFrames);
   audio_->open();  // after the first frame is out, so start-up never waits for the sound server
 }
 
@@ -461,6 +471,7 @@ void SdlPlatform::deliver_deferred(InputSink& input) {
 
 void SdlPlatform::pump(InputSink& input) {
   audio_->poll();
+  if (catching_up_) return;  // this frame's tick came before anything waiting in the queue
   deliver_deferred(input);
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -471,10 +482,31 @@ void SdlPlatform::pump(InputSink& input) {
 
 void SdlPlatform::wait_next_frame() {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point now = Clock::now();
-  // The first frame, or one after a stall: start the ticks afresh rather than race to catch up.
-  if (next_tick_ == Clock::time_point{} || now > next_tick_ + 2 * kFrame) next_tick_ = now;
+  Clock::time_point now = Clock::now();
+  // The first frame, or one after a stall (a message, a slow disk): start the ticks afresh
+  // rather than race to catch up. Ticks an idle sleep passed on purpose are owed instead.
+  if (next_tick_ == Clock::time_point{} || (owed_ == 0 && now > next_tick_ + 2 * kFrame)) next_tick_ = now;
   next_tick_ += kFrame;
+  if (owed_ > 0) {  // a tick the idle sleep passed: its frame runs at once
+    --owed_;
+    return;
+  }
+  catching_up_ = false;
+  if (still_ >= kStillFrames && !plain_sleep_ && now < next_tick_) {
+    // Nothing has changed on screen for a while: sleep through several ticks unless an event
+    // comes (it stays queued). The frames of the ticks passed then run at once, without the
+    // event, which the first frame on time takes: the same frames, the same timers, in a
+    // tenth of the wake-ups; only a frame no one is watching change runs late.
+    const auto until = next_tick_ + kIdleSleep;
+    SDL_WaitEventTimeout(nullptr,
+                         static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+    now = Clock::now();
+    if (now >= next_tick_) {
+      catching_up_ = true;
+      owed_ = static_cast<int>((now - next_tick_) / kFrame);
+      return;
+    }
+  }
   // A plain sleep: events wait in SDL's queue until the tick, where the game would take them
   // anyway; waking for each one only cost CPU, about as much again as a whole idle frame.
   std::this_thread::sleep_until(next_tick_);
