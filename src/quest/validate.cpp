@@ -269,12 +269,14 @@ std::vector<content::Fault> validate(const content::Quest& quest) {
     check_text(it->second, def.form, key, faults);
   }
   // A misspelt name would otherwise leave its text unused and the real one missing.
-  for (const auto& [list_name, entries] : quest.lists) {
+  for (const auto& entry : quest.lists) {
+    const std::string& list_name = entry.first;
     if (std::none_of(kLists.begin(), kLists.end(), [&](const ListDef& d) { return d.name == list_name; })) {
       faults.push_back({std::string(kQuestFile), "lists." + list_name, "is not a list the quest draws from"});
     }
   }
-  for (const auto& [piece_name, text] : quest.pieces) {
+  for (const auto& entry : quest.pieces) {
+    const std::string& piece_name = entry.first;
     if (std::none_of(kPieces.begin(), kPieces.end(),
                      [&](const PieceDef& d) { return d.name == piece_name; })) {
       faults.push_back({std::string(kQuestFile), "pieces." + piece_name, "is not a piece the quest uses"});
