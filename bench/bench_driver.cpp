@@ -53,6 +53,7 @@ struct Sample {
   double startup = NAN;      // seconds, exec to first presented frame
   double peak_mb = NAN;      // VmHWM
   double private_mb = NAN;   // Private_Clean + Private_Dirty
+  double dirty_mb = NAN;     // Private_Dirty alone: what no other process could ever share
   double cpu_percent = NAN;  // of one core, over the idle stretch: utime + stime
   double run_percent = NAN;  // the same from the scheduler's run time, to the nanosecond
 };
@@ -189,6 +190,8 @@ Sample run_once(const std::vector<std::string>& args, const fs::path& log, const
   if (auto hwm = status_kb(pid, "status", {"VmHWM"})) sample.peak_mb = static_cast<double>(*hwm) / 1024.0;
   if (auto priv = status_kb(pid, "smaps_rollup", {"Private_Clean", "Private_Dirty"}))
     sample.private_mb = static_cast<double>(*priv) / 1024.0;
+  if (auto dirty = status_kb(pid, "smaps_rollup", {"Private_Dirty"}))
+    sample.dirty_mb = static_cast<double>(*dirty) / 1024.0;
   stop(pid);
   return sample;
 }
@@ -228,10 +231,12 @@ double median_of(const Program& p, double Sample::*field) {
 
 using Figures = std::map<std::string, std::map<std::string, std::string>>;  // name -> key -> value
 
-Figures run_benchmark(const fs::path& binary, const Settings& s, const fs::path& out) {
-  const std::string command =
-      binary.string() + " --benchmark_format=json --benchmark_repetitions=" + std::to_string(s.repetitions) +
-      " --benchmark_report_aggregates_only=true > " + out.string() + " 2>" + (out.string() + ".log");
+// `env` goes before the command, as the shell reads it.
+Figures run_benchmark(const std::string& env, const fs::path& binary, const Settings& s,
+                      const fs::path& out) {
+  const std::string command = env + binary.string() + " --benchmark_format=json --benchmark_repetitions=" +
+                              std::to_string(s.repetitions) + " --benchmark_report_aggregates_only=true > " +
+                              out.string() + " 2>" + (out.string() + ".log");
   if (std::system(command.c_str()) != 0)
     std::cerr << "bench: " << binary << " failed; see " << out << ".log\n";
   Figures figures;
@@ -424,8 +429,11 @@ int main(int argc, char** argv) {
   }
 
   std::cerr << "bench: in-process figures (Google Benchmark, " << s.repetitions << " repetitions each)\n";
-  const Figures frames = run_benchmark(s.frame_bench, s, s.work / "frame_bench.json");
-  const Figures render = run_benchmark(s.render_bench, s, s.work / "render_bench.json");
+  const Figures frames = run_benchmark("", s.frame_bench, s, s.work / "frame_bench.json");
+  // Rendering is timed without a display server, whose copy of every presented frame would
+  // land in the figures at random; the floor's frame is timed the same way beside it.
+  const Figures render =
+      run_benchmark("SDL_VIDEODRIVER=dummy ", s.render_bench, s, s.work / "render_bench.json");
 
   const Program& menu = programs[0];
   const Program& story = programs[1];
@@ -461,9 +469,12 @@ int main(int argc, char** argv) {
     << cell(floor, &Sample::peak_mb, "%.1f") << " | " << cell(floor_change, &Sample::peak_mb, "%.1f")
     << " | floor + 16: " << fmt(floor_peak + 16, "%.1f") << " | " << verdict(peak, floor_peak + 16) << " |\n";
   const double priv = median_of(menu, &Sample::private_mb);
-  t << "| private resident memory on the menu, MB | " << fmt(priv, "%.1f") << " | "
-    << cell(floor, &Sample::private_mb, "%.1f") << " | " << cell(floor_change, &Sample::private_mb, "%.1f")
-    << " | under 15 | " << verdict(priv, 15) << " |\n";
+  auto private_cell = [&](const Program& p) {
+    return cell(p, &Sample::private_mb, "%.1f") + " (" + cell(p, &Sample::dirty_mb, "%.1f") + ")";
+  };
+  t << "| private resident memory on the menu (in brackets: dirty), MB | " << private_cell(menu) << " | "
+    << private_cell(floor) << " | " << private_cell(floor_change) << " | under 15 | " << verdict(priv, 15)
+    << " |\n";
   // utime + stime, and in brackets the scheduler's exact run time.
   auto cpu = [&](const Program& p) {
     return cell(p, &Sample::cpu_percent, "%.2f") + " (" + cell(p, &Sample::run_percent, "%.2f") + ")";
@@ -479,7 +490,8 @@ int main(int argc, char** argv) {
     << cell(story, &Sample::peak_mb, "%.1f") << " | | | | |\n";
 
   t << "\nIn-process figures: Google Benchmark, CPU time of the median of " << s.repetitions
-    << " repetitions; \"allocs\" counts operator new per frame.\n\n";
+    << " repetitions; \"allocs\" counts operator new per frame. Rendering at 450 x 800 with the software "
+    << "renderer and SDL's dummy video driver (no display server), every texture already made.\n\n";
   t << "| one frame | Tambrik, us | allocs | floor, us | goal | |\n|---|---:|---:|---:|---|---|\n";
   auto logic_row = [&](const std::string& what, const std::string& name, double limit) {
     const double us = micros(frames, name);
@@ -516,6 +528,8 @@ int main(int argc, char** argv) {
   render_row("render and present, story node changed (backdrop's next frame)", "BM_RenderChangedFrame/story",
              true);
   render_row("present an unchanged frame (skipped)", "BM_PresentUnchangedFrame", false);
+  render_row("idle menu frame of the window loop but its sleep: events, logic, present", "BM_IdleMenuFrame",
+             false);
   render_row("render a node's new narration (laid out once)", "BM_RenderNewParagraph", false);
 
   std::cout << t.str();
