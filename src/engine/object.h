@@ -43,7 +43,7 @@ class Object {
   virtual int pressed_flag() const { return 0; }
 
   Point pos;
-  int layer = 0;               // drawn in increasing layer; touch goes to the topmost
+  int layer = 0;               // drawn in increasing layer, touch to the topmost; fixed once added
   const Look* look = nullptr;  // current look; nullptr: nothing to touch
   int timer = -1;              // frames left until on_timer; -1 when idle
   int number = 0;              // what the object is known by besides its name (a tile's ending)
