@@ -4,13 +4,8 @@ namespace tambrik::screens {
 
 engine::ObjectFactory action_button(std::string screen, std::string name, controls::LookFamily family,
                                     controls::ActionButton::Action action) {
-  return [screen = std::move(screen), name = std::move(name), family,
-          action = std::move(action)]() -> std::unique_ptr<engine::Object> {
-    auto button = std::make_unique<controls::ActionButton>(name, family, action);
-    button->pos = place(screen, name);
-    button->layer = kLayerControls;
-    return button;
-  };
+  return placed<controls::ActionButton>(std::move(screen), kLayerControls, std::move(name), family,
+                                        std::move(action));
 }
 
 void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name, std::string_view text,

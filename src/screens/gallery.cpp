@@ -55,13 +55,8 @@ class GalleryDrawer final : public engine::Object {
 };
 
 engine::ObjectFactory page_button(World& world, std::string_view screen, std::string name, int target) {
-  return [&world, screen, name = std::move(name), target]() -> std::unique_ptr<engine::Object> {
-    auto button = std::make_unique<controls::PageButton>(name, world.game.end1, target,
-                                                         std::string(kPages[target - 1].screen));
-    button->pos = place(screen, name);
-    button->layer = kLayerControls;
-    return button;
-  };
+  return placed<controls::PageButton>(std::string(screen), kLayerControls, std::move(name),
+                                      std::ref(world.game.end1), target, std::string(kPages[target - 1].screen));
 }
 
 }  // namespace

@@ -112,13 +112,9 @@ engine::ScreenDef menu_screen(World& world) {
                         audio.pause_music();
                       }
                     }),
-      [&world]() -> std::unique_ptr<engine::Object> {
-        auto toggle = std::make_unique<controls::LanguageToggle>(
-            world.game.rus, [&world](int rus) { records::save_language(world.records, rus); });
-        toggle->pos = place("menu", "language_toggle");
-        toggle->layer = kLayerControls;
-        return toggle;
-      },
+      placed<controls::LanguageToggle>("menu", kLayerControls, std::ref(world.game.rus),
+                                       controls::LanguageToggle::Save(
+                                           [&world](int rus) { records::save_language(world.records, rus); })),
   };
   return screen;
 }
