@@ -1,7 +1,9 @@
 #include "platform/net/tracker.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
+#include <cstdio>
 #include <random>
 
 namespace tambrik::platform::net {
@@ -25,6 +27,49 @@ std::string escape_value(std::string_view value) {
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+// libcurl, opened only when there is something to send: linked in, it and its TLS, Kerberos,
+// LDAP and SSH libraries would be loaded and bound at every start for nothing, since the
+// shipped settings send nothing. Local to itself, so its symbols never lengthen the
+// search of the game's own.
+class LibCurl {
+ public:
+  LibCurl() : handle_(dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL)) {
+    if (!handle_) return;
+    bool ok = bind(global_init, "curl_global_init") && bind(global_cleanup, "curl_global_cleanup") &&
+              bind(easy_init, "curl_easy_init") && bind(easy_setopt, "curl_easy_setopt") &&
+              bind(easy_perform, "curl_easy_perform") && bind(easy_cleanup, "curl_easy_cleanup");
+    if (!ok || global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      dlclose(handle_);
+      handle_ = nullptr;
+    }
+  }
+  ~LibCurl() {
+    if (!handle_) return;
+    global_cleanup();
+    dlclose(handle_);
+  }
+  LibCurl(const LibCurl&) = delete;
+  LibCurl& operator=(const LibCurl&) = delete;
+
+  explicit operator bool() const { return handle_ != nullptr; }
+
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_global_cleanup) global_cleanup = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+
+ private:
+  template <class F>
+  bool bind(F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(handle_, name));
+    return f != nullptr;
+  }
+
+  void* handle_;
+};
+
 }  // namespace
 
 std::string tracking_url(std::string_view endpoint, std::string_view site_id, std::string_view action) {
@@ -42,7 +87,6 @@ std::string tracking_url(std::string_view endpoint, std::string_view site_id, st
 Tracker::Tracker(std::string endpoint, long timeout_ms)
     : endpoint_(std::move(endpoint)), timeout_ms_(timeout_ms) {
   if (endpoint_.empty()) return;
-  curl_global_init(CURL_GLOBAL_DEFAULT);  // before any thread uses libcurl
   worker_ = std::thread([this] { work(); });
 }
 
@@ -70,7 +114,13 @@ void Tracker::screen_view(std::string_view name) {
 }
 
 void Tracker::work() {
-  CURL* curl = curl_easy_init();
+  // Only this thread ever uses libcurl, so its global set-up is made here too.
+  const LibCurl lib;
+  if (!lib) {
+    std::fprintf(stderr, "tambrik: analytics is off: cannot load libcurl.so.4\n");
+    return;
+  }
+  CURL* curl = lib.easy_init();
   if (!curl) return;
   for (;;) {
     std::string url;
@@ -81,15 +131,15 @@ void Tracker::work() {
       url = std::move(queue_.front());
       queue_.pop_front();
     }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms_);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms_);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tambrik");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-    curl_easy_perform(curl);  // a failure is silent: analytics must never bother the player
+    lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms_);
+    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms_);
+    lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(curl, CURLOPT_USERAGENT, "Tambrik");
+    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+    lib.easy_perform(curl);  // a failure is silent: analytics must never bother the player
   }
-  curl_easy_cleanup(curl);
+  lib.easy_cleanup(curl);
 }
 
 }  // namespace tambrik::platform::net

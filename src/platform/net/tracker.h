@@ -1,7 +1,7 @@
 // Usage analytics over Matomo's public HTTP tracking API: the property identifier
 // is the site id and a screen view is an action. Requests go out from a worker
 // thread with a short timeout; nothing personal is sent, and with no endpoint set
-// nothing is sent at all. Uses libcurl; no SDL.
+// nothing is sent at all. Uses libcurl, opened only then; no SDL.
 #pragma once
 
 #include <condition_variable>
