@@ -1,39 +1,20 @@
-// Audio without a sound card: the in-memory WAV the mixer reads, the fall-back to
-// silence, and the music's state whether or not its samples are ready yet.
-#include <SDL_mixer.h>
+// Audio without a sound card: the fall-back to silence, and the music's state
+// whether or not its samples are ready yet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
-#include "platform/sdl/wav.h"
+#include "sound/synth.h"
+
 #include "sdl_fixture.h"
 
 namespace tambrik::platform::sdl::testing {
 namespace {
-
-TEST(Wav, ReadsBackAsTheSamplesAtTheirRate) {
-  for (int rate : {8000, 22050, 44100}) {
-    SCOPED_TRACE(rate);
-    const std::vector<std::int16_t> samples = {0, 1, -1, 32767, -32768, 1234, -4321};
-    const std::vector<std::uint8_t> wav = wav_file(samples, rate);
-    SDL_AudioSpec loaded;
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    ASSERT_TRUE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &loaded, &data,
-                               &length))
-        << SDL_GetError();
-    EXPECT_EQ(loaded.freq, rate);
-    EXPECT_EQ(loaded.channels, 1);
-    EXPECT_EQ(loaded.format, AUDIO_S16LSB);
-    ASSERT_EQ(length, samples.size() * 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      const auto got = static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-      EXPECT_EQ(got, samples[i]) << "sample " << i;
-    }
-    SDL_FreeWAV(data);
-  }
-}
 
 class SdlAudioTest : public ::testing::Test {
  protected:
@@ -80,8 +61,7 @@ TEST_F(SdlAudioTest, MusicStartedBeforeItIsReadyPlaysOnceReady) {
   SdlAudio audio(true);
   audio.start_music_loop();
   ASSERT_TRUE(wait_for_music(audio));
-  EXPECT_EQ(Mix_PlayingMusic(), 1);
-  EXPECT_EQ(Mix_PausedMusic(), 0);
+  EXPECT_TRUE(audio.music_heard());
   EXPECT_FALSE(audio.music_paused());
 }
 
@@ -90,25 +70,59 @@ TEST_F(SdlAudioTest, MusicPausedBeforeItIsReadyStaysSilentUntilResumed) {
   audio.start_music_loop();
   audio.pause_music();
   ASSERT_TRUE(wait_for_music(audio));
-  EXPECT_EQ(Mix_PlayingMusic() && !Mix_PausedMusic(), false) << "plays though the game paused it";
+  EXPECT_FALSE(audio.music_heard()) << "plays though the game paused it";
   EXPECT_TRUE(audio.music_paused());
   audio.resume_music();
-  EXPECT_EQ(Mix_PlayingMusic(), 1);
-  EXPECT_EQ(Mix_PausedMusic(), 0);
+  EXPECT_TRUE(audio.music_heard());
 }
 
-TEST_F(SdlAudioTest, PauseAndResumeReachTheMixer) {
+TEST_F(SdlAudioTest, PauseAndResumeReachTheDevice) {
   SdlAudio audio(true);
   ASSERT_TRUE(wait_for_music(audio));
-  EXPECT_EQ(Mix_PlayingMusic(), 0) << "music before the game asked for it";
+  EXPECT_FALSE(audio.music_heard()) << "music before the game asked for it";
   audio.start_music_loop();
   audio.pause_music();
-  EXPECT_EQ(Mix_PausedMusic(), 1);
+  EXPECT_FALSE(audio.music_heard());
   EXPECT_TRUE(audio.music_paused());
   audio.resume_music();
-  EXPECT_EQ(Mix_PausedMusic(), 0);
-  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_TRUE(audio.music_heard());
   EXPECT_FALSE(audio.music_paused());
+}
+
+// SDL's disk driver writes what the callback mixes to a file: the loop must come out
+// sample for sample, from its start, once it is made.
+TEST_F(SdlAudioTest, TheDeviceReceivesTheLoopFromItsStart) {
+  TempFolder folder;
+  const fs::path file = folder.path() / "out.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "1", 1);
+  const std::vector<std::int16_t> loop = sound::music_samples(22050);
+  constexpr std::size_t kCompared = 20000;
+  {
+    SdlAudio audio(true);
+    ASSERT_EQ(audio.driver(), "disk");
+    audio.start_music_loop();
+    ASSERT_TRUE(wait_for_music(audio));
+    const std::uintmax_t silence = fs::file_size(file);  // written before the loop was there
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fs::file_size(file) < silence + (kCompared + 4096) * 2 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::int16_t> heard(bytes.size() / 2);
+  std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
+  // Silence until the loop was made, then the loop.
+  const auto first = [](const auto& v) {
+    return std::find_if(v.begin(), v.end(), [](auto x) { return x != 0; });
+  };
+  auto from = first(heard);
+  auto expected = first(loop);
+  ASSERT_GE(std::distance(from, heard.cend()), static_cast<std::ptrdiff_t>(kCompared));
+  EXPECT_TRUE(std::equal(expected, expected + kCompared, from));
 }
 
 class SdlPlatformAudioTest : public SdlTest {};

@@ -1,9 +1,10 @@
-// The click and the music through SDL_mixer, both synthesized in memory (the music
-// on a worker thread, so start-up never waits for it). With no audio device the
-// game runs silent: the state the game asks about is kept all the same.
+// The click and the music through SDL's own audio device, both synthesized in memory
+// (the music on a worker thread, so start-up never waits for it) and mixed in its
+// callback. With no audio device the game runs silent: the state the game asks about
+// is kept all the same.
 #pragma once
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 
 #include <cstdint>
 #include <future>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform.h"
+#include "sound/mixer.h"
 
 namespace tambrik::platform::sdl {
 
@@ -28,29 +30,40 @@ class SdlAudio final : public engine::Audio {
   void start_music_loop() override;
   void pause_music() override;
   void resume_music() override;
-  bool music_paused() const override { return paused_; }
+  bool music_paused() const override;
 
   // On the main thread, every frame: takes the music once the worker has made it.
   void poll();
 
   // For tests and logs.
-  bool has_device() const { return open_; }
+  bool has_device() const { return device_ != 0; }
   const std::string& driver() const { return driver_; }  // empty when silent
-  bool music_loaded() const { return music_ != nullptr; }
+  bool music_loaded() const { return !music_samples_.empty(); }
+  bool music_heard() const;  // what the device plays now: started, not paused, and made
 
  private:
   bool open_device();
-  void play_from_start();
+  static void fill(void* self, Uint8* stream, int bytes);  // on SDL's audio thread
 
-  bool open_ = false;
+  // The mixer, locked against the audio thread while held.
+  class Locked {
+   public:
+    explicit Locked(const SdlAudio& audio);
+    ~Locked();
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    sound::Mixer* operator->() const { return &audio_.mixer_; }
+
+   private:
+    const SdlAudio& audio_;
+  };
+
+  SDL_AudioDeviceID device_ = 0;
   std::string driver_;
-  Mix_Chunk* click_ = nullptr;
+  std::vector<std::int16_t> click_samples_;
   std::future<std::vector<std::int16_t>> music_job_;
-  std::vector<std::int16_t> music_samples_;  // read by the mixer, little-endian, while the music exists
-  int music_rate_ = 0;
-  Mix_Music* music_ = nullptr;
-  bool wanted_ = false;  // the game has started the music
-  bool paused_ = false;
+  std::vector<std::int16_t> music_samples_;  // read in place by the audio thread
+  mutable sound::Mixer mixer_;               // also keeps the music's state with no device
 };
 
 // The game's audio, whose device opens only when asked to (once the first frame is on
