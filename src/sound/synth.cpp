@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -129,16 +130,22 @@ double frequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 using Wave = std::vector<float>;
 
-// The loop is a ring: a tone that rings past the end is added on over its start,
-// which is what makes the seam continuous.
-void mix_in(std::vector<float>& ring, std::size_t start, const Wave& wave, double gain) {
-  const auto g = static_cast<float>(gain);
-  std::size_t pos = start % ring.size(), k = 0;
-  while (k < wave.size()) {
-    const std::size_t run = std::min(wave.size() - k, ring.size() - pos);
-    float* out = ring.data() + pos;
-    const float* in = wave.data() + k;
-    for (std::size_t j = 0; j < run; ++j) out[j] += g * in[j];
+// A tone struck at a place in the loop. The loop is a ring: a tone that rings past the
+// end is added on over its start, which is what makes the seam continuous.
+struct Strike {
+  std::size_t start;
+  std::span<const float> wave;  // a made wave's samples, which stay where they are
+  float gain;
+};
+
+// Adds to `block`, which holds the ring's samples from `from` on, the part of `strike` in it.
+void add_strike(std::span<float> block, std::size_t from, std::size_t ring, const Strike& strike) {
+  const std::size_t to = from + block.size();
+  std::size_t pos = strike.start % ring, k = 0;
+  while (k < strike.wave.size()) {
+    const std::size_t run = std::min(strike.wave.size() - k, ring - pos);
+    const std::size_t lo = std::max(pos, from), hi = std::min(pos + run, to);
+    for (std::size_t p = lo; p < hi; ++p) block[p - from] += strike.gain * strike.wave[k + (p - pos)];
     k += run;
     pos = 0;
   }
@@ -263,15 +270,20 @@ class Tones {
   std::vector<std::pair<int, Wave>> made_;
 };
 
+// The factor that brings the loudest sample to `peak_level` of full scale.
+double level_scale(float peak, double peak_level) { return peak > 0.0f ? peak_level * 32767.0 / peak : 0.0; }
+
+std::int16_t quantize(float v, double scale) {
+  const double x = v * scale;
+  return static_cast<std::int16_t>(x + (x < 0.0 ? -0.5 : 0.5));  // rounds half away from zero
+}
+
 std::vector<std::int16_t> to_samples(const std::vector<float>& mix, double peak_level) {
   float peak = 0.0f;
   for (float v : mix) peak = std::max(peak, std::abs(v));
-  const double scale = peak > 0.0f ? peak_level * 32767.0 / peak : 0.0;
+  const double scale = level_scale(peak, peak_level);
   std::vector<std::int16_t> out(mix.size());
-  for (std::size_t i = 0; i < mix.size(); ++i) {
-    const double v = mix[i] * scale;
-    out[i] = static_cast<std::int16_t>(v + (v < 0.0 ? -0.5 : 0.5));  // rounds half away from zero
-  }
+  for (std::size_t i = 0; i < mix.size(); ++i) out[i] = quantize(mix[i], scale);
   return out;
 }
 
@@ -313,11 +325,15 @@ std::vector<std::int16_t> music_samples(int rate) {
   const auto total = static_cast<std::size_t>(std::llround(static_cast<double>(bars) * kBeatsPerBar * beat));
   auto at = [&](double eighths) { return static_cast<std::size_t>(std::llround(eighths * eighth)); };
 
-  std::vector<float> mix(total, 0.0f);
+  std::vector<Strike> strikes;
+  auto strike = [&](std::size_t start, const Wave& wave, double gain) {
+    strikes.push_back({start, wave, static_cast<float>(gain)});
+  };
   // The music box in a small room: two soft echoes after every note.
   const std::size_t echo1 = at(1.5), echo2 = at(3.0);
   Tones box(kMusicBox, rate), bass(kBass, rate);
   std::vector<std::pair<std::string_view, Wave>> pads;
+  std::vector<Wave> brushes;
   std::uint32_t seed = 2024u;
   double bar_start = 0.0;  // in eighths
   for (const Section& section : kSections) {
@@ -326,9 +342,9 @@ std::vector<std::int16_t> music_samples(int rate) {
       const Note n = parse_note(word);
       if (n.midi >= 0) {
         const Wave& tone = box.of(n.midi);
-        mix_in(mix, at(t), tone, section.melody_gain);
-        mix_in(mix, at(t) + echo1, tone, 0.28 * section.melody_gain);
-        mix_in(mix, at(t) + echo2, tone, 0.12 * section.melody_gain);
+        strike(at(t), tone, section.melody_gain);
+        strike(at(t) + echo1, tone, 0.28 * section.melody_gain);
+        strike(at(t) + echo2, tone, 0.12 * section.melody_gain);
       }
       t += n.eighths;
     });
@@ -337,13 +353,14 @@ std::vector<std::int16_t> music_samples(int rate) {
       const Chord& chord = chord_named(name);
       auto pad = std::find_if(pads.begin(), pads.end(), [&](const auto& p) { return p.first == name; });
       if (pad == pads.end()) pad = pads.emplace(pads.end(), name, pad_wave(chord, at(kEighthsPerBar), rate));
-      mix_in(mix, at(bar), pad->second, 0.035);
-      mix_in(mix, at(bar), bass.of(chord.bass), 1.0);
-      mix_in(mix, at(bar + 4), bass.of(chord.bass + 7), 0.8);
+      strike(at(bar), pad->second, 0.035);
+      strike(at(bar), bass.of(chord.bass), 1.0);
+      strike(at(bar + 4), bass.of(chord.bass + 7), 0.8);
       if (section.shaker_gain > 0.0) {
         for (int k = 1; k < kEighthsPerBar; k += 2) {
           const double accent = k == 3 || k == 7 ? 1.0 : 0.6;
-          mix_in(mix, at(bar + k), brush_wave(seed, rate), 0.05 * section.shaker_gain * accent);
+          strike(at(bar + k), brushes.emplace_back(brush_wave(seed, rate)),
+                 0.05 * section.shaker_gain * accent);
         }
       }
       bar += kEighthsPerBar;
@@ -351,7 +368,28 @@ std::vector<std::int16_t> music_samples(int rate) {
     assert(t == bar && "melody and chords of a section differ in length");
     bar_start = bar;
   }
-  return to_samples(mix, 0.6);
+
+  // Mixed a block at a time, twice: once for the loudest sample, then into 16 bits at the
+  // level that gives it. A whole mix in floats beside the result would be three times its size.
+  constexpr std::size_t kBlock = 8192;
+  std::vector<float> block(kBlock);
+  auto mix_block = [&](std::size_t from) {
+    const std::span<float> part = std::span(block).first(std::min(kBlock, total - from));
+    std::fill(part.begin(), part.end(), 0.0f);
+    for (const Strike& s : strikes) add_strike(part, from, total, s);
+    return part;
+  };
+  float peak = 0.0f;
+  for (std::size_t from = 0; from < total; from += kBlock) {
+    for (float v : mix_block(from)) peak = std::max(peak, std::abs(v));
+  }
+  const double scale = level_scale(peak, 0.6);
+  std::vector<std::int16_t> out(total);
+  for (std::size_t from = 0; from < total; from += kBlock) {
+    const std::span<float> part = mix_block(from);
+    for (std::size_t j = 0; j < part.size(); ++j) out[from + j] = quantize(part[j], scale);
+  }
+  return out;
 }
 
 }  // namespace tambrik::sound
