@@ -2,8 +2,10 @@
 
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/paths.h"
 #include "app/pseudo_content.h"
@@ -49,8 +51,8 @@ content::LoadResult load_sound(const fs::path& data) {
   return result;
 }
 
-Loaded load_checked(const fs::path& data) {
-  content::LoadResult result = load_sound(data);
+// The content of a start-up, its faults said on stderr.
+Loaded checked(content::LoadResult result) {
   for (const content::Fault& fault : result.faults) std::cerr << "tambrik: content/" << fault.line() << '\n';
   return {std::move(result.content), result.faults.empty()};
 }
@@ -146,17 +148,22 @@ class IgnoredInput final : public platform::sdl::InputSink {
   engine::Runtime& runtime_;
 };
 
-int run_window(const Options& options, const fs::path& data, screens::World& world, engine::Random& random) {
+// Connects to the display with the first frame's pictures under way; no window yet.
+std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, const fs::path& data,
+                                                        const fs::path& storage,
+                                                        records::RecordFiles& records, std::string& error) {
   platform::sdl::Options sdl_options;
   sdl_options.assets = data / "assets";
   sdl_options.looks = screens::looks();
   sdl_options.fonts = screens::kFonts;
-  std::string error;
-  std::unique_ptr<platform::sdl::Platform> window = platform::sdl::Platform::create(sdl_options, error);
-  if (!window) {
-    std::cerr << "tambrik: " << error << '\n';
-    return kExitFailure;
-  }
+  sdl_options.first_looks = screens::first_frame_looks(records);
+  // A storage folder given on the command line keeps everything of the run inside it.
+  sdl_options.kept_art = options.storage ? storage / "cache" : platform::sdl::user_cache_folder();
+  return platform::sdl::Platform::connect(sdl_options, error);
+}
+
+int run_window(const Options& options, std::unique_ptr<platform::sdl::Platform> window, screens::World& world,
+               engine::Random& random) {
   platform::net::Tracker analytics(world.content.settings.analytics_endpoint);
   if (options.script) {
     ScriptBackend backend;
@@ -203,19 +210,35 @@ int check_content(const fs::path& data, std::ostream& out, std::ostream& err) {
 }
 
 int run_game(const Options& options, const fs::path& data) {
-  Loaded loaded = load_checked(data);
-  if (!loaded.ok) return kExitFailure;
-  if (options.pseudo) pseudo_localise_content(loaded.content);
+  // The content is read on a worker while SDL connects to the display, which takes longer.
+  std::future<content::LoadResult> loading = std::async(std::launch::async, load_sound, data);
   const fs::path storage = storage_folder(options);
-  if (auto error = prepare_storage(storage)) {
-    std::cerr << *error << '\n';
+  const std::optional<std::string> storage_error = prepare_storage(storage);
+  std::unique_ptr<records::RecordFiles> records;
+  if (!storage_error) records = records::make_folder_records(storage);
+#ifdef TAMBRIK_WITH_SDL
+  std::unique_ptr<platform::sdl::Platform> window;
+  std::string window_error;
+  if (!options.headless && records) window = connect_window(options, data, storage, *records, window_error);
+#endif
+  // Faults are said in the order of their causes: the content, the records, the display.
+  Loaded loaded = checked(loading.get());
+  if (!loaded.ok) return kExitFailure;
+  if (storage_error) {
+    std::cerr << *storage_error << '\n';
     return kExitFailure;
   }
-  std::unique_ptr<records::RecordFiles> records = records::make_folder_records(storage);
+  if (options.pseudo) pseudo_localise_content(loaded.content);
   screens::World world{{}, loaded.content, *records};
   engine::StdRandom random(options.seed);
 #ifdef TAMBRIK_WITH_SDL
-  if (!options.headless) return run_window(options, data, world, random);
+  if (!options.headless) {
+    if (!window || !window->open_window(window_error)) {
+      std::cerr << "tambrik: " << window_error << '\n';
+      return kExitFailure;
+    }
+    return run_window(options, std::move(window), world, random);
+  }
 #endif
   return run_scripted(options, world, random, ScriptBackend{});
 }

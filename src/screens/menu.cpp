@@ -30,6 +30,8 @@ constexpr std::array kMenuLabels = {
 };
 // clang-format on
 
+std::string_view title_look(int rus) { return rus == 0 ? "title_en" : "title_ru"; }
+
 class MenuController final : public engine::Object {
  public:
   explicit MenuController(World& world) : Object("menu_controller"), world_(world) {}
@@ -60,7 +62,7 @@ class MenuController final : public engine::Object {
   }
 
   void on_draw(engine::Runtime& rt, engine::DrawList& draw) override {
-    draw.picture(world_.game.rus == 0 ? "title_en" : "title_ru", pos.x, pos.y);
+    draw.picture(title_look(world_.game.rus), pos.x, pos.y);
     draw.select_font(engine::Font::label, engine::HAlign::centre);
     for (const MenuLabel& label : kMenuLabels)
       label_at(rt, draw, label.object, world_.ui(label.ui_key), label.wrap);
@@ -79,6 +81,12 @@ class MenuController final : public engine::Object {
 void open_setting(engine::Runtime& rt, const std::string& link) { rt.services().links.open(link, "_blank"); }
 
 }  // namespace
+
+std::vector<std::string> first_frame_looks(records::RecordFiles& records) {
+  // The first run opens on the language screen, whose pictures are small.
+  if (records::first_run(records)) return {};
+  return {std::string(title_look(records::load_settings(records)))};
+}
 
 engine::ScreenDef menu_screen(World& world) {
   using controls::kMenuButton;
@@ -112,9 +120,9 @@ engine::ScreenDef menu_screen(World& world) {
                         audio.pause_music();
                       }
                     }),
-      placed<controls::LanguageToggle>("menu", kLayerControls, std::ref(world.game.rus),
-                                       controls::LanguageToggle::Save(
-                                           [&world](int rus) { records::save_language(world.records, rus); })),
+      placed<controls::LanguageToggle>(
+          "menu", kLayerControls, std::ref(world.game.rus),
+          controls::LanguageToggle::Save([&world](int rus) { records::save_language(world.records, rus); })),
   };
   return screen;
 }

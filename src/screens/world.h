@@ -3,6 +3,9 @@
 // them the platform services.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "content/content.h"
 #include "engine/runtime.h"
 #include "records/record_files.h"
@@ -44,6 +47,10 @@ engine::ScreenDef ending_screen(World& world);
 engine::ScreenDef gallery_screen(World& world, int page);
 engine::ScreenDef custom_quest_screen(World& world);
 engine::ScreenDef custom_result_screen(World& world);
+
+// The looks the game's first frame shows, beyond the background, that are slow to
+// rasterize: for start-up to make them ahead. Reads the stored language.
+std::vector<std::string> first_frame_looks(records::RecordFiles& records);
 
 // The main-menu button `back` of the ending, gallery and custom-result screens.
 engine::ObjectFactory back_to_menu_button(World& world, std::string_view screen);

@@ -346,5 +346,39 @@ TEST_F(SdlRendererTest, BrokenArtFileDrawsNothing) {
   EXPECT_TRUE(near(shot->at(520, 120), kBlue)) << "the other pictures must still draw";
 }
 
+// A later launch draws what an earlier one rasterized and kept, until the art changes.
+TEST_F(SdlRendererTest, PicturesKeptByAnEarlierLaunchAreDrawnUntilTheArtChanges) {
+  Options o = options(720, 1280);  // the window's scale is the screenshot's: one raster per look
+  o.kept_art = folder_.path() / "kept";
+  auto launch = [&] {
+    std::string error;
+    platform_ = SdlPlatform::create_backend(o, error);
+    EXPECT_TRUE(platform_) << error;
+    return shoot(*platform_, scene())->at(200, 300);
+  };
+  EXPECT_TRUE(near(launch(), kRed));
+  platform_.reset();
+
+  // The kept box, painted green behind the game's back: drawn so, it was read, not rasterized.
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(o.kept_art)) {
+    if (!entry.path().filename().string().starts_with("box-")) continue;
+    ++kept;
+    std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(0, std::ios::end);
+    const auto pixels = (static_cast<std::size_t>(file.tellp()) - 16) / 4;
+    file.seekp(16);
+    for (std::size_t i = 0; i < pixels; ++i) file.write("\x00\xff\x00\xff", 4);
+  }
+  ASSERT_EQ(kept, 1);
+  EXPECT_TRUE(near(launch(), kGreen));
+  platform_.reset();
+
+  std::ofstream(assets() / "art" / "box.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="60">)"
+      << R"(<rect width="100" height="60" fill="#0000ff"/></svg>)";
+  EXPECT_TRUE(near(launch(), kBlue)) << "new art must not be drawn from the old raster";
+}
+
 }  // namespace
 }  // namespace tambrik::platform::sdl::testing

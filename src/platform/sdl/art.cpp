@@ -1,16 +1,21 @@
 #include "platform/sdl/art.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <future>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/sdl/image_library.h"
 
 namespace tambrik::platform::sdl {
 
@@ -164,15 +169,66 @@ SDL_Point strip_size(const engine::Look& look, float scale) {
           std::max(1, static_cast<int>(std::lround(static_cast<float>(look.height) * scale)))};
 }
 
-// Rasterizes and cuts; touches no renderer, so it may run on any thread.
-std::unique_ptr<Raster> make_raster(const std::filesystem::path& file, SDL_Point size, int frames) {
-  auto raster = std::make_unique<Raster>();
-  SDL_Surface* surface = Art::rasterize(file, size.x, size.y);
+// The SVG's bytes; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An RGBA32 surface of pixels kept on disk, or null.
+SDL_Surface* surface_of(const RasterStore::Pixels& pixels) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, pixels.width, pixels.height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return nullptr;
+  const auto row = static_cast<std::size_t>(pixels.width) * 4;
+  for (int y = 0; y < pixels.height; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                pixels.rgba.data() + static_cast<std::size_t>(y) * row, row);
+  }
+  return surface;
+}
+
+RasterStore::Pixels pixels_of(const SDL_Surface* surface) {
+  RasterStore::Pixels pixels{surface->w, surface->h, {}};
+  const auto row = static_cast<std::size_t>(surface->w) * 4;
+  pixels.rgba.resize(row * static_cast<std::size_t>(surface->h));
+  for (int y = 0; y < surface->h; ++y) {
+    std::memcpy(
+        pixels.rgba.data() + static_cast<std::size_t>(y) * row,
+        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+        row);
+  }
+  return pixels;
+}
+
+// The look's SVG at `size` as RGBA32: from the store when it kept this size of this art,
+// else rasterized (and kept). Null, with SDL's error set, when it cannot be drawn.
+SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const std::filesystem::path& file,
+                         SDL_Point size) {
+  const std::string svg = read_file(file);
+  if (svg.empty()) {
+    SDL_SetError("cannot read the file");
+    return nullptr;
+  }
+  const RasterStore::Key key{look, size.x, size.y, RasterStore::hash(svg)};
+  if (std::optional<RasterStore::Pixels> kept = store.load(key)) {
+    if (SDL_Surface* surface = surface_of(*kept)) return surface;
+  }
+  SDL_Surface* surface = Art::rasterize_svg(svg, size.x, size.y);
   if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
     surface = converted;
   }
+  if (surface) store.save(key, pixels_of(surface));
+  return surface;
+}
+
+// Rasterizes (or reads back) and cuts; touches no renderer, so it may run on any thread.
+std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view look,
+                                    const std::filesystem::path& file, SDL_Point size, int frames) {
+  auto raster = std::make_unique<Raster>();
+  SDL_Surface* surface = rgba_raster(store, look, file, size);
   if (!surface) {
     raster->error = SDL_GetError();  // the worker's own error, which the main thread cannot see
     return raster;
@@ -193,7 +249,8 @@ std::unique_ptr<Raster> make_raster(const std::filesystem::path& file, SDL_Point
 
 }  // namespace
 
-Art::Art(std::filesystem::path folder) : folder_(std::move(folder)), cache_(kArtBudgetBytes) {}
+Art::Art(std::filesystem::path folder, std::filesystem::path kept)
+    : folder_(std::move(folder)), store_(std::move(kept)), cache_(kArtBudgetBytes) {}
 
 Art::~Art() {
   under_way_.clear();  // waits for the workers
@@ -213,9 +270,21 @@ std::string Art::check_files(const std::filesystem::path& folder, std::span<cons
 }
 
 SDL_Surface* Art::rasterize(const std::filesystem::path& file, int width, int height) {
-  SDL_RWops* source = SDL_RWFromFile(file.string().c_str(), "rb");
+  const std::string svg = read_file(file);
+  if (svg.empty()) return nullptr;
+  return rasterize_svg(svg, width, height);
+}
+
+SDL_Surface* Art::rasterize_svg(std::string_view svg, int width, int height) {
+  std::string error;
+  const ImageLibrary* image = ImageLibrary::get(&error);
+  if (!image) {
+    SDL_SetError("%s", error.c_str());
+    return nullptr;
+  }
+  SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   if (!source) return nullptr;
-  SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, width, height);
+  SDL_Surface* surface = image->load_sized_svg(source, width, height);
   SDL_RWclose(source);
   return surface;
 }
@@ -230,9 +299,10 @@ void release(Picture& picture) {
 void Art::prefetch(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
   if (cache_.find(key) || under_way_.find(key) != under_way_.end() || unreadable_.contains(look.name)) return;
-  under_way_.emplace(Key{std::string(look.name), scale},
-                     std::async(std::launch::async, make_raster, svg_file(folder_, look.name),
-                                strip_size(look, scale), look.frames > 0 ? look.frames : 1));
+  under_way_.emplace(
+      Key{std::string(look.name), scale},
+      std::async(std::launch::async, make_raster, std::cref(store_), look.name, svg_file(folder_, look.name),
+                 strip_size(look, scale), look.frames > 0 ? look.frames : 1));
 }
 
 const Picture* Art::picture(const engine::Look& look, float scale) {
@@ -245,8 +315,8 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
     raster = job->second.get();
     under_way_.erase(job);
   } else {
-    raster =
-        make_raster(svg_file(folder_, look.name), strip_size(look, scale), look.frames > 0 ? look.frames : 1);
+    raster = make_raster(store_, look.name, svg_file(folder_, look.name), strip_size(look, scale),
+                         look.frames > 0 ? look.frames : 1);
   }
   // Work for the same look at another scale is for a size the window no longer has.
   std::erase_if(under_way_, [&](const auto& job) { return job.first.name == look.name; });

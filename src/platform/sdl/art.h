@@ -3,7 +3,8 @@
 // and kept by (look, scale). Each frame is kept cut in pieces: its opaque middle,
 // copied as it is, and the edges around it, blended; so a mostly opaque card costs a
 // copy rather than a blend of all its pixels. Rasterizing, the slow part, can run on
-// worker threads ahead of the first use. Knows nothing of screens or frames.
+// worker threads ahead of the first use, and its results are kept on disk for the next
+// launch. Knows nothing of screens or frames.
 #pragma once
 
 #include <SDL.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/look.h"
+#include "platform/sdl/raster_store.h"
 #include "platform/sdl/texture_cache.h"
 
 namespace tambrik::platform::sdl {
@@ -45,7 +47,8 @@ struct Raster;
 
 class Art {
  public:
-  explicit Art(std::filesystem::path folder);
+  // `kept`: where rasters are kept between launches (see RasterStore); empty for nowhere.
+  explicit Art(std::filesystem::path folder, std::filesystem::path kept = {});
   ~Art();
   Art(const Art&) = delete;
   Art& operator=(const Art&) = delete;
@@ -57,6 +60,7 @@ class Art {
   static std::string check_files(const std::filesystem::path& folder, std::span<const engine::Look> looks);
   // The SVG at `width` x `height` pixels (kept in proportion, fitted inside), or null.
   static SDL_Surface* rasterize(const std::filesystem::path& file, int width, int height);
+  static SDL_Surface* rasterize_svg(std::string_view svg, int width, int height);
 
   // Starts rasterizing `look` at `scale` on a worker thread, unless it is kept or under way.
   void prefetch(const engine::Look& look, float scale);
@@ -92,6 +96,7 @@ class Art {
 
   SDL_Renderer* renderer_ = nullptr;
   std::filesystem::path folder_;
+  RasterStore store_;
   TextureCache<Key, Picture> cache_;
   std::map<Key, std::future<std::unique_ptr<Raster>>, KeyLess> under_way_;
   std::set<std::string, std::less<>> unreadable_;

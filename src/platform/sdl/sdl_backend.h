@@ -25,10 +25,12 @@ class SdlPlatform final : public Platform,
                           public engine::LinkOpener {
  public:
   static std::unique_ptr<SdlPlatform> create_backend(const Options& options, std::string& error);
+  static std::unique_ptr<SdlPlatform> connect_backend(const Options& options, std::string& error);
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
+  bool open_window(std::string& error) override;
   engine::Audio& audio() override { return *audio_; }
   engine::MessageBox& messages() override { return *this; }
   engine::LinkOpener& links() override { return *this; }
@@ -44,7 +46,7 @@ class SdlPlatform final : public Platform,
 
   // For tests.
   SDL_Window* window() const { return window_; }
-  const Letterbox& letterbox();  // as of now
+  const Letterbox& letterbox();                       // as of now
   SdlAudio& sdl_audio() { return audio_->device(); }  // opens the device if it is not yet
 
  private:
@@ -62,6 +64,7 @@ class SdlPlatform final : public Platform,
 
   explicit SdlPlatform(const Options& options);
   void refresh_output();
+  void set_icon();
   void render();                              // the last frame handed to present, now
   bool window_event(const SDL_Event& event);  // true when it was one
   std::optional<Pointer> pointer(const SDL_Event& event);
@@ -91,6 +94,7 @@ class SdlPlatform final : public Platform,
   bool minimised_ = false;
   bool software_ = false;  // the software renderer, which draws straight into the window's pixels
   long rendered_ = 0;
+  bool icon_set_ = false;
   bool report_first_frame_ = false;  // TAMBRIK_BENCH_FIRST_FRAME=1: the bench times start-up
 
   std::optional<Source> touch_;  // the game's touch, while it is down

@@ -1,5 +1,3 @@
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/sdl/image_library.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/url_encode.h"
 
@@ -68,12 +67,8 @@ float expected_scale(const Options& options) {
   return Letterbox::fit(width, height).scale;
 }
 
-bool is_enter(SDL_Scancode key) {
-  return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
-}
-bool is_back(SDL_Scancode key) {
-  return key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK;
-}
+bool is_enter(SDL_Scancode key) { return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER; }
+bool is_back(SDL_Scancode key) { return key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK; }
 
 int answer_number(SDL_Scancode key) {
   switch (key) {
@@ -110,19 +105,34 @@ std::unique_ptr<Platform> Platform::create(const Options& options, std::string& 
   return SdlPlatform::create_backend(options, error);
 }
 
+std::unique_ptr<Platform> Platform::connect(const Options& options, std::string& error) {
+  return SdlPlatform::connect_backend(options, error);
+}
+
 SdlPlatform::SdlPlatform(const Options& options) : options_(options) {}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options, std::string& error) {
+  std::unique_ptr<SdlPlatform> platform = connect_backend(options, error);
+  if (!platform || !platform->open_window(error)) return nullptr;
+  return platform;
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options, std::string& error) {
   // Everything the game needs from disk is checked before a window appears.
   error = Art::check_files(options.assets / "art", options.looks);
   if (!error.empty()) return nullptr;
   std::unique_ptr<Text> text = Text::open(options.assets / "fonts", options.fonts, error);
   if (!text) return nullptr;
-  // The background under every screen is the slowest picture to rasterize; a worker starts on it
-  // now, while SDL connects to the display, at the scale the window will most likely have.
-  auto art = std::make_unique<Art>(options.assets / "art");
+  // The first frame's pictures are the slowest part of it, the background under every screen
+  // above all; workers start on them now, while SDL connects to the display, at the scale the
+  // window will most likely have.
+  auto art = std::make_unique<Art>(options.assets / "art", options.kept_art);
+  const float scale = expected_scale(options);
   if (const engine::Look* background = engine::find_look(options.looks, kBackgroundLook))
-    art->prefetch(*background, expected_scale(options));
+    art->prefetch(*background, scale);
+  for (const std::string& name : options.first_looks) {
+    if (const engine::Look* look = engine::find_look(options.looks, name)) art->prefetch(*look, scale);
+  }
 
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a text game must not keep the display awake
@@ -139,47 +149,43 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
     error = "Cannot open the game window: no display found (DISPLAY and WAYLAND_DISPLAY name none)";
     return nullptr;
   }
+  platform->art_ = std::move(art);
+  platform->text_ = std::move(text);
+  return platform;
+}
 
-  int width = options.window_width;
-  int height = options.window_height;
+bool SdlPlatform::open_window(std::string& error) {
+  if (window_) return true;
+  int width = options_.window_width;
+  int height = options_.window_height;
   if (width <= 0 || height <= 0) fit_desktop(width, height);
-  platform->window_ = SDL_CreateWindow("Tambrik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                       height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!platform->window_) {
+  window_ = SDL_CreateWindow("Tambrik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
     error = std::string("Cannot open the game window: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
   // No vsync: frames are paced by wait_next_frame, and most of them present nothing.
-  platform->renderer_ = SDL_CreateRenderer(platform->window_, -1, 0);
-  if (!platform->renderer_)
-    platform->renderer_ = SDL_CreateRenderer(platform->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!platform->renderer_) {
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
     error = std::string("Cannot draw in the game window: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
 
-  art->set_renderer(platform->renderer_);
-  platform->art_ = std::move(art);
-  text->set_renderer(platform->renderer_);
-  platform->text_ = std::move(text);
-  if (engine::find_look(options.looks, "icon")) {
-    if (SDL_Surface* icon = Art::rasterize(options.assets / "art" / "icon.svg", 64, 64)) {
-      SDL_SetWindowIcon(platform->window_, icon);
-      SDL_FreeSurface(icon);
-    }
-  }
+  art_->set_renderer(renderer_);
+  text_->set_renderer(renderer_);
   // Without a display server SDL can only wait for events by polling every millisecond; there
   // the idle sleep is a plain one.
   const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  platform->plain_sleep_ = driver == "dummy" || driver == "offscreen";
+  plain_sleep_ = driver == "dummy" || driver == "offscreen";
   SDL_RendererInfo info;
-  platform->software_ =
-      SDL_GetRendererInfo(platform->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  platform->audio_ = std::make_unique<DeferredAudio>(options.audio);
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  audio_ = std::make_unique<DeferredAudio>(options_.audio);
   const char* report = SDL_getenv("TAMBRIK_BENCH_FIRST_FRAME");
-  platform->report_first_frame_ = report && std::string_view(report) == "1";
-  platform->refresh_output();
-  return platform;
+  report_first_frame_ = report && std::string_view(report) == "1";
+  refresh_output();
+  return true;
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -327,7 +333,18 @@ void SdlPlatform::present(const engine::DrawList& frame) {
   const bool shown = !minimised_ && letterbox_.visible();
   if (dirty_ && shown) render();
   still_ = changed && shown ? 0 : std::min(still_ + 1, kStillFrames);
-  audio_->open();  // after the first frame is out, so start-up never waits for the sound server
+  // After the first frame is out, so start-up never waits for the sound server or the icon.
+  audio_->open();
+  if (!icon_set_) set_icon();
+}
+
+void SdlPlatform::set_icon() {
+  icon_set_ = true;
+  if (!engine::find_look(options_.looks, "icon")) return;
+  if (SDL_Surface* icon = Art::rasterize(options_.assets / "art" / "icon.svg", 64, 64)) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
 }
 
 void SdlPlatform::render() {
@@ -356,7 +373,8 @@ bool SdlPlatform::screenshot(const std::filesystem::path& file) {
     ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
   }
-  ok = ok && IMG_SavePNG(shot, file.string().c_str()) == 0;
+  const ImageLibrary* image = ImageLibrary::get();
+  ok = ok && image && image->save_png(shot, file.string().c_str()) == 0;
   if (shot) SDL_FreeSurface(shot);
   if (target) SDL_DestroyTexture(target);
   return ok;
@@ -622,6 +640,14 @@ std::filesystem::path user_data_folder() {
   SDL_free(path);
   if (folder.filename().empty()) folder = folder.parent_path();  // drop the trailing separator
   return folder;
+}
+
+std::filesystem::path user_cache_folder() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && *xdg) return std::filesystem::path(xdg) / "tambrik";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".cache" / "tambrik";
+  return {};
 }
 
 }  // namespace tambrik::platform::sdl

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/look.h"
@@ -31,19 +32,29 @@ struct Options {
   std::filesystem::path assets;  // holds art/ (SVG), fonts/ (TTF)
   std::span<const engine::Look> looks;
   std::span<const screens::FontSpec> fonts;
-  bool audio = true;      // false: never open an audio device
-  int window_width = 0;   // both above 0: the window's first size in pixels;
-  int window_height = 0;  // otherwise it is chosen to fit the desktop
+  std::vector<std::string> first_looks;  // what the first frame shows besides the background
+  std::filesystem::path kept_art;  // where rasterized pictures are kept between launches; empty: nowhere
+  bool audio = true;               // false: never open an audio device
+  int window_width = 0;            // both above 0: the window's first size in pixels;
+  int window_height = 0;           // otherwise it is chosen to fit the desktop
 };
 
 class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Opens the window and every font, checks every look's file (rasterized on first use);
-  // the audio device opens once the first frame is presented (silence when there is none).
+  // Opens every font, checks every look's file (rasterized on first use) and connects to
+  // the display, the slow part of start-up, meanwhile rasterizing the first frame's pictures
+  // on workers. No window yet: the caller can do its own start-up alongside, then open it.
   // Returns nullptr and one clear line in `error` when it cannot.
+  static std::unique_ptr<Platform> connect(const Options& options, std::string& error);
+  // connect, then open_window.
   static std::unique_ptr<Platform> create(const Options& options, std::string& error);
+
+  // Opens the window, before anything else is asked of the platform; the audio device opens
+  // once the first frame is presented (silence when there is none). False and one clear
+  // line in `error` when it cannot.
+  virtual bool open_window(std::string& error) = 0;
 
   virtual engine::Audio& audio() = 0;
   virtual engine::MessageBox& messages() = 0;  // modal, drawn in the window
@@ -63,5 +74,9 @@ class Platform {
 // The per-user data folder for the records (SDL_GetPrefPath; an empty XDG_DATA_HOME
 // counts as unset). Empty path when there is none.
 std::filesystem::path user_data_folder();
+
+// The per-user folder for what the game can make again, such as rasterized pictures:
+// XDG_CACHE_HOME/tambrik, else ~/.cache/tambrik. Empty path when there is none.
+std::filesystem::path user_cache_folder();
 
 }  // namespace tambrik::platform::sdl

@@ -1,0 +1,109 @@
+#include "platform/sdl/raster_store.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace tambrik::platform::sdl {
+namespace {
+
+// The file: this magic (whose last two digits are the format's version), the width and the
+// height as 32-bit numbers in this machine's order, then the pixels. A cache never leaves
+// the machine that wrote it.
+constexpr std::array<char, 8> kMagic = {'T', 'M', 'B', 'R', 'A', 'S', '0', '1'};
+constexpr std::size_t kHeaderBytes = kMagic.size() + 2 * sizeof(std::uint32_t);
+// Beyond this a picture is rasterized every time: a huge window must not fill the disk.
+constexpr std::size_t kLargestKept = 32u << 20;
+
+std::size_t pixel_bytes(int width, int height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+}  // namespace
+
+std::uint64_t RasterStore::hash(std::span<const char> bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::filesystem::path RasterStore::file(const Key& key) const {
+  char source[17];
+  std::snprintf(source, sizeof source, "%016llx", static_cast<unsigned long long>(key.source));
+  return folder_ / (std::string(key.look) + "-" + std::to_string(key.width) + "x" +
+                    std::to_string(key.height) + "-" + source + ".rgba");
+}
+
+std::optional<RasterStore::Pixels> RasterStore::load(const Key& key) const {
+  if (folder_.empty()) return std::nullopt;
+  std::ifstream in(file(key), std::ios::binary);
+  std::array<char, kHeaderBytes> header;
+  if (!in.read(header.data(), header.size())) return std::nullopt;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::memcpy(&width, header.data() + kMagic.size(), sizeof width);
+  std::memcpy(&height, header.data() + kMagic.size() + sizeof width, sizeof height);
+  // No more than was asked for, so a foreign header cannot make a huge allocation.
+  if (!std::equal(kMagic.begin(), kMagic.end(), header.begin()) || width == 0 || height == 0 ||
+      width > static_cast<std::uint32_t>(key.width) || height > static_cast<std::uint32_t>(key.height))
+    return std::nullopt;
+  Pixels pixels{static_cast<int>(width), static_cast<int>(height), {}};
+  pixels.rgba.resize(pixel_bytes(pixels.width, pixels.height));
+  if (!in.read(reinterpret_cast<char*>(pixels.rgba.data()), static_cast<std::streamsize>(pixels.rgba.size())))
+    return std::nullopt;                                                    // torn
+  if (in.peek() != std::ifstream::traits_type::eof()) return std::nullopt;  // not ours
+  return pixels;
+}
+
+void RasterStore::save(const Key& key, const Pixels& pixels) const {
+  const std::size_t bytes = pixel_bytes(pixels.width, pixels.height);
+  if (folder_.empty() || pixels.width <= 0 || pixels.height <= 0 || pixels.rgba.size() != bytes ||
+      bytes > kLargestKept)
+    return;
+  std::error_code error;
+  std::filesystem::create_directories(folder_, error);
+  const std::filesystem::path target = file(key);
+  // Written aside and renamed over, so a reader sees the old file or the new one, whole.
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  std::filesystem::path temporary = target;
+  temporary += ".tmp" + std::to_string(random());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    const auto width = static_cast<std::uint32_t>(pixels.width);
+    const auto height = static_cast<std::uint32_t>(pixels.height);
+    out.write(kMagic.data(), kMagic.size());
+    out.write(reinterpret_cast<const char*>(&width), sizeof width);
+    out.write(reinterpret_cast<const char*>(&height), sizeof height);
+    out.write(reinterpret_cast<const char*>(pixels.rgba.data()), static_cast<std::streamsize>(bytes));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temporary, error);
+      return;
+    }
+  }
+  std::filesystem::rename(temporary, target, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    return;
+  }
+  // The look's files for other sizes or older art go: one file per look at most.
+  const std::string prefix = std::string(key.look) + "-";
+  std::filesystem::directory_iterator it(folder_, error);
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::filesystem::path& path = it->path();
+    const std::string name = path.filename().string();
+    const std::size_t size_end = name.find('-', prefix.size());
+    const bool same_look = name.starts_with(prefix) && name.ends_with(".rgba") &&
+                           size_end != std::string::npos &&
+                           name.find_first_not_of("0123456789x", prefix.size()) == size_end;
+    std::error_code ignored;
+    if (same_look && path != target) std::filesystem::remove(path, ignored);
+  }
+}
+
+}  // namespace tambrik::platform::sdl

@@ -1,0 +1,47 @@
+// Rasterized pictures kept on disk between launches, so that a later start reads the
+// background in instead of rasterizing it again. One file per look, named by the size
+// asked for and a hash of the look's SVG: a new window size or new art is simply a
+// miss, and its file replaces the look's old one. Best effort, as a cache should be:
+// a missing, torn or foreign file is a miss, a failed write is silent, and a file is
+// only ever replaced whole. Standard library only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace tambrik::platform::sdl {
+
+class RasterStore {
+ public:
+  // An empty folder keeps nothing. The folder is made on the first save.
+  explicit RasterStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  struct Key {
+    std::string_view look;
+    int width;  // the size asked for, in pixels
+    int height;
+    std::uint64_t source;  // hash of the look's SVG
+  };
+  struct Pixels {
+    int width = 0;  // as rasterized: the SVG kept in proportion within the size asked for
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height pixels, 4 bytes each, row by row
+  };
+
+  std::optional<Pixels> load(const Key& key) const;
+  void save(const Key& key, const Pixels& pixels) const;
+
+  // FNV-1a, 64 bits.
+  static std::uint64_t hash(std::span<const char> bytes);
+
+ private:
+  std::filesystem::path file(const Key& key) const;
+
+  std::filesystem::path folder_;
+};
+
+}  // namespace tambrik::platform::sdl
