@@ -204,12 +204,17 @@ struct Program {
   std::vector<Sample> samples = {};
 };
 
+// Where the rasters an earlier launch kept are copied from.
+fs::path kept_art(const Settings& s) { return s.work / "kept-art"; }
+
 // A storage folder where the language was chosen long ago: the game opens on the menu.
-fs::path fresh_storage(const Settings& s, const std::string& name, int run) {
+// Unless it is the game's first launch, it finds the pictures an earlier one kept.
+fs::path fresh_storage(const Settings& s, const std::string& name, int run, bool first_launch = false) {
   const fs::path folder = s.work / (name + "-" + std::to_string(run));
   fs::remove_all(folder);
   fs::create_directories(folder);
   std::ofstream(folder / "game") << "[data]\nlung=1\n";
+  if (!first_launch && fs::exists(kept_art(s))) fs::copy(kept_art(s), folder / "cache");
   return folder;
 }
 
@@ -397,6 +402,18 @@ int main(int argc, char** argv) {
   }
 
   setenv("TAMBRIK_BENCH_FIRST_FRAME", "1", 1);
+  {
+    // One launch on the menu and the heaviest node, whose kept pictures every later round finds.
+    Settings brief = s;
+    brief.settle = 1;
+    brief.idle = 0.2;
+    const fs::path storage = fresh_storage(s, "warm-up", 0, true);
+    std::cerr << "bench: a first launch, to keep its pictures\n";
+    run_once({s.game.string(), "--storage", storage.string(), "--script", script.string()},
+             s.work / "log-warm-up", brief);
+    fs::remove_all(kept_art(s));
+    fs::copy(storage / "cache", kept_art(s));
+  }
   std::vector<Program> programs{
       {"Tambrik, menu",
        [&](int run) {
@@ -408,6 +425,11 @@ int main(int argc, char** argv) {
          return std::vector<std::string>{s.game.string(), "--storage",
                                          fresh_storage(s, "story", run).string(), "--script",
                                          script.string()};
+       }},
+      {"Tambrik, menu, first launch",
+       [&](int run) {
+         return std::vector<std::string>{s.game.string(), "--storage",
+                                         fresh_storage(s, "first", run, true).string()};
        }},
       {"floor, 60 fps",
        [&](int) {
@@ -437,8 +459,9 @@ int main(int argc, char** argv) {
 
   const Program& menu = programs[0];
   const Program& story = programs[1];
-  const Program& floor = programs[2];
-  const Program& floor_change = programs[3];
+  const Program& first = programs[2];
+  const Program& floor = programs[3];
+  const Program& floor_change = programs[4];
   auto cell = [](const Program& p, double Sample::*field, const char* format) {
     return fmt(median_of(p, field), format);
   };
@@ -463,6 +486,8 @@ int main(int argc, char** argv) {
     << cell(floor, &Sample::startup, "%.3f") << " | " << cell(floor_change, &Sample::startup, "%.3f")
     << " | within 1.3x the floor's: " << fmt(floor_startup * 1.3, "%.3f") << " | "
     << verdict(startup, floor_startup * 1.3) << " |\n";
+  t << "| exec to first presented frame (menu), the game's first launch: no pictures kept yet, s | "
+    << cell(first, &Sample::startup, "%.3f") << " | | | | |\n";
   const double peak = median_of(menu, &Sample::peak_mb);
   const double floor_peak = median_of(floor, &Sample::peak_mb);
   t << "| peak resident memory on the menu (VmHWM), MB | " << fmt(peak, "%.1f") << " | "
@@ -488,6 +513,8 @@ int main(int argc, char** argv) {
     << " | " << cpu(floor) << " | | within the 60 fps floor's | " << verdict(idle_story, floor_cpu) << " |\n";
   t << "| peak resident memory on story node " << heaviest << ", MB | "
     << cell(story, &Sample::peak_mb, "%.1f") << " | | | | |\n";
+  t << "| peak resident memory on the menu, the game's first launch, MB | "
+    << cell(first, &Sample::peak_mb, "%.1f") << " | | | | |\n";
 
   t << "\nIn-process figures: Google Benchmark, CPU time of the median of " << s.repetitions
     << " repetitions; \"allocs\" counts operator new per frame. Rendering at 450 x 800 with the software "
