@@ -97,7 +97,7 @@ TEST_F(SdlAudioTest, TheDeviceReceivesTheLoopFromItsStart) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "1", 1);
-  const std::vector<std::int16_t> loop = sound::music_samples(22050);
+  const std::vector<std::int16_t> loop = sound::music_samples(kAudioRate);
   constexpr std::size_t kCompared = 20000;
   {
     SdlAudio audio(true);

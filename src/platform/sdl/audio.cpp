@@ -10,12 +10,8 @@
 namespace tambrik::platform::sdl {
 namespace {
 
-// Half the usual rate keeps the 77-second loop at about 3 MB in memory; the synthesized
-// sounds have nothing above 11 kHz worth keeping. SDL converts it to whatever the
-// device runs at.
-constexpr int kRate = 22050;
-// About 46 ms per callback: little enough latency for a click, few wake-ups when idle.
-constexpr int kBufferFrames = 1024;
+// 32 ms a callback: little enough latency for a click, few wake-ups when idle.
+constexpr int kBufferFrames = 512;
 
 }  // namespace
 
@@ -29,10 +25,10 @@ SdlAudio::Locked::~Locked() {
 
 SdlAudio::SdlAudio(bool enabled) {
   if (!enabled || !open_device()) return;
-  click_samples_ = sound::click_samples(kRate);
+  click_samples_ = sound::click_samples(kAudioRate);
   mixer_.set_click(click_samples_);  // the callback is not running yet
   music_job_ = std::async(std::launch::async, [] {
-    std::vector<std::int16_t> samples = sound::music_samples(kRate);
+    std::vector<std::int16_t> samples = sound::music_samples(kAudioRate);
 #if defined(__GLIBC__)
     // Making the music leaves megabytes of freed scratch in this thread's heap, which only
     // this thread can hand back.
@@ -52,7 +48,7 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::open_device() {
   SDL_AudioSpec wanted{};
-  wanted.freq = kRate;
+  wanted.freq = kAudioRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   wanted.samples = kBufferFrames;

@@ -17,6 +17,11 @@
 
 namespace tambrik::platform::sdl {
 
+// The rate both sounds are made and mixed at; SDL converts to whatever the device runs at.
+// A third of the usual rate keeps the 77-second loop at 2.5 MB in memory, and the sounds
+// have nothing above 8 kHz worth keeping: the music box's highest partial is at 7 kHz.
+inline constexpr int kAudioRate = 16000;
+
 class SdlAudio final : public engine::Audio {
  public:
   // `enabled` false: never opens a device. Otherwise the system's device, then the
