@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,11 @@ class SdlPlatform final : public Platform,
     engine::Point at;  // logical
   };
 
+  struct OpenedText {
+    std::unique_ptr<Text> text;  // null when a font could not be opened
+    std::string error;
+  };
+
   explicit SdlPlatform(const Options& options);
   void refresh_output();
   void set_icon();
@@ -85,6 +91,7 @@ class SdlPlatform final : public Platform,
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Art> art_;
   std::unique_ptr<Text> text_;
+  std::future<OpenedText> opening_text_;  // until open_window takes it
   std::unique_ptr<DeferredAudio> audio_;
   Letterbox letterbox_;
 

@@ -121,8 +121,6 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   // Everything the game needs from disk is checked before a window appears.
   error = Art::check_files(options.assets / "art", options.looks);
   if (!error.empty()) return nullptr;
-  std::unique_ptr<Text> text = Text::open(options.assets / "fonts", options.fonts, error);
-  if (!text) return nullptr;
   // The first frame's pictures are the slowest part of it, the background under every screen
   // above all; workers start on them now, while SDL connects to the display, at the scale the
   // window will most likely have.
@@ -133,6 +131,16 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   for (const std::string& name : options.first_looks) {
     if (const engine::Look* look = engine::find_look(options.looks, name)) art->prefetch(*look, scale);
   }
+
+  // The fonts open, and shape and draw their first words, on a worker too. Nothing else uses
+  // the font library until open_window takes them.
+  std::future<OpenedText> opening_text =
+      std::async(std::launch::async, [folder = options.assets / "fonts", fonts = options.fonts, scale] {
+        OpenedText opened;
+        opened.text = Text::open(folder, fonts, opened.error);
+        if (opened.text) opened.text->warm_up(scale);
+        return opened;
+      });
 
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a text game must not keep the display awake
@@ -150,12 +158,20 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
     return nullptr;
   }
   platform->art_ = std::move(art);
-  platform->text_ = std::move(text);
+  platform->opening_text_ = std::move(opening_text);
   return platform;
 }
 
 bool SdlPlatform::open_window(std::string& error) {
   if (window_) return true;
+  if (!text_) {
+    OpenedText opened = opening_text_.valid() ? opening_text_.get() : OpenedText{};
+    if (!opened.text) {
+      error = opened.error.empty() ? "Cannot open the game's fonts" : opened.error;
+      return false;
+    }
+    text_ = std::move(opened.text);
+  }
   int width = options_.window_width;
   int height = options_.window_height;
   if (width <= 0 || height <= 0) fit_desktop(width, height);

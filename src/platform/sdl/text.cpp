@@ -68,8 +68,8 @@ std::unique_ptr<Text> Text::open(const std::filesystem::path& folder,
     Face face{wanted.role, wanted.size, file.string()};
     std::error_code missing;
     if (!std::filesystem::is_regular_file(file, missing)) {
-      error = "Missing font file " + face.file + ": install the Debian package " + std::string(wanted.package) +
-              " and rebuild, or reinstall the game";
+      error = "Missing font file " + face.file + ": install the Debian package " +
+              std::string(wanted.package) + " and rebuild, or reinstall the game";
       return nullptr;
     }
     face.logical = TTF_OpenFont(face.file.c_str(), wanted.size);
@@ -99,6 +99,16 @@ TTF_Font* Text::font_at(Face& f, float scale) {
   f.scaled = TTF_OpenFont(f.file.c_str(), size);
   f.scaled_size = f.scaled ? size : 0;
   return f.scaled ? f.scaled : f.logical;
+}
+
+void Text::warm_up(float scale) {
+  static constexpr const char* kWords = "Начать игру: Start the game!";
+  constexpr SDL_Color kInk{0, 0, 0, 255};
+  for (Face& f : faces_) {
+    int width = 0;
+    TTF_SizeUTF8(f.logical, kWords, &width, nullptr);
+    if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(font_at(f, scale), kWords, kInk)) SDL_FreeSurface(drawn);
+  }
 }
 
 int Text::measure(engine::Font role, std::string_view text) {

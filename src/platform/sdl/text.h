@@ -29,6 +29,10 @@ class Text {
   // Needs no window, so a missing font stops start-up before one appears.
   static std::unique_ptr<Text> open(const std::filesystem::path& folder,
                                     std::span<const screens::FontSpec> fonts, std::string& error);
+  // Opens each font at `scale` too and shapes and draws a few words with it: a font's first
+  // words cost several times what later ones do. Needs no renderer.
+  void warm_up(float scale);
+
   // Where the blocks' textures are made; before any block.
   void set_renderer(SDL_Renderer* renderer) { renderer_ = renderer; }
   ~Text();
