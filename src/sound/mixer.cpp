@@ -10,9 +10,9 @@ void Mixer::set_click(std::span<const std::int16_t> click) {
   voice_on_.fill(false);
 }
 
-void Mixer::set_music(std::span<const std::int16_t> loop) {
-  music_ = loop;
-  music_at_ = 0;
+void Mixer::set_music(Music* music) {
+  music_ = music;
+  if (music_) music_->restart();
 }
 
 void Mixer::play_click() {
@@ -33,7 +33,7 @@ void Mixer::play_click() {
 void Mixer::play_music() {
   playing_ = true;
   paused_ = false;
-  music_at_ = 0;
+  if (music_) music_->restart();
 }
 
 void Mixer::mix(std::span<std::int16_t> out) {
@@ -43,14 +43,7 @@ void Mixer::mix(std::span<std::int16_t> out) {
   for (std::size_t done = 0; done < out.size();) {
     const std::size_t n = std::min(kBlock, out.size() - done);
     std::fill_n(sum.begin(), n, 0);
-    if (music_heard()) {
-      for (std::size_t k = 0; k < n;) {
-        const std::size_t run = std::min(n - k, music_.size() - music_at_);
-        for (std::size_t j = 0; j < run; ++j) sum[k + j] += music_[music_at_ + j];
-        k += run;
-        music_at_ = (music_at_ + run) % music_.size();  // round again, seamlessly
-      }
-    }
+    if (music_heard()) music_->add_to(std::span(sum).first(n));
     for (std::size_t v = 0; v < kVoices; ++v) {
       if (!voice_on_[v]) continue;
       const std::size_t run = std::min(n, click_.size() - voice_at_[v]);

@@ -1,14 +1,16 @@
 // Mixes the game's two kinds of sound into the device's buffer: the music loop,
 // which plays round and round until paused, and clicks, several of which may ring
 // at once. Mono signed 16-bit samples at one rate, so mixing is adding. Keeps
-// views of samples that the caller owns and keeps alive. Not thread-safe: the
-// audio backend holds its device's lock around every call.
+// the music and a view of the click's samples, which the caller owns and keeps
+// alive. Not thread-safe: the audio backend holds its device's lock around every call.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "sound/music.h"
 
 namespace tambrik::sound {
 
@@ -18,8 +20,9 @@ class Mixer {
   static constexpr std::size_t kVoices = 4;
 
   void set_click(std::span<const std::int16_t> click);  // stops the clicks that ring
-  // The loop; until it is set, the music is silent whatever its state.
-  void set_music(std::span<const std::int16_t> loop);
+  // The loop, started again if it plays; until it is set, the music is silent whatever
+  // its state.
+  void set_music(Music* music);
 
   void play_click();
   void play_music();  // from the start of the loop
@@ -28,15 +31,14 @@ class Mixer {
   bool music_playing() const { return playing_; }  // also while paused
   bool music_paused() const { return paused_; }
   // Playing, not paused, and with samples to play: what a listener hears.
-  bool music_heard() const { return playing_ && !paused_ && !music_.empty(); }
+  bool music_heard() const { return playing_ && !paused_ && music_ && !music_->empty(); }
 
   // Fills `out` with the next samples of everything that sounds, silence elsewhere.
   void mix(std::span<std::int16_t> out);
 
  private:
   std::span<const std::int16_t> click_;
-  std::span<const std::int16_t> music_;
-  std::size_t music_at_ = 0;
+  Music* music_ = nullptr;
   bool playing_ = false;
   bool paused_ = false;
   std::array<std::size_t, kVoices> voice_at_{};  // each click's next sample

@@ -1,5 +1,5 @@
-// Audio without a sound card: the fall-back to silence, and the music's state
-// whether or not its samples are ready yet.
+// Audio without a sound card: the fall-back to silence, the music's state, and what
+// the device is given.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <thread>
 
-#include "sound/synth.h"
+#include "sound/music.h"
 
 #include "sdl_fixture.h"
 
@@ -20,16 +20,6 @@ class SdlAudioTest : public ::testing::Test {
  protected:
   void SetUp() override { use_headless_drivers(); }
   void TearDown() override { SDL_Quit(); }  // also clears the driver hint a fall-back set
-
-  // The music is made on a worker; a debug build takes a while.
-  static bool wait_for_music(SdlAudio& audio) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!audio.music_loaded() && std::chrono::steady_clock::now() < until) {
-      audio.poll();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return audio.music_loaded();
-  }
 };
 
 TEST_F(SdlAudioTest, NoDeviceFallsBackToSilence) {
@@ -56,29 +46,8 @@ TEST_F(SdlAudioTest, DisabledNeverOpensADeviceButKeepsTheState) {
   audio.play_click();
 }
 
-// The game starts the music at once; the samples come later and it must begin then.
-TEST_F(SdlAudioTest, MusicStartedBeforeItIsReadyPlaysOnceReady) {
-  SdlAudio audio(true);
-  audio.start_music_loop();
-  ASSERT_TRUE(wait_for_music(audio));
-  EXPECT_TRUE(audio.music_heard());
-  EXPECT_FALSE(audio.music_paused());
-}
-
-TEST_F(SdlAudioTest, MusicPausedBeforeItIsReadyStaysSilentUntilResumed) {
-  SdlAudio audio(true);
-  audio.start_music_loop();
-  audio.pause_music();
-  ASSERT_TRUE(wait_for_music(audio));
-  EXPECT_FALSE(audio.music_heard()) << "plays though the game paused it";
-  EXPECT_TRUE(audio.music_paused());
-  audio.resume_music();
-  EXPECT_TRUE(audio.music_heard());
-}
-
 TEST_F(SdlAudioTest, PauseAndResumeReachTheDevice) {
   SdlAudio audio(true);
-  ASSERT_TRUE(wait_for_music(audio));
   EXPECT_FALSE(audio.music_heard()) << "music before the game asked for it";
   audio.start_music_loop();
   audio.pause_music();
@@ -89,22 +58,23 @@ TEST_F(SdlAudioTest, PauseAndResumeReachTheDevice) {
   EXPECT_FALSE(audio.music_paused());
 }
 
-// SDL's disk driver writes what the callback mixes to a file: the loop must come out
-// sample for sample, from its start, once it is made.
+// SDL's disk driver writes what the callback mixes to a file: the music must come out
+// sample for sample from its start, once the game starts it.
 TEST_F(SdlAudioTest, TheDeviceReceivesTheLoopFromItsStart) {
   TempFolder folder;
   const fs::path file = folder.path() / "out.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "1", 1);
-  const std::vector<std::int16_t> loop = sound::music_samples(kAudioRate);
   constexpr std::size_t kCompared = 20000;
+  std::vector<std::int32_t> loop(kCompared + 8192, 0);
+  sound::Music(kAudioRate).add_to(loop);
   {
     SdlAudio audio(true);
     ASSERT_EQ(audio.driver(), "disk");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // some silence first
     audio.start_music_loop();
-    ASSERT_TRUE(wait_for_music(audio));
-    const std::uintmax_t silence = fs::file_size(file);  // written before the loop was there
+    const std::uintmax_t silence = fs::file_size(file);  // written before the music started
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (fs::file_size(file) < silence + (kCompared + 4096) * 2 && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -115,7 +85,7 @@ TEST_F(SdlAudioTest, TheDeviceReceivesTheLoopFromItsStart) {
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
   std::vector<std::int16_t> heard(bytes.size() / 2);
   std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
-  // Silence until the loop was made, then the loop.
+  // Silence until the game started the music, then the music.
   const auto first = [](const auto& v) {
     return std::find_if(v.begin(), v.end(), [](auto x) { return x != 0; });
   };

@@ -1,15 +1,19 @@
-// The mixer behind the audio device: the loop goes round without a seam however the
-// device slices its buffers, pausing keeps the place, clicks overlap and clip.
+// The mixer behind the audio device: pausing keeps the music's place, starting it
+// again plays it from its start, clicks overlap and clip.
 #include "sound/mixer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tambrik::sound {
 namespace {
 
 using Samples = std::vector<std::int16_t>;
+
+constexpr int kRate = 8000;  // the music at its cheapest: these tests are about where it is, not how it sounds
 
 // `total` samples mixed in device buffers of the given sizes, in turn.
 Samples mix_in_slices(Mixer& mixer, std::size_t total, const std::vector<std::size_t>& slices) {
@@ -23,58 +27,72 @@ Samples mix_in_slices(Mixer& mixer, std::size_t total, const std::vector<std::si
   return out;
 }
 
-TEST(Mixer, TheLoopGoesRoundTheSameWhateverTheBufferSizes) {
-  Samples loop(700);
-  for (std::size_t i = 0; i < loop.size(); ++i) loop[i] = static_cast<std::int16_t>(i + 1);
-  Samples expected(2500);
-  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = loop[i % loop.size()];
+// The music as a fresh track plays it from its start.
+Samples music_from_start(std::size_t total) {
+  Music music(kRate);
+  std::vector<std::int32_t> sum(total, 0);
+  music.add_to(sum);
+  return Samples(sum.begin(), sum.end());
+}
 
-  for (const std::vector<std::size_t>& slices :
-       std::vector<std::vector<std::size_t>>{{2500}, {1024}, {1}, {3, 700, 257}, {699, 1, 700}}) {
-    Mixer mixer;
-    mixer.set_music(loop);
-    mixer.play_music();
-    EXPECT_EQ(mix_in_slices(mixer, expected.size(), slices), expected) << "first slice " << slices[0];
-  }
+Samples slice(const Samples& s, std::size_t from, std::size_t n) {
+  return Samples(s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(from + n));
 }
 
 TEST(Mixer, PauseKeepsThePlaceAndPlayStartsAgain) {
-  const Samples loop = {10, 20, 30, 40, 50};
+  const Samples expected = music_from_start(6000);
+  Music music(kRate);
   Mixer mixer;
-  mixer.set_music(loop);
+  mixer.set_music(&music);
   mixer.play_music();
-  EXPECT_EQ(mix_in_slices(mixer, 2, {2}), (Samples{10, 20}));
+  EXPECT_EQ(mix_in_slices(mixer, 2000, {512}), slice(expected, 0, 2000));
   mixer.pause_music();
   EXPECT_TRUE(mixer.music_playing());
   EXPECT_FALSE(mixer.music_heard());
-  EXPECT_EQ(mix_in_slices(mixer, 3, {3}), (Samples{0, 0, 0}));
+  EXPECT_EQ(mix_in_slices(mixer, 300, {300}), Samples(300, 0));
   mixer.resume_music();
-  EXPECT_EQ(mix_in_slices(mixer, 4, {4}), (Samples{30, 40, 50, 10}));
+  EXPECT_EQ(mix_in_slices(mixer, 4000, {333}), slice(expected, 2000, 4000));
   mixer.play_music();
-  EXPECT_EQ(mix_in_slices(mixer, 2, {2}), (Samples{10, 20}));
+  EXPECT_EQ(mix_in_slices(mixer, 2000, {2000}), slice(expected, 0, 2000)) << "does not start again";
 }
 
 TEST(Mixer, SilentUntilThereIsSomethingToPlay) {
   Mixer mixer;
-  mixer.play_music();  // asked for before the loop is made
+  mixer.play_music();  // asked for before there is music
   mixer.play_click();  // no click yet
   EXPECT_FALSE(mixer.music_heard());
   EXPECT_EQ(mix_in_slices(mixer, 3, {3}), (Samples{0, 0, 0}));
-  const Samples loop = {7, 8};
-  mixer.set_music(loop);
+  Music music(kRate);
+  mixer.set_music(&music);
   EXPECT_TRUE(mixer.music_heard());
-  EXPECT_EQ(mix_in_slices(mixer, 3, {3}), (Samples{7, 8, 7}));
+  EXPECT_EQ(mix_in_slices(mixer, 3000, {1000}), music_from_start(3000));
+
+  Music none(0);  // a rate it cannot be made at
+  Mixer silent;
+  silent.set_music(&none);
+  silent.play_music();
+  EXPECT_FALSE(silent.music_heard());
+  EXPECT_EQ(mix_in_slices(silent, 3, {3}), (Samples{0, 0, 0}));
 }
 
 TEST(Mixer, ClicksAddToTheMusicAndClipInsteadOfWrapping) {
-  const Samples loop = {30000, -30000, 100, 0};
-  const Samples click = {5000, -5000, 1};
+  constexpr std::size_t kLength = 4000;
+  const Samples music_alone = music_from_start(kLength);
+  const Samples click(kLength, 32000);
+  Music music(kRate);
   Mixer mixer;
-  mixer.set_music(loop);
+  mixer.set_music(&music);
   mixer.set_click(click);
   mixer.play_music();
   mixer.play_click();
-  EXPECT_EQ(mix_in_slices(mixer, 4, {4}), (Samples{32767, -32768, 101, 0}));
+  const Samples heard = mix_in_slices(mixer, kLength, {kLength});
+  int clipped = 0;
+  for (std::size_t i = 0; i < kLength; ++i) {
+    const int sum = music_alone[i] + click[i];
+    ASSERT_EQ(heard[i], std::min(sum, 32767)) << "sample " << i;
+    clipped += sum > 32767;
+  }
+  EXPECT_GT(clipped, 0) << "the music never rose above 767: nothing was tried";
 }
 
 TEST(Mixer, OverlappingClicksRingTogetherAndTheOldestGivesWay) {

@@ -1,11 +1,6 @@
 #include "platform/sdl/audio.h"
 
-#include <chrono>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-#include "sound/synth.h"
+#include "sound/click.h"
 
 namespace tambrik::platform::sdl {
 namespace {
@@ -27,20 +22,11 @@ SdlAudio::SdlAudio(bool enabled) {
   if (!enabled || !open_device()) return;
   click_samples_ = sound::click_samples(kAudioRate);
   mixer_.set_click(click_samples_);  // the callback is not running yet
-  music_job_ = std::async(std::launch::async, [] {
-    std::vector<std::int16_t> samples = sound::music_samples(kAudioRate);
-#if defined(__GLIBC__)
-    // Making the music leaves megabytes of freed scratch in this thread's heap, which only
-    // this thread can hand back.
-    malloc_trim(0);
-#endif
-    return samples;
-  });
+  mixer_.set_music(&music_);
   SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlAudio::~SdlAudio() {
-  if (music_job_.valid()) music_job_.wait();
   if (!device_) return;
   SDL_CloseAudioDevice(device_);  // the callback has returned for good once this does
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -80,14 +66,6 @@ void SdlAudio::fill(void* self, Uint8* stream, int bytes) {
   static_cast<SdlAudio*>(self)->mixer_.mix({out, static_cast<std::size_t>(bytes) / sizeof(std::int16_t)});
 }
 
-void SdlAudio::poll() {
-  if (!music_job_.valid() || music_job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-    return;
-  music_samples_ = music_job_.get();
-  // Started while it was being made: it begins now, from its start.
-  Locked(*this)->set_music(music_samples_);
-}
-
 void SdlAudio::play_click() { Locked(*this)->play_click(); }
 
 void SdlAudio::start_music_loop() { Locked(*this)->play_music(); }
@@ -117,10 +95,6 @@ void DeferredAudio::open() {
 SdlAudio& DeferredAudio::device() {
   open();
   return *device_;
-}
-
-void DeferredAudio::poll() {
-  if (device_) device_->poll();
 }
 
 void DeferredAudio::play_click() {

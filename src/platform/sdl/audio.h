@@ -1,25 +1,24 @@
-// The click and the music through SDL's own audio device, both synthesized in memory
-// (the music on a worker thread, so start-up never waits for it) and mixed in its
-// callback. With no audio device the game runs silent: the state the game asks about
-// is kept all the same.
+// The click and the music through SDL's own audio device, mixed in its callback: the
+// click made once, the music synthesized as it plays. With no audio device the game
+// runs silent: the state the game asks about is kept all the same.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/platform.h"
 #include "sound/mixer.h"
+#include "sound/music.h"
 
 namespace tambrik::platform::sdl {
 
 // The rate both sounds are made and mixed at; SDL converts to whatever the device runs at.
-// A third of the usual rate keeps the 77-second loop at 2.5 MB in memory, and the sounds
-// have nothing above 8 kHz worth keeping: the music box's highest partial is at 7 kHz.
+// The sounds have nothing above 8 kHz worth making (the music box's highest partial is at
+// 7 kHz), and a third of the usual rate is a third of the work in the callback.
 inline constexpr int kAudioRate = 16000;
 
 class SdlAudio final : public engine::Audio {
@@ -37,14 +36,10 @@ class SdlAudio final : public engine::Audio {
   void resume_music() override;
   bool music_paused() const override;
 
-  // On the main thread, every frame: takes the music once the worker has made it.
-  void poll();
-
   // For tests and logs.
   bool has_device() const { return device_ != 0; }
   const std::string& driver() const { return driver_; }  // empty when silent
-  bool music_loaded() const { return !music_samples_.empty(); }
-  bool music_heard() const;  // what the device plays now: started, not paused, and made
+  bool music_heard() const;  // what the device plays now: started and not paused
 
  private:
   bool open_device();
@@ -65,10 +60,9 @@ class SdlAudio final : public engine::Audio {
 
   SDL_AudioDeviceID device_ = 0;
   std::string driver_;
-  std::vector<std::int16_t> click_samples_;
-  std::future<std::vector<std::int16_t>> music_job_;
-  std::vector<std::int16_t> music_samples_;  // read in place by the audio thread
-  mutable sound::Mixer mixer_;               // also keeps the music's state with no device
+  std::vector<std::int16_t> click_samples_;  // read in place by the audio thread
+  sound::Music music_{kAudioRate};
+  mutable sound::Mixer mixer_;  // also keeps the music's state with no device
 };
 
 // The game's audio, whose device opens only when asked to (once the first frame is on
@@ -81,7 +75,6 @@ class DeferredAudio final : public engine::Audio {
 
   void open();         // the device, now; once
   SdlAudio& device();  // opens it if it is not yet
-  void poll();         // every frame, as SdlAudio::poll
   bool opened() const { return device_ != nullptr; }
 
   void play_click() override;

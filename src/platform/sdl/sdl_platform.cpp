@@ -504,7 +504,6 @@ void SdlPlatform::deliver_deferred(InputSink& input) {
 }
 
 void SdlPlatform::pump(InputSink& input) {
-  audio_->poll();
   if (catching_up_) return;  // this frame's tick came before anything waiting in the queue
   deliver_deferred(input);
   SDL_Event event;
@@ -598,7 +597,6 @@ void SdlPlatform::show(std::string_view text) {
   bool redraw = true;
   bool done = false;
   while (!done) {
-    audio_->poll();
     refresh_output();
     if (dirty_) redraw = true;
     if (redraw && !minimised_ && letterbox_.visible()) {

@@ -1,4 +1,5 @@
-#include "sound/synth.h"
+#include "sound/click.h"
+#include "sound/music.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,28 @@ int jump(const std::vector<std::int16_t>& s, std::size_t i) {  // from sample i 
   return std::abs(static_cast<int>(s[(i + 1) % s.size()]) - static_cast<int>(s[i]));
 }
 
-// The track takes a while in a debug build: make it once per rate.
-const std::vector<std::int16_t>& music_at(int rate) {
+// Three passes of the track from its start, in device-sized slices; made once per rate, as
+// a debug build takes a while.
+const std::vector<std::int16_t>& three_passes(int rate) {
   static std::map<int, std::vector<std::int16_t>> made;
   auto it = made.find(rate);
-  if (it == made.end()) it = made.emplace(rate, music_samples(rate)).first;
-  return it->second;
+  if (it != made.end()) return it->second;
+  Music music(rate);
+  const std::size_t room = music.ringing_room();
+  std::vector<std::int32_t> sum(3 * music.length(), 0);
+  for (std::size_t at = 0; at < sum.size(); at += 512) {
+    music.add_to(std::span(sum).subspan(at, std::min<std::size_t>(512, sum.size() - at)));
+  }
+  // Room for the tones that ring together is made up front, so the audio thread never allocates.
+  EXPECT_EQ(music.ringing_room(), room) << "more tones rang at once than the score foretold";
+  return made.emplace(rate, std::vector<std::int16_t>(sum.begin(), sum.end())).first->second;
+}
+
+// The loop as it sounds from the second pass on, once the first has rung into it.
+std::vector<std::int16_t> steady_pass(int rate) {
+  const auto& all = three_passes(rate);
+  const auto pass = static_cast<std::ptrdiff_t>(all.size() / 3);
+  return {all.begin() + pass, all.begin() + 2 * pass};
 }
 
 // How well the samples just before `at` foretell the next few: the residual of a linear
@@ -82,15 +99,17 @@ class MusicAtRate : public testing::TestWithParam<int> {};
 
 TEST_P(MusicAtRate, LastsAtLeastThirtySeconds) {
   const int rate = GetParam();
-  const auto& music = music_at(rate);
-  EXPECT_GE(music.size(), static_cast<std::size_t>(30 * rate)) << "got " << music.size() / rate << " s";
+  const Music music(rate);
+  EXPECT_GE(music.length(), static_cast<std::size_t>(30 * rate)) << "got " << music.length() / rate << " s";
 }
 
-TEST_P(MusicAtRate, NeverClipsAndIsNeverSilentForLong) {
+// The level is set from the mix's measured peak: a changed tune must not clip, nor turn quiet.
+TEST_P(MusicAtRate, PeaksAtSixTenthsOfFullScaleAndIsNeverSilentForLong) {
   const int rate = GetParam();
-  const auto& music = music_at(rate);
+  const auto music = steady_pass(rate);
   ASSERT_FALSE(music.empty());
-  EXPECT_LT(peak(music), 32000) << "headroom left before full scale";
+  EXPECT_LT(peak(music), 0.65 * 32767) << "headroom left before full scale";
+  EXPECT_GT(peak(music), 0.55 * 32767) << "as loud as it was mixed to be";
   // Every second carries sound: a gap would be heard as the track stopping.
   for (std::size_t from = 0; from + rate <= music.size(); from += rate) {
     SCOPED_TRACE(testing::Message() << "second " << from / rate);
@@ -98,9 +117,21 @@ TEST_P(MusicAtRate, NeverClipsAndIsNeverSilentForLong) {
   }
 }
 
+// A loop: every pass after the first sounds the same, sample for sample, and the first
+// differs only where the notes of a pass before would still ring.
+TEST_P(MusicAtRate, EveryPassIsTheSameButTheFirstsOpening) {
+  const int rate = GetParam();
+  const auto& all = three_passes(rate);
+  const std::size_t pass = all.size() / 3;
+  const auto at = [&](std::size_t i) { return all.begin() + static_cast<std::ptrdiff_t>(i); };
+  EXPECT_TRUE(std::equal(at(pass), at(2 * pass), at(2 * pass))) << "the second and third passes differ";
+  const std::size_t rung = 3 * static_cast<std::size_t>(rate);  // the longest tone and its echoes
+  EXPECT_TRUE(std::equal(at(rung), at(pass), at(pass + rung))) << "the first pass differs after its opening";
+}
+
 TEST_P(MusicAtRate, SeamRunsOnLikeTheMusicAroundIt) {
   const int rate = GetParam();
-  const auto& music = music_at(rate);
+  const auto music = steady_pass(rate);
   ASSERT_GT(music.size(), static_cast<std::size_t>(rate));
   const std::size_t last = music.size() - 1;
   const int seam = jump(music, last);
@@ -131,7 +162,40 @@ TEST_P(MusicAtRate, SeamRunsOnLikeTheMusicAroundIt) {
       << "residual before the seam " << inside << ", across it " << across;
 }
 
-INSTANTIATE_TEST_SUITE_P(CommonRates, MusicAtRate, testing::Values(22050, 44100, 48000));
+// The game's own rate, and a device's usual one.
+INSTANTIATE_TEST_SUITE_P(Rates, MusicAtRate, testing::Values(16000, 44100));
+
+// However the device slices its buffers, the same samples come out.
+TEST(Music, TheSameWhateverTheBufferSizes) {
+  constexpr int kRate = 8000;
+  const auto& whole = three_passes(kRate);
+  const std::size_t total = Music(kRate).length() + 4 * kRate;  // over the seam
+  for (const std::vector<std::size_t>& slices :
+       std::vector<std::vector<std::size_t>>{{total}, {1}, {3, 700, 257}, {4096, 1}}) {
+    SCOPED_TRACE(testing::Message() << "first slice " << slices[0]);
+    Music music(kRate);
+    std::vector<std::int32_t> sum(total, 0);
+    for (std::size_t at = 0, i = 0; at < total; ++i) {
+      const std::size_t n = std::min(slices[i % slices.size()], total - at);
+      music.add_to(std::span(sum).subspan(at, n));
+      at += n;
+    }
+    EXPECT_TRUE(std::equal(sum.begin(), sum.end(), whole.begin()));
+  }
+}
+
+TEST(Music, RestartPlaysFromTheStartWithNothingRinging) {
+  constexpr int kRate = 8000;
+  Music music(kRate);
+  std::vector<std::int32_t> sum(5 * kRate + 123, 0);
+  music.add_to(sum);
+  music.restart();
+  std::fill(sum.begin(), sum.end(), 0);
+  music.add_to(sum);
+  EXPECT_TRUE(std::equal(sum.begin(), sum.end(), three_passes(kRate).begin()));
+}
+
+
 
 TEST(Click, IsShortSoftAndStartsAndEndsInSilence) {
   for (int rate : {22050, 44100, 48000}) {
@@ -153,7 +217,10 @@ TEST(Rates, OutsideTheRangeGiveNothing) {
   for (int rate : {0, -44100, kMinRate - 1, kMaxRate + 1}) {
     SCOPED_TRACE(testing::Message() << "rate " << rate);
     EXPECT_TRUE(click_samples(rate).empty());
-    EXPECT_TRUE(music_samples(rate).empty());
+    EXPECT_TRUE(Music(rate).empty());
+    std::vector<std::int32_t> sum(16, 0);
+    Music(rate).add_to(sum);
+    EXPECT_EQ(sum, std::vector<std::int32_t>(16, 0));
   }
 }
 
