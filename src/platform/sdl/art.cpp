@@ -296,6 +296,15 @@ void release(Picture& picture) {
   picture.frames.clear();
 }
 
+const std::vector<Piece>& frame_pieces(const Picture& picture, int frame) {
+  const int frames = static_cast<int>(picture.frames.size());
+  return picture.frames[static_cast<std::size_t>(((frame % frames) + frames) % frames)];
+}
+
+SDL_Surface* Art::surface(std::string_view look, int width, int height) const {
+  return rgba_raster(store_, look, svg_file(folder_, look), {width, height});
+}
+
 void Art::prefetch(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
   if (cache_.find(key) || under_way_.find(key) != under_way_.end() || unreadable_.contains(look.name)) return;
@@ -339,7 +348,7 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
           break;
         }
         pieces.push_back(
-            {texture, {part.rect.x - raster->frame_x[f], part.rect.y, part.rect.w, part.rect.h}});
+            {texture, {part.rect.x - raster->frame_x[f], part.rect.y, part.rect.w, part.rect.h}, part.opaque});
         bytes += static_cast<std::size_t>(part.rect.w) * static_cast<std::size_t>(part.rect.h) * 4;
       }
     }

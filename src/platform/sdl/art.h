@@ -31,6 +31,7 @@ namespace tambrik::platform::sdl {
 struct Piece {
   SDL_Texture* texture = nullptr;
   SDL_Rect at{};
+  bool opaque = false;  // hides whatever lies under it
 };
 
 // A look at one scale: the pieces of each of its frames, which together cover the frame.
@@ -41,6 +42,8 @@ struct Picture {
   std::vector<std::vector<Piece>> frames;
 };
 void release(Picture& picture);
+// The pieces of animation frame `frame`, counted round; the picture has at least one frame.
+const std::vector<Piece>& frame_pieces(const Picture& picture, int frame);
 
 // A look rasterized and cut, not yet made into textures: what a worker thread can do.
 struct Raster;
@@ -61,6 +64,11 @@ class Art {
   // The SVG at `width` x `height` pixels (kept in proportion, fitted inside), or null.
   static SDL_Surface* rasterize(const std::filesystem::path& file, int width, int height);
   static SDL_Surface* rasterize_svg(std::string_view svg, int width, int height);
+
+  // `look`'s SVG at `width` x `height` pixels as a surface of its own (the caller frees it),
+  // read back when an earlier launch kept it; null when it cannot be drawn. For pictures
+  // that are no texture, such as the window's icon.
+  SDL_Surface* surface(std::string_view look, int width, int height) const;
 
   // Starts rasterizing `look` at `scale` on a worker thread, unless it is kept or under way.
   void prefetch(const engine::Look& look, float scale);

@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/text.h"
+#include "platform/sdl/uncovered.h"
 
 namespace tambrik::platform::sdl {
 
@@ -81,7 +83,11 @@ class SdlPlatform final : public Platform,
                      const engine::Look* backdrop);
   void draw_frame(const Letterbox& box, const std::vector<engine::DrawOp>& ops,
                   const std::string& background);
-  void draw_picture(const Letterbox& box, const engine::Look& look, int x, int y, int frame);
+  // Leaves out what `hidden` covers: what opaque pictures drawn later will hide.
+  void draw_picture(const Letterbox& box, const engine::Look& look, int x, int y, int frame,
+                    std::span<const SDL_Rect> hidden = {});
+  // Where the opaque pieces of the frame's pictures lie, in pixels.
+  std::span<const SDL_Rect> opaque_parts(const Letterbox& box, const std::vector<engine::DrawOp>& ops);
   void draw_text(const Letterbox& box, const engine::DrawOp& op);
   void fill(const Letterbox& box, engine::Rect area, SDL_Color colour);
   void draw_message(std::string_view text, bool pressed);
@@ -96,6 +102,8 @@ class SdlPlatform final : public Platform,
   Letterbox letterbox_;
 
   std::vector<engine::DrawOp> last_ops_;  // the last frame handed to present
+  std::vector<SDL_Rect> hidden_;  // opaque_parts' answer, its storage kept from frame to frame
+  Uncovered uncovered_;
   std::string last_background_;
   bool dirty_ = true;  // the window needs a render even if the frame is unchanged
   bool minimised_ = false;

@@ -240,18 +240,40 @@ void SdlPlatform::fill(const Letterbox& box, engine::Rect area, SDL_Color colour
   SDL_RenderFillRect(renderer_, &rect);
 }
 
-void SdlPlatform::draw_picture(const Letterbox& box, const engine::Look& look, int x, int y, int frame) {
+void SdlPlatform::draw_picture(const Letterbox& box, const engine::Look& look, int x, int y, int frame,
+                               std::span<const SDL_Rect> hidden) {
   const Picture* picture = art_->picture(look, box.scale);
   if (!picture || picture->frames.empty()) return;
-  const int frames = static_cast<int>(picture->frames.size());
-  const int f = ((frame % frames) + frames) % frames;
   // One raster pixel per output pixel: the art stays as sharp as it was rasterized.
   const int left = box.x_pixel(x - look.origin_x);
   const int top = box.y_pixel(y - look.origin_y);
-  for (const Piece& piece : picture->frames[static_cast<std::size_t>(f)]) {
+  for (const Piece& piece : frame_pieces(*picture, frame)) {
     const SDL_Rect target{left + piece.at.x, top + piece.at.y, piece.at.w, piece.at.h};
-    SDL_RenderCopy(renderer_, piece.texture, nullptr, &target);
+    if (hidden.empty()) {
+      SDL_RenderCopy(renderer_, piece.texture, nullptr, &target);
+      continue;
+    }
+    for (const SDL_Rect& shown : uncovered_.of(target, hidden)) {
+      const SDL_Rect from{shown.x - target.x, shown.y - target.y, shown.w, shown.h};
+      SDL_RenderCopy(renderer_, piece.texture, &from, &shown);
+    }
   }
+}
+
+std::span<const SDL_Rect> SdlPlatform::opaque_parts(const Letterbox& box, const std::vector<engine::DrawOp>& ops) {
+  hidden_.clear();
+  for (const engine::DrawOp& op : ops) {
+    if (op.kind != engine::DrawOp::Kind::picture) continue;
+    const engine::Look* look = engine::find_look(options_.looks, op.content);
+    const Picture* picture = look ? art_->picture(*look, box.scale) : nullptr;
+    if (!picture || picture->frames.empty()) continue;
+    const int left = box.x_pixel(op.x - look->origin_x);
+    const int top = box.y_pixel(op.y - look->origin_y);
+    for (const Piece& piece : frame_pieces(*picture, op.frame)) {
+      if (piece.opaque) hidden_.push_back({left + piece.at.x, top + piece.at.y, piece.at.w, piece.at.h});
+    }
+  }
+  return hidden_;
 }
 
 void SdlPlatform::draw_text(const Letterbox& box, const engine::DrawOp& op) {
@@ -326,7 +348,8 @@ void SdlPlatform::draw_frame(const Letterbox& box, const std::vector<engine::Dra
     covered = SDL_IntersectRect(&drawn, &screen, &both) && both.w == screen.w && both.h == screen.h;
   }
   if (!covered) fill(box, {0, 0, kScreenWidth, kScreenHeight}, kPaper);
-  if (backdrop) draw_picture(box, *backdrop, 0, 0, 0);
+  // Not under the cards: on the menu that is close to half the screen not copied twice.
+  if (backdrop) draw_picture(box, *backdrop, 0, 0, 0, opaque_parts(box, ops));
 
   for (const engine::DrawOp& op : ops) {
     if (op.kind == engine::DrawOp::Kind::text) {
@@ -357,7 +380,8 @@ void SdlPlatform::present(const engine::DrawList& frame) {
 void SdlPlatform::set_icon() {
   icon_set_ = true;
   if (!engine::find_look(options_.looks, "icon")) return;
-  if (SDL_Surface* icon = Art::rasterize(options_.assets / "art" / "icon.svg", 64, 64)) {
+  // Kept between launches like every picture: rasterizing it would load the SVG renderer.
+  if (SDL_Surface* icon = art_->surface("icon", 64, 64)) {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
