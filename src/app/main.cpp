@@ -3,12 +3,21 @@
 #include <fstream>
 #include <iostream>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/options.h"
 #include "app/paths.h"
 #include "app/run.h"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Big buffers (a picture read back, a raster made on a worker) go straight back to the
+  // system when freed. Left to itself, glibc raises this threshold after the first such
+  // free, and the megabytes of start-up scratch then stay in the workers' heaps.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   using namespace tambrik::app;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParsedOptions parsed = parse_options(args);
