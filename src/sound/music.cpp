@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "sound/rate.h"
 

@@ -33,7 +33,8 @@ class Music {
   // Room for the tones that ring at once, made for the most that ever do; for tests.
   std::size_t ringing_room() const { return ringing_.capacity(); }
 
-  // A tone from its strike to its end, whatever kind it is.
+  // A tone from its strike to its end, whatever kind it is; public only so that the
+  // functions that make each kind can fill one in.
   struct Tone {
     enum class Kind : std::uint8_t { pluck, pad, brush };
     Kind kind = Kind::pluck;
