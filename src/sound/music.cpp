@@ -334,7 +334,8 @@ Music::Music(int rate) {
     assert(t == bar && "melody and chords of a section differ in length");
     bar_start = bar;
   }
-  std::stable_sort(score_.begin(), score_.end(), [](const Strike& x, const Strike& y) { return x.start < y.start; });
+  std::stable_sort(score_.begin(), score_.end(),
+                   [](const Strike& x, const Strike& y) { return x.start < y.start; });
 
   std::vector<std::pair<std::size_t, std::size_t>> spans;
   for (const Strike& s : score_) spans.emplace_back(s.start, s.tone.length);
@@ -353,7 +354,8 @@ void Music::restart() {
 void Music::add_to(std::span<std::int32_t> out) {
   if (empty()) return;
   for (std::size_t done = 0; done < out.size();) {
-    for (; next_ < score_.size() && score_[next_].start == at_; ++next_) ringing_.push_back(score_[next_].tone);
+    for (; next_ < score_.size() && score_[next_].start == at_; ++next_)
+      ringing_.push_back(score_[next_].tone);
     // Up to the next strike, so that every tone starts on its own sample.
     const std::size_t until = (next_ < score_.size() ? score_[next_].start : length_) - at_;
     const std::size_t n = std::min({kBlock, out.size() - done, until});
@@ -368,7 +370,8 @@ void Music::add_to(std::span<std::int32_t> out) {
     // The music box goes on into the room's echoes, then with them into the mix.
     const std::size_t ring = echo_.size();
     auto step = [ring](std::size_t& i) { i = i + 1 == ring ? 0 : i + 1; };
-    std::size_t write = played_, first = (played_ + ring - echo1_) % ring, second = (played_ + ring - echo2_) % ring;
+    std::size_t write = played_, first = (played_ + ring - echo1_) % ring,
+                second = (played_ + ring - echo2_) % ring;
     for (std::size_t j = 0; j < n; ++j, step(write), step(first), step(second)) {
       echo_[write] = box[j];
       mix[j] += box[j] + 0.28f * echo_[first] + 0.12f * echo_[second];

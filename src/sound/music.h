@@ -44,7 +44,7 @@ class Music {
     std::size_t fall = 0;    // release (pluck), fade (pad), tail fade (brush)
     std::size_t hold = 0;    // pad: where the fade begins
     double gain = 0.0;
-    double env = 1.0, env_step = 1.0;  // exponential decay: pluck's body, brush's burst
+    double env = 1.0, env_step = 1.0;   // exponential decay: pluck's body, brush's burst
     double second = 0.0, fourth = 0.0;  // pluck: weights of the 2nd and 4th harmonics
     // Oscillators that turn by multiplying a unit complex number: far cheaper than
     // std::sin per sample. Pad tones use both, slightly detuned; plucks only `a`.
@@ -75,8 +75,8 @@ class Music {
   std::size_t next_ = 0;  // the next strike of the score
   double scale_ = 0.0;    // from the mix's units to 16-bit ones
   std::array<float, kBlock> block_{};
-  std::array<float, kBlock> box_{};  // the echoed tones, before their echoes
-  std::vector<float> echo_;          // the echoed tones' last samples, round a ring
+  std::array<float, kBlock> box_{};    // the echoed tones, before their echoes
+  std::vector<float> echo_;            // the echoed tones' last samples, round a ring
   std::size_t echo1_ = 0, echo2_ = 0;  // the echoes' delays
   std::size_t played_ = 0;             // samples since the restart, for the ring
 };

@@ -30,6 +30,7 @@ inline constexpr std::array kTestLooks = {
   engine::Look{"box",    100,   60,   50,   30},
   engine::Look{"strip",   40,   40,    0,    0,    2},
   engine::Look{"icon",    64,   64,    0,    0},
+  engine::Look{"shaded", 720, 1280,    0,    0},
 };
 // clang-format on
 
@@ -50,6 +51,27 @@ inline constexpr std::array kTestSvgs = {
                R"(<rect width="40" height="40" fill="#00ff00"/><rect x="40" width="40" height="40" fill="#0000ff"/></svg>)"},
   Svg{"icon",  R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
                R"(<circle cx="32" cy="32" r="30" fill="#884400"/></svg>)"},
+  // Opaque, and not alike when moved: dark to red corner to corner, crossed by white lines.
+  Svg{"shaded", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="1280">)svg"
+                R"svg(<defs>)svg"
+                R"svg(<linearGradient id="g" x1="0%" y1="0%" x2="100%" y2="100%">)svg"
+                R"svg(<stop offset="0" stop-color="#000020"/><stop offset="1" stop-color="#ff0020"/>)svg"
+                R"svg(</linearGradient></defs>)svg"
+                R"svg(<rect width="720" height="1280" fill="url(#g)"/>)svg"
+                R"svg(<rect y="37" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(<rect y="134" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(<rect y="231" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(<rect y="328" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(<rect y="425" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(<rect y="522" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(<rect y="619" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(<rect y="716" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(<rect y="813" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(<rect y="910" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(<rect y="1007" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(<rect y="1104" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(<rect y="1201" width="720" height="2" fill="#fff"/>)svg"
+                R"svg(</svg>)svg"},
 };
 // clang-format on
 

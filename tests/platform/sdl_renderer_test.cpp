@@ -102,6 +102,52 @@ TEST_F(SdlRendererTest, ScreenshotShowsPicturesWhereTheirOriginsGo) {
   }
 }
 
+// The background is left out where opaque pictures will hide it; everywhere else it must
+// show whole and in place, in the screenshot and in the window, whatever was there before.
+TEST_F(SdlRendererTest, TheBackgroundShowsWholeAroundOpaquePictures) {
+  SdlPlatform& platform = open(360, 640);  // the window at half scale
+  DrawList bare;
+  bare.set_background("shaded");
+  DrawList covered = bare;
+  const std::array<SDL_Point, 3> boxes{{{200, 300}, {240, 330}, {700, 1270}}};  // overlapping; off the edge
+  for (const SDL_Point& b : boxes) covered.picture("box", b.x, b.y);
+  DrawList other;
+  other.set_background("paper");
+  // The boxes are 100 x 60 about their centres; a pixel of margin for the window's rounding.
+  auto under_a_box = [&](int x, int y) {
+    return std::any_of(boxes.begin(), boxes.end(), [&](const SDL_Point& b) {
+      return x >= b.x - 52 && x < b.x + 52 && y >= b.y - 32 && y < b.y + 32;
+    });
+  };
+  auto differences = [&](const Picture& want, const Picture& got, int scale) {
+    int count = 0;
+    for (int y = 0; y < want.height(); ++y) {
+      for (int x = 0; x < want.width(); ++x) {
+        if (under_a_box(x * scale, y * scale)) continue;
+        const SDL_Color a = want.at(x, y), b = got.at(x, y);
+        count += a.r != b.r || a.g != b.g || a.b != b.b;
+      }
+    }
+    return count;
+  };
+
+  const std::unique_ptr<Picture> shot_bare = shoot(platform, bare);
+  const std::unique_ptr<Picture> shot_covered = shoot(platform, covered);
+  ASSERT_TRUE(shot_bare->loaded() && shot_covered->loaded());
+  ASSERT_FALSE(near(shot_bare->at(10, 10), shot_bare->at(700, 1200)))
+      << "the background is all one colour: " << describe(shot_bare->at(10, 10)) << " "
+      << describe(shot_bare->at(700, 1200));
+  EXPECT_EQ(differences(*shot_bare, *shot_covered, 1), 0);
+  EXPECT_TRUE(near(shot_covered->at(200, 300), kRed));
+
+  platform.present(bare);
+  const Picture window_bare(SDL_GetRenderer(platform.window()));
+  platform.present(other);  // left in the window under the next frame
+  platform.present(covered);
+  const Picture window_covered(SDL_GetRenderer(platform.window()));
+  EXPECT_EQ(differences(window_bare, window_covered, 2), 0);
+}
+
 // The window itself, at its own scale with bars: the frame is drawn there at window pixels.
 TEST_F(SdlRendererTest, WindowShowsTheFrameLetterboxedAtItsScale) {
   SdlPlatform& platform = open(500, 640);  // scale 0.5, bars 70 pixels wide

@@ -21,7 +21,8 @@ void paint(Grid& grid, const SDL_Rect& r, int by) {
 }
 
 // Painted once by the result wherever the area is not covered, and nowhere else.
-void expect_exact(const SDL_Rect& area, const std::vector<SDL_Rect>& covers, std::span<const SDL_Rect> result) {
+void expect_exact(const SDL_Rect& area, const std::vector<SDL_Rect>& covers,
+                  std::span<const SDL_Rect> result) {
   Grid want(kSize * kSize, 0), got(kSize * kSize, 0), covered(kSize * kSize, 0);
   paint(want, area, 1);
   for (const SDL_Rect& c : covers) paint(covered, c, 1);

@@ -13,7 +13,8 @@ namespace {
 
 using Samples = std::vector<std::int16_t>;
 
-constexpr int kRate = 8000;  // the music at its cheapest: these tests are about where it is, not how it sounds
+constexpr int kRate =
+    8000;  // the music at its cheapest: these tests are about where it is, not how it sounds
 
 // `total` samples mixed in device buffers of the given sizes, in turn.
 Samples mix_in_slices(Mixer& mixer, std::size_t total, const std::vector<std::size_t>& slices) {
@@ -36,7 +37,8 @@ Samples music_from_start(std::size_t total) {
 }
 
 Samples slice(const Samples& s, std::size_t from, std::size_t n) {
-  return Samples(s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(from + n));
+  return Samples(s.begin() + static_cast<std::ptrdiff_t>(from),
+                 s.begin() + static_cast<std::ptrdiff_t>(from + n));
 }
 
 TEST(Mixer, PauseKeepsThePlaceAndPlayStartsAgain) {

@@ -195,8 +195,6 @@ TEST(Music, RestartPlaysFromTheStartWithNothingRinging) {
   EXPECT_TRUE(std::equal(sum.begin(), sum.end(), three_passes(kRate).begin()));
 }
 
-
-
 TEST(Click, IsShortSoftAndStartsAndEndsInSilence) {
   for (int rate : {22050, 44100, 48000}) {
     SCOPED_TRACE(testing::Message() << "rate " << rate);

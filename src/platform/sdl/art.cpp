@@ -347,8 +347,9 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
           error = SDL_GetError();
           break;
         }
-        pieces.push_back(
-            {texture, {part.rect.x - raster->frame_x[f], part.rect.y, part.rect.w, part.rect.h}, part.opaque});
+        pieces.push_back({texture,
+                          {part.rect.x - raster->frame_x[f], part.rect.y, part.rect.w, part.rect.h},
+                          part.opaque});
         bytes += static_cast<std::size_t>(part.rect.w) * static_cast<std::size_t>(part.rect.h) * 4;
       }
     }

@@ -39,7 +39,7 @@ class SdlAudio final : public engine::Audio {
   // For tests and logs.
   bool has_device() const { return device_ != 0; }
   const std::string& driver() const { return driver_; }  // empty when silent
-  bool music_heard() const;  // what the device plays now: started and not paused
+  bool music_heard() const;                              // what the device plays now: started and not paused
 
  private:
   bool open_device();

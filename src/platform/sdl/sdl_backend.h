@@ -102,7 +102,7 @@ class SdlPlatform final : public Platform,
   Letterbox letterbox_;
 
   std::vector<engine::DrawOp> last_ops_;  // the last frame handed to present
-  std::vector<SDL_Rect> hidden_;  // opaque_parts' answer, its storage kept from frame to frame
+  std::vector<SDL_Rect> hidden_;          // opaque_parts' answer, its storage kept from frame to frame
   Uncovered uncovered_;
   std::string last_background_;
   bool dirty_ = true;  // the window needs a render even if the frame is unchanged

@@ -260,7 +260,8 @@ void SdlPlatform::draw_picture(const Letterbox& box, const engine::Look& look, i
   }
 }
 
-std::span<const SDL_Rect> SdlPlatform::opaque_parts(const Letterbox& box, const std::vector<engine::DrawOp>& ops) {
+std::span<const SDL_Rect> SdlPlatform::opaque_parts(const Letterbox& box,
+                                                    const std::vector<engine::DrawOp>& ops) {
   hidden_.clear();
   for (const engine::DrawOp& op : ops) {
     if (op.kind != engine::DrawOp::Kind::picture) continue;
