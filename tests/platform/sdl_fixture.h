@@ -51,27 +51,15 @@ inline constexpr std::array kTestSvgs = {
                R"(<rect width="40" height="40" fill="#00ff00"/><rect x="40" width="40" height="40" fill="#0000ff"/></svg>)"},
   Svg{"icon",  R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
                R"(<circle cx="32" cy="32" r="30" fill="#884400"/></svg>)"},
-  // Opaque, and not alike when moved: dark to red corner to corner, crossed by white lines.
-  Svg{"shaded", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="1280">)svg"
-                R"svg(<defs>)svg"
-                R"svg(<linearGradient id="g" x1="0%" y1="0%" x2="100%" y2="100%">)svg"
-                R"svg(<stop offset="0" stop-color="#000020"/><stop offset="1" stop-color="#ff0020"/>)svg"
-                R"svg(</linearGradient></defs>)svg"
-                R"svg(<rect width="720" height="1280" fill="url(#g)"/>)svg"
-                R"svg(<rect y="37" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(<rect y="134" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(<rect y="231" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(<rect y="328" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(<rect y="425" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(<rect y="522" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(<rect y="619" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(<rect y="716" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(<rect y="813" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(<rect y="910" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(<rect y="1007" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(<rect y="1104" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(<rect y="1201" width="720" height="2" fill="#fff"/>)svg"
-                R"svg(</svg>)svg"},
+  // Opaque, and not alike when moved: red grows to the right, green downwards.
+  Svg{"shaded", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="1280"><defs>)svg"
+                R"svg(<linearGradient id="x" x1="0%" y1="0%" x2="100%" y2="0%">)svg"
+                R"svg(<stop offset="0" stop-color="#000000"/><stop offset="1" stop-color="#ff0000"/>)svg"
+                R"svg(</linearGradient><linearGradient id="y" x1="0%" y1="0%" x2="0%" y2="100%">)svg"
+                R"svg(<stop offset="0" stop-color="#00ff00" stop-opacity="0"/>)svg"
+                R"svg(<stop offset="1" stop-color="#00ff00" stop-opacity="0.5"/></linearGradient></defs>)svg"
+                R"svg(<rect width="720" height="1280" fill="url(#x)"/>)svg"
+                R"svg(<rect width="720" height="1280" fill="url(#y)"/></svg>)svg"},
 };
 // clang-format on
 
