@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 
 namespace tambrik::sound {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// The share k / n of a span, for envelopes.
-double part(std::size_t k, std::size_t n) { return static_cast<double>(k) / static_cast<double>(n); }
 
 // The factor that brings the loudest sample to `peak_level` of full scale.
 double level_scale(float peak, double peak_level) { return peak > 0.0f ? peak_level * 32767.0 / peak : 0.0; }
@@ -43,9 +39,9 @@ std::vector<std::int16_t> click_samples(int rate) {
   for (std::size_t k = 0; k < length; ++k) {
     const double t = static_cast<double>(k) / rate;
     const double freq = 900.0 + 700.0 * std::exp(-t / 0.004);
-    phase += 2.0 * kPi * freq / rate;
-    seed = seed * 1664525u + 1013904223u;
-    const double noise = static_cast<double>(seed >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+    phase += 2.0 * std::numbers::pi * freq / rate;
+    seed = next_noise(seed);
+    const double noise = noise_of(seed);
     const double body = std::sin(phase) * std::exp(-t / 0.007);
     const double breath = 0.35 * (noise - last) * std::exp(-t / 0.0015);
     last = noise;

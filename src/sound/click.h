@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound/rate.h"
+#include "sound/signal.h"
 
 namespace tambrik::sound {
 
 // A short wooden tap, about 40 ms, starting and ending at silence. Empty at a rate
-// outside rate.h's.
+// outside signal.h's.
 std::vector<std::int16_t> click_samples(int rate);
 
 }  // namespace tambrik::sound

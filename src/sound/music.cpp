@@ -4,15 +4,15 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 #include <utility>
 
-#include "sound/rate.h"
+#include "sound/signal.h"
 
 namespace tambrik::sound {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kBeatSeconds = 0.6;  // 100 beats a minute: lively, but the text stays in charge
 constexpr int kBeatsPerBar = 4;
 constexpr int kEighthsPerBar = 8;
@@ -118,9 +118,6 @@ Note parse_note(std::string_view word) {
   return {midi + 12 * (octave + 1), eighths};
 }
 
-// The share k / n of a span, for envelopes.
-double part(std::size_t k, std::size_t n) { return static_cast<double>(k) / static_cast<double>(n); }
-
 // 0 to 1 with level ends: a swell without a corner to hear.
 double smooth(double x) { return x * x * (3.0 - 2.0 * x); }
 
@@ -131,7 +128,7 @@ double frequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 using Tone = Music::Tone;
 
 Tone::Phasor phasor(double freq, int rate) {
-  const double w = 2.0 * kPi * freq / rate;
+  const double w = 2.0 * std::numbers::pi * freq / rate;
   return {.step_c = std::cos(w), .step_s = std::sin(w)};
 }
 
@@ -187,12 +184,6 @@ Tone pad_tone(int midi, std::size_t hold, double gain, int rate) {
   t.a = phasor(freq * 0.9985, rate);
   t.b = phasor(freq * 1.0015, rate);
   return t;
-}
-
-std::uint32_t next_noise(std::uint32_t seed) { return seed * 1664525u + 1013904223u; }
-
-double noise_of(std::uint32_t seed) {
-  return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
 }
 
 // A brushed offbeat: a few milliseconds of bright noise, new noise every time.

@@ -15,7 +15,7 @@ namespace tambrik::sound {
 
 class Music {
  public:
-  // Mono samples at `rate`; outside the rates of rate.h the track
+  // Mono samples at `rate`; outside the rates of signal.h the track
   // is empty and adds nothing.
   explicit Music(int rate);
 
