@@ -337,7 +337,7 @@ Music::Music(int rate) {
 void Music::restart() {
   ringing_.clear();
   std::fill(echo_.begin(), echo_.end(), 0.0f);
-  played_ = 0;
+  echo_at_ = 0;
   at_ = 0;
   next_ = 0;
 }
@@ -361,13 +361,13 @@ void Music::add_to(std::span<std::int32_t> out) {
     // The music box goes on into the room's echoes, then with them into the mix.
     const std::size_t ring = echo_.size();
     auto step = [ring](std::size_t& i) { i = i + 1 == ring ? 0 : i + 1; };
-    std::size_t write = played_, first = (played_ + ring - echo1_) % ring,
-                second = (played_ + ring - echo2_) % ring;
+    std::size_t write = echo_at_, first = (echo_at_ + ring - echo1_) % ring,
+                second = (echo_at_ + ring - echo2_) % ring;
     for (std::size_t j = 0; j < n; ++j, step(write), step(first), step(second)) {
       echo_[write] = box[j];
       mix[j] += box[j] + 0.28f * echo_[first] + 0.12f * echo_[second];
     }
-    played_ = write;
+    echo_at_ = write;
     for (std::size_t j = 0; j < n; ++j) {
       const double x = mix[j] * scale_;
       out[done + j] += static_cast<std::int32_t>(x + (x < 0.0 ? -0.5 : 0.5));  // half away from zero

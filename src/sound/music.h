@@ -78,7 +78,7 @@ class Music {
   std::array<float, kBlock> box_{};    // the echoed tones, before their echoes
   std::vector<float> echo_;            // the echoed tones' last samples, round a ring
   std::size_t echo1_ = 0, echo2_ = 0;  // the echoes' delays
-  std::size_t played_ = 0;             // samples since the restart, for the ring
+  std::size_t echo_at_ = 0;            // where the next echoed sample goes in the ring
 };
 
 }  // namespace tambrik::sound
