@@ -96,6 +96,14 @@ int run_script(std::istream& script, engine::Runtime& runtime, const story::Game
   auto frames = [&](long n) {
     for (long i = 0; i < n && !runtime.ended(); ++i) driver.run_frame();
   };
+  // A scripted tap is a deliberate one: it waits until the screen takes touches.
+  auto tap = [&](engine::Point at) {
+    while (runtime.touch_guard_frames() > 0 && !runtime.ended()) driver.run_frame();
+    runtime.press(at);
+    frames(1);
+    runtime.release(at);
+    frames(1);
+  };
   std::string text;
   for (long number = 1; !runtime.ended() && std::getline(script, text); ++number) {
     ParseResult parsed = parse_command(text);
@@ -115,10 +123,7 @@ int run_script(std::istream& script, engine::Runtime& runtime, const story::Game
           } else if constexpr (std::is_same_v<T, Release>) {
             runtime.release({c.x, c.y});
           } else if constexpr (std::is_same_v<T, TapAt>) {
-            runtime.press({c.x, c.y});
-            frames(1);
-            runtime.release({c.x, c.y});
-            frames(1);
+            tap({c.x, c.y});
           } else if constexpr (std::is_same_v<T, TapName>) {
             const engine::Object* target = runtime.find(c.name);
             if (!target || target->area().empty()) {
@@ -127,11 +132,7 @@ int run_script(std::istream& script, engine::Runtime& runtime, const story::Game
               failed = true;
               return;
             }
-            const engine::Point at = target->area().centre();
-            runtime.press(at);
-            frames(1);
-            runtime.release(at);
-            frames(1);
+            tap(target->area().centre());
           } else if constexpr (std::is_same_v<T, Back>) {
             runtime.back_key();
             frames(1);
