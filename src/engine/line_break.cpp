@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <tuple>
 
-#include "engine/text_scan.h"
+#include "text/letters.h"
+#include "text/marks.h"
+#include "text/utf8.h"
 
 namespace tambrik::engine {
 namespace {

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/text_scan.h"
+#include "text/letters.h"
+#include "text/marks.h"
+#include "text/utf8.h"
 
 namespace tambrik::engine {
 namespace {
