@@ -66,7 +66,6 @@ class File {
  public:
   File(std::string name, std::vector<Fault>& faults) : name_(std::move(name)), faults_(faults) {}
 
-  const std::string& name() const { return name_; }
   bool loaded() const { return loaded_; }
   const toml::table& root() const { return root_; }
 
