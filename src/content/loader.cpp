@@ -10,6 +10,7 @@
 #include "content/link_check.h"
 #include "content/prescan.h"
 #include "content/text_form.h"
+#include "text/utf8.h"
 
 // Debian's toml++ is built with exceptions: a syntax fault arrives as toml::parse_error.
 static_assert(TOML_EXCEPTIONS, "the loader catches toml::parse_error");
@@ -616,7 +617,7 @@ constexpr LengthRules kLengthRules[2] = {
 void check_length(std::vector<Fault>& faults, const std::string& file, const std::string& key,
                   std::string_view what, std::string_view text, Range range) {
   if (text.empty()) return;  // absent, or already a fault of its own
-  const std::size_t n = count_chars(text);
+  const std::size_t n = text::count_code_points(text);
   if (n >= range.min && n <= range.max) return;
   faults.push_back({file, key,
                     std::string(what) + " has " + characters(n) + " (" + std::to_string(range.min) + " to " +

@@ -11,6 +11,12 @@ std::optional<std::size_t> invalid_utf8_at(std::string_view s) {
   return std::nullopt;
 }
 
+std::size_t count_code_points(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); i += decode_at(s, i).size) ++n;
+  return n;
+}
+
 std::optional<char32_t> last_code_point(std::string_view s) {
   if (s.empty()) return std::nullopt;
   std::size_t start = s.size() - 1;

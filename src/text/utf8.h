@@ -48,6 +48,9 @@ inline CodePoint decode_at(std::string_view s, std::size_t pos) {
 // The byte offset of the first malformed sequence, or nothing when all of `s` is sound.
 std::optional<std::size_t> invalid_utf8_at(std::string_view s);
 
+// Code points in `s`, each malformed byte counted as one: the "characters" of length rules.
+std::size_t count_code_points(std::string_view s);
+
 // The code point that ends `s`, or nothing when `s` is empty or ends malformed.
 std::optional<char32_t> last_code_point(std::string_view s);
 

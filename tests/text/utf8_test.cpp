@@ -65,6 +65,13 @@ TEST(Utf8, FindsTheFirstMalformedByte) {
   EXPECT_EQ(invalid_utf8_at("a\x80\x80"), 1u);
 }
 
+TEST(Utf8, CountsCodePointsNotBytes) {
+  EXPECT_EQ(count_code_points(""), 0u);
+  EXPECT_EQ(count_code_points("Ёжик"), 4u);
+  EXPECT_EQ(count_code_points("a\xF0\x9F\x90\x89"), 2u);
+  EXPECT_EQ(count_code_points("a\xF0\x9F\x90"), 4u);  // a torn sequence: each byte on its own
+}
+
 TEST(Utf8, LastCodePointOnlyWhenTheTextEndsSound) {
   EXPECT_EQ(last_code_point(""), std::nullopt);
   EXPECT_EQ(last_code_point("ключ"), U'ч');
