@@ -2,7 +2,8 @@
 
 #include <initializer_list>
 
-#include "quest/letters.h"
+#include "text/letters.h"
+#include "text/utf8.h"
 
 namespace tambrik::quest {
 namespace {
@@ -168,12 +169,12 @@ std::string share_link(const content::Settings& settings, std::string_view title
 }
 
 std::string lower_first(std::string_view text) {
-  const std::optional<letters::Decoded> first = letters::decode(text, 0);
-  if (!first || !letters::is_upper(first->code)) return std::string(text);
+  const text::CodePoint first = text::decode_at(text, 0);
+  if (!first.valid || !text::is_upper(first.value)) return std::string(text);
   std::string out;
   out.reserve(text.size());
-  letters::append_utf8(out, letters::to_lower(first->code));
-  out += text.substr(first->length);
+  text::append_utf8(out, text::to_lower(first.value));
+  out += text.substr(first.size);
   return out;
 }
 

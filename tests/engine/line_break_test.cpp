@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "text/utf8.h"
 
 namespace tambrik::engine {
 namespace {
@@ -18,9 +19,7 @@ namespace {
 // The test font: every code point, the blank included, is 10 units wide.
 constexpr int kLetter = 10;
 
-int code_points(std::string_view s) {
-  return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
+int code_points(std::string_view s) { return static_cast<int>(text::count_code_points(s)); }
 
 int fixed_width(std::string_view s) { return kLetter * code_points(s); }
 
