@@ -408,20 +408,6 @@ void cross_check_ui(File& ru, const std::set<std::string>& ru_seen, File& en,
   }
 }
 
-// The quest's texts go into a share link, where these would cut or change it.
-constexpr std::string_view kLinkBreakers = "&#%+=";
-
-std::optional<std::string> quest_text(File& f, const toml::node& node, const std::string& key) {
-  auto s = f.text(node, key);
-  if (!s) return s;
-  const auto bad = s->find_first_of(kLinkBreakers);
-  if (bad != std::string::npos) {
-    f.fault(key, std::string("'") + (*s)[bad] + "' cannot go into the share link");
-    return std::nullopt;
-  }
-  return s;
-}
-
 void read_quest(File& f, Quest& quest) {
   bool lists = false;
   bool pieces = false;
@@ -440,7 +426,7 @@ void read_quest(File& f, Quest& quest) {
         }
         std::vector<std::string> list;
         for (std::size_t i = 0; i < phrases->size(); ++i) {
-          if (auto s = quest_text(f, *phrases->get(i), key + "[" + std::to_string(i) + "]")) {
+          if (auto s = f.text(*phrases->get(i), key + "[" + std::to_string(i) + "]")) {
             list.push_back(std::move(*s));
           }
         }
@@ -451,7 +437,7 @@ void read_quest(File& f, Quest& quest) {
       const toml::table* t = table_at(f, v, name);
       if (t == nullptr) continue;
       for (const auto& [pk, pv] : *t) {
-        if (auto s = quest_text(f, pv, name + "." + key_of(pk))) quest.pieces[key_of(pk)] = std::move(*s);
+        if (auto s = f.text(pv, name + "." + key_of(pk))) quest.pieces[key_of(pk)] = std::move(*s);
       }
     } else {
       f.fault(name, "unknown key");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "content/text_form.h"
 #include "quest/quest.h"
 #include "quest/tables.h"
 #include "text/letters.h"
@@ -16,7 +17,8 @@ namespace {
 
 using Faults = std::vector<content::Fault>;
 
-// Each of these would end a query value early once the text is put into the share link.
+// Each of these would end a query value early once the text is put into the share link. The
+// loader reads quest texts like any other; this check is the only one that knows the link.
 constexpr std::string_view kLinkBreakers = "&#%+=";
 
 // Words the forms of some lists end on.
@@ -46,17 +48,6 @@ bool has_letter_at_end(std::string_view s) {
   return c && text::is_letter(*c);
 }
 
-// Whether the text is sound UTF-8 without control characters; the message when not.
-std::optional<std::string> encoding_fault(std::string_view s) {
-  for (std::size_t at = 0; at < s.size();) {
-    const text::CodePoint d = text::decode_at(s, at);
-    if (!d.valid) return "is not valid UTF-8 (byte " + std::to_string(at) + ")";
-    if (d.value < 0x20 || d.value == 0x7F) return "holds a line break or another control character";
-    at += d.size;
-  }
-  return std::nullopt;
-}
-
 // The faults of one text against its form; `key` names it in each fault.
 void check_text(std::string_view text, const Form& form, const std::string& key, Faults& faults) {
   const auto fault = [&](std::string what) {
@@ -66,7 +57,8 @@ void check_text(std::string_view text, const Form& form, const std::string& key,
     faults.push_back({std::string(kQuestFile), key, "is empty"});
     return;
   }
-  if (std::optional<std::string> bad = encoding_fault(text)) {
+  // The form every shown text has; a text that fails it may not even print, so it is not quoted.
+  if (std::optional<std::string> bad = content::text_form_fault(text)) {
     faults.push_back({std::string(kQuestFile), key, *bad});
     return;
   }
@@ -198,7 +190,8 @@ void check_list_rules(List list, const std::vector<std::string>& entries, Faults
         }
         if (!s.starts_with(" — ")) {
           const text::CodePoint d = text::decode_at(s, 1);
-          if (!d.valid || !text::is_lower(d.value)) return "must go on with \" — \" or a lower-case predicate";
+          if (!d.valid || !text::is_lower(d.value))
+            return "must go on with \" — \" or a lower-case predicate";
         }
         return std::nullopt;
       });

@@ -299,9 +299,6 @@ const BrokenCase kBroken[] = {
      {"ru/ui.toml: menu.music: text is empty"}},
 
     // The quest's texts and the settings.
-    {"quest text that would break the share link",
-     [](ContentCopy& c) { c.replace("ru/quest.toml", "\"в лесу\"", "\"в лесу & в поле\""); },
-     {"ru/quest.toml: lists.c1[1]: '&' cannot go into the share link"}},
     {"quest list that is not an array",
      [](ContentCopy& c) { c.replace("ru/quest.toml", "[\"в замке\", \"в лесу\"]", "\"в замке\""); },
      {"ru/quest.toml: lists.c1: expected an array of strings, found a string"}},

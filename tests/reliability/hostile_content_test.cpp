@@ -85,6 +85,13 @@ const ContentCase kCases[] = {
     {"missing_ui_text", "en/ui.toml",
      [](std::string t) { return replace_key(std::move(t), "menu", "music", ""); },
      "en/ui.toml: menu.music: text is missing"},
+    // Checked once, by the quest's own check, which knows the share link the text goes into.
+    {"share_link_breaker_in_quest", "ru/quest.toml",
+     [](std::string t) {
+       const std::size_t at = t.find("\"болото\"");
+       return at == std::string::npos ? t : t.replace(at, 14, "\"болото & ко\"");
+     },
+     "ru/quest.toml: lists.c1[1]: \"болото & ко\": contains \"&\", which would break the share link"},
 };
 
 // A data folder holding a copy of the game's content.
