@@ -8,9 +8,11 @@
 #include <string_view>
 #include <variant>
 
+#include "endings/count.h"
+
 namespace tambrik::story {
 
-inline constexpr int kEndingCount = 33;
+using tambrik::kEndingCount;
 
 // During the story a node id ("1a"); in the custom quest its stage number 1 to 5.
 using Level = std::variant<std::string, int>;
