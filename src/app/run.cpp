@@ -156,6 +156,7 @@ std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, 
   sdl_options.assets = data / "assets";
   sdl_options.looks = screens::looks();
   sdl_options.fonts = screens::kFonts;
+  sdl_options.font_folder = find_font_folder(data);
   sdl_options.first_looks = screens::first_frame_looks(records);
   // A storage folder given on the command line keeps everything of the run inside it.
   sdl_options.kept_art = options.storage ? storage / "cache" : platform::sdl::user_cache_folder();
