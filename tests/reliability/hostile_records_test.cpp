@@ -4,6 +4,7 @@
 // nothing outside the storage folder is written.
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -151,8 +152,9 @@ TEST_P(HostileRecordFile, GamePlaysAndWritesNothingOutside) {
       S_ISREG(planted.st_mode) && c.hostile != Hostile::huge ? read_bytes(target) : "";
   const auto outside_before = listing(temp.path(), storage);
 
-  // Twice: the second launch starts from what the first one left.
-  for (int launch = 1; launch <= 2; ++launch) {
+  // Twice (TAMBRIK_HOSTILE_LAUNCHES for more): each launch starts from what the one before left.
+  const long launches = std::max(2L, env_number("TAMBRIK_HOSTILE_LAUNCHES", 2));
+  for (long launch = 1; launch <= launches; ++launch) {
     SCOPED_TRACE("launch " + std::to_string(launch));
     const RunResult r = run(headless(storage, script_for(logs, storage)), logs);
     ASSERT_TRUE(r.ok()) << r.describe();

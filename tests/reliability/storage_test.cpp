@@ -109,14 +109,15 @@ const UnusableCase kUnusable[] = {
 
 class UnusableStorage : public ::testing::TestWithParam<UnusableCase> {};
 
-// Twice: nothing of the first launch is kept, so the second starts afresh too.
+// Twice (TAMBRIK_HOSTILE_LAUNCHES for more): nothing of a launch is kept, so each starts afresh.
 TEST_P(UnusableStorage, PlaysWithTheDefaultsSavesNothingAndSaysSoOnce) {
   TempFolder temp;
   TempFolder work;
   const fs::path storage = GetParam().make(temp.path());
   const auto before = listing(temp.path());
   write_bytes(work.path() / "script", endings_script(true));
-  for (int launch = 1; launch <= 2; ++launch) {
+  const long launches = std::max(2L, env_number("TAMBRIK_HOSTILE_LAUNCHES", 2));
+  for (long launch = 1; launch <= launches; ++launch) {
     SCOPED_TRACE("launch " + std::to_string(launch));
     const RunResult r = run(headless(storage, work.path() / "script"), work.path());
     ASSERT_TRUE(r.ok()) << r.describe();
