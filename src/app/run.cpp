@@ -16,6 +16,7 @@
 #include "engine/runtime.h"
 #include "platform/headless/automation.h"
 #include "platform/headless/recorder.h"
+#include "platform/headless/script.h"
 #include "platform/net/tracker.h"
 #include "quest/validate.h"
 #include "records/record_files.h"
@@ -60,9 +61,16 @@ Loaded checked(content::LoadResult result) {
 }
 
 // Opens the script named by the options; standard input for "-" or when none is named.
-std::istream* open_script(const Options& options, std::ifstream& file) {
+// Nothing, with the reason in `why`, when it names no readable file.
+std::istream* open_script(const Options& options, std::ifstream& file, std::string& why) {
   if (!options.script || *options.script == "-") return &std::cin;
+  std::error_code ec;
+  if (fs::is_directory(*options.script, ec)) {
+    why = "it is a folder";
+    return nullptr;
+  }
   file.open(*options.script);
+  if (!file) why = "no such file, or no right to read it";
   return file ? &file : nullptr;
 }
 
@@ -80,10 +88,12 @@ struct ScriptBackend {
 int run_scripted(const Options& options, screens::World& world, engine::Random& random,
                  const ScriptBackend& backend) {
   std::ifstream file;
-  std::istream* script = open_script(options, file);
+  std::string why;
+  std::istream* script = open_script(options, file, why);
   if (!script) {
-    std::cerr << "tambrik: cannot read the script " << *options.script << '\n';
-    return kExitFailure;
+    std::cerr << "tambrik: cannot read the script " << platform::headless::shown(*options.script) << ": "
+              << why << '\n';
+    return platform::headless::kScriptError;
   }
   engine::Runtime* runtime_ptr = nullptr;
   Recorder log(
