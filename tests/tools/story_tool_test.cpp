@@ -172,6 +172,21 @@ TEST(StoryToolCheck, TooLongALabelIsNamedWithTheLinesItTakes) {
   EXPECT_TRUE(has(r.out, "\ncheck: 2 faults\n")) << r.out;
 }
 
+// The writers' tool refuses what the game's own check refuses: a caption that is two sentences.
+TEST(StoryToolCheck, ACaptionOfTwoSentencesIsAFault) {
+  SKIP_WITHOUT_STORY_TEXTS();
+  ContentCopy copy;
+  copy.replace("ru/endings.toml", "'Выход выигран\u00A0— осталось только его собрать.'",
+               "'Выход выигран. Требуется сборка.'");
+  const Result r = run({"check", "--content", copy.path().string(), "--fonts", real_fonts().string()});
+  EXPECT_EQ(r.status, kToolFaults);
+  EXPECT_TRUE(has(r.out,
+                  "\nru/endings.toml: 23.caption: caption is more than one sentence (\"Выход выигран.\" ends one); "
+                  "a caption is a single sentence\n"))
+      << r.out;
+  EXPECT_TRUE(has(r.out, "\ncheck: 1 fault\n")) << r.out;
+}
+
 TEST(StoryToolCheck, MissingFontsAreAFault) {
   SKIP_WITHOUT_STORY_TEXTS();
   TempFolder empty;
