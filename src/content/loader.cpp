@@ -610,6 +610,51 @@ void check_length(std::vector<Fault>& faults, const std::string& file, const std
                         std::to_string(range.max) + " expected)"});
 }
 
+bool starts_in_lower_case(std::string_view s) {
+  const char32_t c = text::decode_at(s, 0).value;
+  return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || (c >= 0x430 && c <= 0x45F);
+}
+
+// Where a sentence ends inside `s`: a ".", "!", "?" or "…" (with any closing marks after it)
+// followed by a blank and by text that starts neither in lower case nor with a dash, which a
+// quoted cry may have ("Стой!" — крикнул он). The end of the mark run, or npos for one sentence.
+std::size_t sentence_end_inside(std::string_view s) {
+  constexpr std::string_view kEnds[] = {".", "!", "?", "\u2026"};
+  constexpr std::string_view kClosing[] = {".", "!", "?", "\u2026", "\"", "'", ")", "\u00BB", "\u201D"};
+  const auto mark_at = [](std::string_view rest, const auto& marks) -> std::size_t {
+    for (std::string_view m : marks) {
+      if (rest.starts_with(m)) return m.size();
+    }
+    return 0;
+  };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (mark_at(s.substr(i), kEnds) == 0) continue;
+    std::size_t end = i;
+    while (const std::size_t m = mark_at(s.substr(end), kClosing)) end += m;
+    const std::size_t next = s.find_first_not_of(' ', end);
+    if (next == end || next == std::string_view::npos) {
+      i = end - 1;
+      continue;
+    }
+    const std::string_view rest = s.substr(next);
+    if (!starts_in_lower_case(rest) && !rest.starts_with("\u2014") && !rest.starts_with("\u2013") &&
+        !rest.starts_with("- ")) {
+      return end;
+    }
+    i = end - 1;
+  }
+  return std::string_view::npos;
+}
+
+void check_one_sentence(std::vector<Fault>& faults, const std::string& file, const std::string& key,
+                        std::string_view caption) {
+  const std::size_t end = sentence_end_inside(caption);
+  if (end == std::string_view::npos) return;
+  faults.push_back({file, key,
+                    "caption is more than one sentence (\"" + printable(caption.substr(0, end), 240) +
+                        "\" ends one); a caption is a single sentence"});
+}
+
 void check_node_lengths(std::vector<Fault>& faults, const std::string& file, const std::string& prefix,
                         const NodeText& text, const LengthRules& rules) {
   check_length(faults, file, prefix + ".text", "narration", text.narration, rules.narration);
@@ -639,6 +684,7 @@ std::vector<Fault> length_faults(const Content& content) {
                    rules.end_text);
       check_length(faults, endings_file, std::to_string(n) + ".caption", "caption", ending.caption,
                    rules.caption);
+      check_one_sentence(faults, endings_file, std::to_string(n) + ".caption", ending.caption);
     }
   }
   return faults;
