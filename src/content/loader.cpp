@@ -10,6 +10,7 @@
 #include "content/link_check.h"
 #include "content/prescan.h"
 #include "content/text_form.h"
+#include "text/letters.h"
 #include "text/utf8.h"
 
 // Debian's toml++ is built with exceptions: a syntax fault arrives as toml::parse_error.
@@ -611,8 +612,8 @@ void check_length(std::vector<Fault>& faults, const std::string& file, const std
 }
 
 bool starts_in_lower_case(std::string_view s) {
-  const char32_t c = text::decode_at(s, 0).value;
-  return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || (c >= 0x430 && c <= 0x45F);
+  const text::CodePoint c = text::decode_at(s, 0);
+  return c.valid && text::is_lower(c.value);
 }
 
 // Where a sentence ends inside `s`: a ".", "!", "?" or "…" (with any closing marks after it)

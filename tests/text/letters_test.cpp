@@ -1,5 +1,5 @@
 // What is a letter, and which letters have a case: one table for the line breaker, the
-// pseudo-localisation and the quest's check.
+// pseudo-localisation, the content check and the quest's check.
 #include "text/letters.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,11 @@ TEST(Letters, LettersOfTheFontsScriptsAndNothingElse) {
     {"Ё",                      U'Ё',    true,  true,  false},
     {"ъ",                      U'ъ',    true,  false, true},
     {"Ukrainian ї",            U'ї',    true,  false, true},
-    {"é (no case known)",      U'é',    true,  false, false},
+    {"é",                      U'é',    true,  false, true},
+    {"É",                      U'É',    true,  true,  false},
+    {"ß (no capital here)",    U'ß',    true,  false, true},
+    {"ÿ (no capital here)",    U'ÿ',    true,  false, true},
+    {"Ā (no case known)",      0x100,   true,  false, false},
     {"Greek λ (no case known)",U'λ',    true,  false, false},
     {"Ґ (no case known)",      U'Ґ',    true,  false, false},
     {"hyphen",                 U'-',    false, false, false},
@@ -33,6 +37,7 @@ TEST(Letters, LettersOfTheFontsScriptsAndNothingElse) {
     {"digit",                  U'7',    false, false, false},
     {"blank",                  U' ',    false, false, false},
     {"multiplication sign",    U'×',    false, false, false},
+    {"division sign",          U'÷',    false, false, false},
     {"Greek ano teleia",       0x387,   false, false, false},
     {"Cyrillic thousands sign",0x482,   false, false, false},
     {"combining titlo",        0x483,   false, false, false},
@@ -52,13 +57,15 @@ TEST(Letters, LettersOfTheFontsScriptsAndNothingElse) {
   }
 }
 
-TEST(Letters, LowersBothRunsOfCyrillicCapitals) {
+TEST(Letters, LowersLatin1CapitalsAndBothRunsOfCyrillicOnes) {
   EXPECT_EQ(to_lower(U'Ё'), U'ё');
   EXPECT_EQ(to_lower(U'Ѐ'), U'ѐ');
   EXPECT_EQ(to_lower(U'Џ'), U'џ');
   EXPECT_EQ(to_lower(U'А'), U'а');
   EXPECT_EQ(to_lower(U'Я'), U'я');
   EXPECT_EQ(to_lower(U'Q'), U'q');
+  EXPECT_EQ(to_lower(U'É'), U'é');
+  EXPECT_EQ(to_lower(U'Þ'), U'þ');
 }
 
 }  // namespace
