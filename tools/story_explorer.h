@@ -96,8 +96,8 @@ Properties properties(const StoryTable& table, const Exploration& exploration);
 // The shortest run (fewest releases) from the start to ending n in the world where endings
 // 1 to 32 are found or not (ending 33 needs them); empty when no run reaches it.
 std::vector<Move> shortest_run(const Exploration& exploration, int ending, bool all_found);
-// The shortest run from the start to the first time the story stands at `node`; empty
-// when no run gets there (or the start is already there).
+// The shortest run from the start that ends with a move onto `node` (for the start itself,
+// the shortest way back to it); empty when no run gets there.
 std::vector<Move> shortest_run_to(const Exploration& exploration, std::string_view node, bool all_found);
 
 // The group in Properties::cycles holding `node`, or -1.

@@ -2,9 +2,6 @@
 // broken stories whose faults the check must name.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
-
 #include "story/story.h"
 #include "story_check.h"
 #include "story_explorer.h"
@@ -85,6 +82,21 @@ TEST(ShortestRun, LengthsOfTheCountedAndSpecialEndings) {
     EXPECT_EQ(shortest_run(game_exploration(), c.ending, c.all_found).size(), c.presses);
   }
   EXPECT_TRUE(shortest_run(game_exploration(), 33, false).empty()) << "ending 33 needs the other 32";
+}
+
+TEST(ShortestRun, ToANodeOfTheSoundFixture) {
+  const std::vector<story::Row> rows = fixture_rows();
+  const StoryTable table{rows, fixture_ends(), "1a"};
+  const Exploration ex = explore(table);
+  auto buttons = [&](std::string_view node) {
+    std::vector<int> out;
+    for (const Move& m : shortest_run_to(ex, node, false)) out.push_back(m.button);
+    return out;
+  };
+  EXPECT_EQ(buttons("2b"), std::vector<int>{2});
+  EXPECT_EQ(buttons("6a"), (std::vector<int>{1, 1}));
+  EXPECT_EQ(buttons("1a"), (std::vector<int>{1, 2})) << "the way back round the cycle";
+  EXPECT_TRUE(buttons("9z").empty());
 }
 
 // Small broken stories, each with one fault, and the exact lines the check prints for it.
