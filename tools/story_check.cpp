@@ -117,9 +117,9 @@ void print_properties(const StoryTable& table, const Properties& p, std::ostream
   }
 }
 
-int run_check(const StoryTable& table, const Stepper& step, const std::filesystem::path& content_folder,
+int run_check(const StoryTable& table, const std::filesystem::path& content_folder,
               const std::filesystem::path& fonts_folder, std::ostream& out) {
-  const Exploration ex = explore(table, step);
+  const Exploration ex = explore(table);
   const Properties props = properties(table, ex);
   print_properties(table, props, out);
 

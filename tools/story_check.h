@@ -29,7 +29,7 @@ std::vector<content::Fault> content_faults(const StoryTable& table,
 void print_properties(const StoryTable& table, const Properties& props, std::ostream& out);
 
 // All of the above; prints the report and then every fault. The number of faults.
-int run_check(const StoryTable& table, const Stepper& step, const std::filesystem::path& content_folder,
+int run_check(const StoryTable& table, const std::filesystem::path& content_folder,
               const std::filesystem::path& fonts_folder, std::ostream& out);
 
 }  // namespace tambrik::tools

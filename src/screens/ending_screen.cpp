@@ -37,7 +37,7 @@ class EndNarrator final : public engine::Object {
     draw.picture(backdrop.name, pos.x, pos.y, frame);
 
     draw.select_font(engine::Font::narration, engine::HAlign::centre);
-    if (int n = story::ending_of(g.node())) {
+    if (int n = story::game_story().ending_of(g.node())) {
       const content::EndingText& end = world_.language().endings[static_cast<std::size_t>(n)];
       draw.text(end.text, pos.x, pos.y, end.wrap, kStoryColour, kStoryAlpha);
     }

@@ -15,7 +15,7 @@ class Narrator final : public engine::Object {
   explicit Narrator(World& world) : Object("text"), world_(world) {}
 
   void on_create(engine::Runtime&) override {
-    story::enter_story(world_.game);
+    story::enter_story(story::game_story(), world_.game);
     sword = story::kNoSword;
   }
 
@@ -96,11 +96,11 @@ void with_run(engine::Runtime& rt, World& world, F f) {
 }
 
 void ChoiceButton::act(engine::Runtime& rt) {
-  with_run(rt, world_, [this](story::Run& run) { story::take_choice(run, k_); });
+  with_run(rt, world_, [this](story::Run& run) { story::take_choice(story::game_story(), run, k_); });
 }
 
 void HiddenText::act(engine::Runtime& rt) {
-  with_run(rt, world_, [](story::Run& run) { story::take_hidden_text(run); });
+  with_run(rt, world_, [](story::Run& run) { story::take_hidden_text(story::game_story(), run); });
 }
 
 void Narrator::on_draw(engine::Runtime& rt, engine::DrawList& draw) {
@@ -112,7 +112,7 @@ void Narrator::on_draw(engine::Runtime& rt, engine::DrawList& draw) {
   if (p.backdrop) draw.picture(backdrop.name, pos.x, pos.y, frame);
   if (p.call_picture) picture_in_frame(rt, draw, "call", pos, frame);
 
-  story::node_drawn(g, sword);
+  story::node_drawn(story::game_story(), g, sword);
 
   const content::NodeRecord* record = world_.language().node(node);
   if (!record) return;

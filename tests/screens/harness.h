@@ -20,7 +20,7 @@ inline content::Content fixture_content() {
   content::Content c;
   for (auto [lang, name] : {std::pair{&c.ru, "ru"}, std::pair{&c.en, "en"}}) {
     const std::string l = name;
-    for (const story::Row& row : story::story_graph()) {
+    for (const story::Row& row : story::game_story().rows) {
       const std::string id(row.node);
       content::NodeRecord record;
       if (id != "8p") record.plain.narration = l + " narration " + id;

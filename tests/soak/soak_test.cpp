@@ -27,7 +27,7 @@ long soak_events() {
 bool known_level(const story::Game& g) {
   if (const int* stage = std::get_if<int>(&g.level)) return *stage >= 1 && *stage <= 5;
   const std::string& id = g.node();
-  return story::find_row(id) != nullptr || story::ending_of(id) != 0;
+  return story::game_story().row(id) != nullptr || story::game_story().ending_of(id) != 0;
 }
 
 struct Monkey {

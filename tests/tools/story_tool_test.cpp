@@ -49,8 +49,8 @@ std::string toml_string(std::string_view text) {
 
 std::vector<std::string> all_ids() {
   std::vector<std::string> ids;
-  for (const story::Row& r : story::story_graph()) ids.emplace_back(r.node);
-  for (const story::EndNode& e : story::end_nodes()) ids.emplace_back(e.node);
+  for (const story::Row& r : game_story().rows) ids.emplace_back(r.node);
+  for (const story::EndNode& e : game_story().ends) ids.emplace_back(e.node);
   return ids;
 }
 
@@ -253,7 +253,7 @@ TEST(StoryToolGraph, AnUnreachableNodeOfABrokenStoryIsDrawnGreyAndDashed) {
   const std::vector<story::Row> rows =
       with_row(fixture_rows(), {"9z", {just(end(1, "3e")), just(end(1, "3e")), just(end(1, "3e"))}});
   const StoryTable table{rows, fixture_ends(), "1a"};
-  const Exploration ex = explore(table, table_stepper(table));
+  const Exploration ex = explore(table);
   std::ostringstream out;
   write_dot(table, ex, properties(table, ex), nullptr, out);
   EXPECT_TRUE(has(out.str(), "\"9z\" [shape=box, style=\"rounded,dashed\", color=\"#999999\""));
@@ -315,7 +315,8 @@ TEST(StoryToolWalkthrough, EveryEndingHasItsShortestRunWithTheLabelsThePlayerSee
   const std::string& md = r.out;
   for (int n = 1; n <= 33; ++n) {
     SCOPED_TRACE(n);
-    EXPECT_TRUE(has(md, "\n## Ending " + std::to_string(n) + " (" + std::string(story::end_node(n)) + ")\n"));
+    EXPECT_TRUE(
+        has(md, "\n## Ending " + std::to_string(n) + " (" + std::string(game_story().end_node(n)) + ")\n"));
     EXPECT_TRUE(has(md, "| [" + std::to_string(n) + "](#en-ending-" + std::to_string(n) + ") | "));
   }
   EXPECT_FALSE(has(md, "no run reaches this ending"));
@@ -360,7 +361,7 @@ TEST(StoryToolWalkthrough, ABrokenStoryNamesTheEndingNoRunReaches) {
   const std::vector<story::Row> rows =
       with_row(fixture_rows(), {"2a", {just(go("1a")), just(go("1a")), none}});
   const StoryTable table{rows, fixture_ends(), "1a"};
-  const Exploration ex = explore(table, table_stepper(table));
+  const Exploration ex = explore(table);
   std::ostringstream out;
   write_walkthrough(table, ex, content::Content{}, 0, out);
   EXPECT_TRUE(has(out.str(), "| [2](#en-ending-2) | 6a | — | no run reaches this ending |")) << out.str();
@@ -368,7 +369,7 @@ TEST(StoryToolWalkthrough, ABrokenStoryNamesTheEndingNoRunReaches) {
 }
 
 TEST(StoryToolWalkthrough, FoldsRepeatsOnlyWhereTheyRepeat) {
-  const Exploration ex = explore(game_story(), engine_stepper());
+  const Exploration ex = explore(game_story());
   const std::vector<WalkStep> steps = fold_steps(ex, shortest_run(ex, 7, false));
   ASSERT_FALSE(steps.empty());
   const WalkStep& last = steps.back();
