@@ -187,6 +187,19 @@ TEST(StoryToolCheck, ACaptionOfTwoSentencesIsAFault) {
   EXPECT_TRUE(has(r.out, "\ncheck: 1 fault\n")) << r.out;
 }
 
+// And the custom quest's own check: a text that would break the share link.
+TEST(StoryToolCheck, AQuestTextThatWouldBreakTheShareLinkIsAFault) {
+  SKIP_WITHOUT_STORY_TEXTS();
+  ContentCopy copy;
+  copy.replace("ru/quest.toml", "\"болото\"", "\"болото&ко\"");
+  const Result r = run({"check", "--content", copy.path().string(), "--fonts", real_fonts().string()});
+  EXPECT_EQ(r.status, kToolFaults);
+  const std::string want =
+      "\nru/quest.toml: lists.c1[1]: \"болото&ко\": contains \"&\", which would break the share link\n";
+  EXPECT_TRUE(has(r.out, want)) << r.out;
+  EXPECT_TRUE(has(r.out, "\ncheck: 1 fault\n")) << r.out;
+}
+
 TEST(StoryToolCheck, MissingFontsAreAFault) {
   SKIP_WITHOUT_STORY_TEXTS();
   TempFolder empty;
