@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "controls/push_button.h"
 
@@ -14,9 +15,10 @@ class EndingTile final : public PushButton {
   using Caption = std::function<std::string_view()>;
   // `reached` is the ending's reached flag, read at creation and at every press.
   EndingTile(int ending, const int& reached, Caption caption)
-      : PushButton("ending_tile", kTile), reached_(reached), caption_(std::move(caption)) {
-    number = ending;
-  }
+      : PushButton("ending_tile", kTile), ending_(ending), reached_(reached), caption_(std::move(caption)) {}
+
+  int ending() const { return ending_; }
+  void add_dump_fields(std::string& json) const override { json += ",\"ending\":" + std::to_string(ending_); }
 
  protected:
   bool press_accepted(engine::Runtime&) const override { return reached_ == 1; }
@@ -26,6 +28,7 @@ class EndingTile final : public PushButton {
   void act(engine::Runtime& rt) override { rt.services().messages.show(caption_()); }
 
  private:
+  int ending_;
   const int& reached_;
   Caption caption_;
 };
