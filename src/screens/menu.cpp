@@ -38,7 +38,7 @@ class MenuController final : public engine::Object {
 
   // Entry work, at every entry to the menu, in this order.
   void on_create(engine::Runtime& rt) override {
-    story::Game& g = world_.game;
+    state::Game& g = world_.game;
     g.end1 = 1;
     g.rus = records::load_settings(world_.records);
     rt.services().random.reseed();

@@ -104,7 +104,7 @@ void HiddenText::act(engine::Runtime& rt) {
 }
 
 void Narrator::on_draw(engine::Runtime& rt, engine::DrawList& draw) {
-  const story::Game& g = world_.game;
+  const state::Game& g = world_.game;
   const std::string& node = g.node();
   const Presentation& p = presentation(node);
   const engine::Look& backdrop = rt.look("backdrop");

@@ -9,12 +9,12 @@
 #include "content/content.h"
 #include "engine/runtime.h"
 #include "records/record_files.h"
-#include "story/game_state.h"
+#include "state/game.h"
 
 namespace tambrik::screens {
 
 struct World {
-  story::Game game;
+  state::Game game;
   const content::Content& content;
   records::RecordFiles& records;
 

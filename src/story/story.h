@@ -1,12 +1,17 @@
 // The run through the story: entering it, taking one choice along the story graph,
-// and recording a reached ending. The only writers of the run state.
+// and recording a reached ending. The only writers of the story's node, the reached
+// flags and new marks and the passage counters while the story runs.
 // No screen and no texts: what the story needs from around it comes through StoryHost.
 #pragma once
 
-#include "story/game_state.h"
+#include "state/game.h"
 #include "story/story_graph.h"
 
 namespace tambrik::story {
+
+// The story runs on the shared values.
+using state::Game;
+using state::kEndingCount;
 
 inline constexpr int kNoSword = -1;  // `sword` before "6g" is first shown
 

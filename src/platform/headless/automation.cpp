@@ -53,7 +53,7 @@ void write_draw(std::ostream& o, const engine::DrawOp& op) {
     << ",\"alpha\":" << json_number(op.alpha) << ",\"halign\":\"" << halign_name(op.halign) << "\"}";
 }
 
-void write_state(std::ostream& o, const story::Game& g) {
+void write_state(std::ostream& o, const state::Game& g) {
   o << "{\"level\":";
   if (const int* stage = std::get_if<int>(&g.level)) {
     o << *stage;
@@ -61,8 +61,8 @@ void write_state(std::ostream& o, const story::Game& g) {
     o << json_string(g.node());
   }
   o << ",\"rus\":" << g.rus << ",\"end1\":" << g.end1;
-  for (int n = 1; n <= story::kEndingCount; ++n) o << ",\"ending" << n << "\":" << g.ending[n];
-  for (int n = 1; n <= story::kEndingCount; ++n) o << ",\"ending" << n << "n\":" << g.ending_new[n];
+  for (int n = 1; n <= state::kEndingCount; ++n) o << ",\"ending" << n << "\":" << g.ending[n];
+  for (int n = 1; n <= state::kEndingCount; ++n) o << ",\"ending" << n << "n\":" << g.ending_new[n];
   o << ",\"iup\":" << g.iup << ",\"idown\":" << g.idown;
   for (int i = 1; i <= 10; ++i) o << ",\"s" << i << "\":" << json_string(g.s[i]);
   o << ",\"opa\":" << json_string(g.opa) << '}';
@@ -91,7 +91,7 @@ LineRead read_line(std::istream& in, std::string& line) {
 
 }  // namespace
 
-std::string dump_fields(const engine::Runtime& runtime, const story::Game& game) {
+std::string dump_fields(const engine::Runtime& runtime, const state::Game& game) {
   std::ostringstream o;
   o << "\"screen\":" << json_string(runtime.screen()) << ",\"objects\":[";
   bool first = true;
@@ -112,7 +112,7 @@ std::string dump_fields(const engine::Runtime& runtime, const story::Game& game)
   return o.str();
 }
 
-int run_script(std::istream& script, engine::Runtime& runtime, const story::Game& game, Recorder& log,
+int run_script(std::istream& script, engine::Runtime& runtime, const state::Game& game, Recorder& log,
                const FrameDriver& driver, std::ostream& errors) {
   auto frames = [&](long n) {
     for (long i = 0; i < n && !runtime.ended(); ++i) driver.run_frame();

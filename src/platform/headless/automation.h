@@ -10,7 +10,7 @@
 
 #include "engine/runtime.h"
 #include "platform/headless/recorder.h"
-#include "story/game_state.h"
+#include "state/game.h"
 
 namespace tambrik::platform::headless {
 
@@ -26,10 +26,10 @@ inline constexpr int kScriptError = 3;
 
 // Reads commands from `script` until its end, `quit` or the game's end.
 // Errors go to `errors` as "line N: reason"; the result is the exit status.
-int run_script(std::istream& script, engine::Runtime& runtime, const story::Game& game, Recorder& log,
+int run_script(std::istream& script, engine::Runtime& runtime, const state::Game& game, Recorder& log,
                const FrameDriver& driver, std::ostream& errors);
 
 // The `dump` line's members (without the frame and event).
-std::string dump_fields(const engine::Runtime& runtime, const story::Game& game);
+std::string dump_fields(const engine::Runtime& runtime, const state::Game& game);
 
 }  // namespace tambrik::platform::headless
