@@ -14,7 +14,7 @@
 #include "records/operations.h"
 #include "screens/looks.h"
 #include "screens/story_presentation.h"
-#include "screens/world.h"
+#include "screens/screens.h"
 
 namespace tambrik::bench {
 

@@ -8,7 +8,7 @@
 #include "screens/layout.h"
 #include "screens/looks.h"
 #include "screens/story_presentation.h"
-#include "screens/world.h"
+#include "screens/style.h"
 
 namespace tambrik::tools {
 namespace {

@@ -22,7 +22,7 @@
 #include "records/record_files.h"
 #include "screens/looks.h"
 #include "screens/story_presentation.h"
-#include "screens/world.h"
+#include "screens/screens.h"
 #ifdef TAMBRIK_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif

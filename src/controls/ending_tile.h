@@ -11,22 +11,23 @@ namespace tambrik::controls {
 
 class EndingTile final : public PushButton {
  public:
+  using Reached = std::function<bool()>;  // the ending's reached flag is exactly 1
   using Caption = std::function<std::string_view()>;
-  // `reached` is the ending's reached flag, read at creation and at every press.
-  EndingTile(int ending, const int& reached, Caption caption)
-      : PushButton("ending_tile", kTile), reached_(reached), caption_(std::move(caption)) {
+  // `reached` is asked at creation and at every press.
+  EndingTile(int ending, Reached reached, Caption caption)
+      : PushButton("ending_tile", kTile), reached_(std::move(reached)), caption_(std::move(caption)) {
     number = ending;
   }
 
  protected:
-  bool press_accepted(engine::Runtime&) const override { return reached_ == 1; }
+  bool press_accepted(engine::Runtime&) const override { return reached_(); }
   void created(engine::Runtime& rt) override {
-    if (reached_ != 1) show(rt, kTileUnreached);
+    if (!reached_()) show(rt, kTileUnreached);
   }
   void act(engine::Runtime& rt) override { rt.services().messages.show(caption_()); }
 
  private:
-  const int& reached_;
+  Reached reached_;
   Caption caption_;
 };
 

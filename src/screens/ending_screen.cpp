@@ -11,10 +11,10 @@ constexpr std::string_view kScreen = "main_end";
 
 // The tile of ending n, placed at `at`; the same kind serves the gallery.
 std::unique_ptr<engine::Object> make_tile(World& world, int n, engine::Point at) {
+  const auto i = static_cast<std::size_t>(n);
   auto tile = std::make_unique<controls::EndingTile>(
-      n, world.game.ending[static_cast<std::size_t>(n)], [&world, n]() -> std::string_view {
-        return world.language().endings[static_cast<std::size_t>(n)].caption;
-      });
+      n, [&world, i] { return world.game.ending[i] == 1; },
+      [&world, i]() -> std::string_view { return world.language().endings[i].caption; });
   tile->pos = at;
   tile->layer = kLayerControls;
   return tile;

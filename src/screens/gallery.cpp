@@ -2,7 +2,6 @@
 // page 2 endings 21 to 33. Numbers only on reached tiles; captions on tap.
 #include "controls/page_button.h"
 #include "screens/common.h"
-#include "state/game.h"
 
 namespace tambrik::screens {
 namespace {
@@ -54,8 +53,10 @@ class GalleryDrawer final : public engine::Object {
 };
 
 engine::ObjectFactory page_button(World& world, std::string_view screen, std::string name, int target) {
-  return placed<controls::PageButton>(std::string(screen), kLayerControls, std::move(name),
-                                      std::ref(world.game.end1), target, std::string(kPages[target - 1].screen));
+  return placed<controls::PageButton>(
+      std::string(screen), kLayerControls, std::move(name), controls::PageButton::Shown([&world] { return world.game.end1; }),
+      controls::PageButton::Turn([&world](int page) { world.game.show_page(page); }), target,
+      std::string(kPages[target - 1].screen));
 }
 
 }  // namespace
