@@ -26,8 +26,8 @@ class StoryHost {
   virtual void remove_hidden_text() = 0;  // every hidden text there is
 };
 
-// The run state as its owners hold it: shared values in Game, `sword` on the narrator,
-// `z5` on choice button 2.
+// The run state as the story screen holds it: shared values in Game, `sword` and `z5`
+// in the screen's own scene.
 struct Run {
   Game& game;
   int& sword;
@@ -36,7 +36,7 @@ struct Run {
 };
 
 // The shared part of entering the story screen: "1a", no new marks, both counters 0.
-// (`sword` and `z5` are reset by their owners' creation.)
+// (`sword` and `z5` are the screen's, reset at the same entry.)
 void enter_story(Game& game);
 
 // Choice button k (1..3) released at the current node. Moves one node at most;
