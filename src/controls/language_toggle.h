@@ -12,7 +12,7 @@ namespace tambrik::controls {
 
 class LanguageToggle final : public engine::Object {
  public:
-  using Current = std::function<int()>;       // 1 Russian, 0 English
+  using Current = std::function<int()>;         // 1 Russian, 0 English
   using Choose = std::function<void(int rus)>;  // keeps the new language
   LanguageToggle(Current current, Choose choose)
       : Object("language_toggle"), current_(std::move(current)), choose_(std::move(choose)) {}

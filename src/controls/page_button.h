@@ -10,7 +10,7 @@ namespace tambrik::controls {
 
 class PageButton final : public PushButton {
  public:
-  using Shown = std::function<int()>;       // the gallery page shown now
+  using Shown = std::function<int()>;          // the gallery page shown now
   using Turn = std::function<void(int page)>;  // turns the shared page before the switch
   // This button leads to page `target` on `screen`.
   PageButton(std::string name, Shown shown, Turn turn, int target, std::string screen)

@@ -20,7 +20,8 @@ using SharedScene = std::shared_ptr<Scene>;
 
 class QuestNarrator final : public engine::Object {
  public:
-  explicit QuestNarrator(SharedScene scene) : Object("text_custom"), scene_(std::move(scene)), world_(scene_->world) {}
+  explicit QuestNarrator(SharedScene scene)
+      : Object("text_custom"), scene_(std::move(scene)), world_(scene_->world) {}
 
   void on_create(engine::Runtime& rt) override {
     scene_->draws = quest::start_quest(world_.game, world_.content.quest, rt.services().random);
@@ -33,7 +34,6 @@ class QuestNarrator final : public engine::Object {
     rt.services().audio.play_click();
     rt.go_to("menu");
   }
-
 
  private:
   SharedScene scene_;

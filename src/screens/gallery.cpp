@@ -54,7 +54,8 @@ class GalleryDrawer final : public engine::Object {
 
 engine::ObjectFactory page_button(World& world, std::string_view screen, std::string name, int target) {
   return placed<controls::PageButton>(
-      std::string(screen), kLayerControls, std::move(name), controls::PageButton::Shown([&world] { return world.game.end1; }),
+      std::string(screen), kLayerControls, std::move(name),
+      controls::PageButton::Shown([&world] { return world.game.end1; }),
       controls::PageButton::Turn([&world](int page) { world.game.show_page(page); }), target,
       std::string(kPages[target - 1].screen));
 }

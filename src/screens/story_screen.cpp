@@ -39,7 +39,6 @@ class Narrator final : public engine::Object {
     rt.go_to("menu");
   }
 
-
  private:
   SharedScene scene_;
 };
@@ -59,7 +58,8 @@ class ChoiceButton final : public controls::PushButton {
 
 class HiddenText final : public controls::PushButton {
  public:
-  explicit HiddenText(SharedScene scene) : PushButton("text_button", controls::kHiddenText), scene_(std::move(scene)) {}
+  explicit HiddenText(SharedScene scene)
+      : PushButton("text_button", controls::kHiddenText), scene_(std::move(scene)) {}
 
  protected:
   void act(engine::Runtime& rt) override;

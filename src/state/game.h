@@ -16,16 +16,23 @@ inline constexpr int kEndingCount = 33;
 // During the story a node id ("1a"); in the custom quest its stage number 1 to 5.
 using Level = std::variant<std::string, int>;
 
-// Each value names its writers; a value kept in a record file too is written to both
-// in one place (screens::World).
+// Every value and its writers, the only code that assigns it (tests aside):
+//   level       story::enter_story, take_choice, take_hidden_text; quest::start_quest, take_quest_choice
+//   rus         screens::World::set_language, load_language: memory and the "game" file together
+//   end1        show_page (the menu's entry, the gallery's page buttons)
+//   ending      screens::World::load_endings (the menu's entry), story::reach_ending
+//   ending_new  story::enter_story, reach_ending
+//   iup, idown  story::enter_story, take_choice
+//   s           quest::start_quest, take_quest_choice
+//   opa         the custom result's narrator
 struct Game {
-  Level level = std::string("1a");                 // story::enter_story, take_choice; quest::
-  int rus = 1;                                     // 1 Russian, 0 English; World's language writers
-  int end1 = 1;                                    // gallery page shown, 1 or 2; show_page
+  Level level = std::string("1a");
+  int rus = 1;                                     // 1 Russian, 0 English
+  int end1 = 1;                                    // gallery page shown, 1 or 2
   std::array<int, kEndingCount + 1> ending{};      // reached in any launch; index 1..33
   std::array<int, kEndingCount + 1> ending_new{};  // found for the first time in this visit
-  int iup = 0;                                     // passage counters: story::enter_story resets,
-  int idown = 0;                                   //   the graph's effects count
+  int iup = 0;                                     // the passage's counters
+  int idown = 0;
   std::array<std::string, 11> s;  // the custom quest's stored texts s1..s10; [0] unused
   std::string opa;                // the custom quest's assembled story
 

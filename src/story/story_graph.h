@@ -24,7 +24,8 @@ enum class Test : std::uint8_t {
   all_endings,     // endings 1 to 32 all reached
 };
 
-// Side effects applied with a move, in this order of bits.
+// Side effects of a move, applied before the node changes: the hidden text's removal
+// first, then the others in the order of their bits.
 enum Effect : std::uint16_t {
   kNoEffect = 0,
   kIupUp = 1 << 0,      // iup + 1
