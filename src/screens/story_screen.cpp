@@ -71,7 +71,7 @@ class HiddenText final : public controls::PushButton {
 // What the story engine asks of this screen, for the length of one release.
 class ScreenHost final : public story::StoryHost {
  public:
-  ScreenHost(engine::Runtime& rt, const SharedScene& scene) : rt_(rt), scene_(scene) {}
+  ScreenHost(engine::Runtime& rt, SharedScene scene) : rt_(rt), scene_(std::move(scene)) {}
   double draw() override { return rt_.services().random.uniform(); }
   void record_ending(int ending) override { records::record_ending(scene_->world.records, ending); }
   void show_ending_screen() override { rt_.go_to("main_end"); }
@@ -87,7 +87,7 @@ class ScreenHost final : public story::StoryHost {
 
  private:
   engine::Runtime& rt_;
-  const SharedScene& scene_;
+  SharedScene scene_;
 };
 
 // Runs `f` with the run state as this screen holds it.
