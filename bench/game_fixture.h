@@ -13,8 +13,8 @@
 #include "records/memory_records.h"
 #include "records/operations.h"
 #include "screens/looks.h"
+#include "screens/screens.h"
 #include "screens/story_presentation.h"
-#include "screens/world.h"
 
 namespace tambrik::bench {
 

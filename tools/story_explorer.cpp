@@ -49,7 +49,7 @@ struct Step {
 // One release of `button` (1..3, or kHiddenText) in `from` through the engine, with `draw` as
 // the random number should the release draw one; then the frame's drawing (the sword node).
 Step release(const StoryTable& table, const RunState& from, int button, double draw) {
-  story::Game game;
+  state::Game game;
   game.set_node(from.node);
   game.iup = from.iup;
   game.idown = from.idown;

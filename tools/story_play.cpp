@@ -174,7 +174,7 @@ class Session {
   TextHost host_;
   std::istream& in_;
   std::ostream& out_;
-  story::Game game_;
+  state::Game game_;
   int sword_ = story::kNoSword;
   int z5_ = 0;
 };

@@ -9,7 +9,7 @@
 #include "screens/layout.h"
 #include "screens/looks.h"
 #include "screens/story_presentation.h"
-#include "screens/world.h"
+#include "screens/style.h"
 
 namespace tambrik::tools {
 namespace {
@@ -133,7 +133,7 @@ void check_quest(Checker& check, const FontMeasure& fonts, const content::Quest&
   const std::string file = "ru/quest.toml";
   const std::string widest = " (with the widest entries)";
   WidestDraws random(q, fonts);
-  story::Game game;
+  state::Game game;
   const quest::Draws draws = quest::start_quest(game, q, random);
   for (int stage = 1; stage <= quest::kStageCount; ++stage) {
     const quest::StageText t = quest::stage_text(q, draws, stage);
@@ -150,7 +150,7 @@ void check_quest(Checker& check, const FontMeasure& fonts, const content::Quest&
   std::string answers;
   int most = -1;
   for (int run = 0; run < 81; ++run) {  // three answers at each of the four stages
-    story::Game g = game;
+    state::Game g = game;
     std::string these;
     for (int stage = 0, rest = run; stage < quest::kStageCount; ++stage, rest /= 3) {
       quest::take_quest_choice(g, q, draws, rest % 3 + 1);

@@ -24,8 +24,8 @@
 #include "quest/validate.h"
 #include "records/record_files.h"
 #include "screens/looks.h"
+#include "screens/screens.h"
 #include "screens/story_presentation.h"
-#include "screens/world.h"
 #ifdef TAMBRIK_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "story/game_state.h"
+#include "state/game.h"
 
 namespace tambrik::app {
 
-std::string state_json(const story::Game& game);
+std::string state_json(const state::Game& game);
 
 }  // namespace tambrik::app

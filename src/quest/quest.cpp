@@ -110,12 +110,12 @@ std::string stored_line(const content::Quest& q, const Draws& d, int stage, int 
   }
 }
 
-int stage_of(const story::Game& game) {
+int stage_of(const state::Game& game) {
   const int* stage = std::get_if<int>(&game.level);
   return stage && *stage >= 1 && *stage <= kFinished ? *stage : 0;
 }
 
-Draws start_quest(story::Game& game, const content::Quest& q, engine::Random& random) {
+Draws start_quest(state::Game& game, const content::Quest& q, engine::Random& random) {
   game.level = 1;
   Draws d = draw_slots(q, random);
   using S = Slot;
@@ -128,7 +128,7 @@ Draws start_quest(story::Game& game, const content::Quest& q, engine::Random& ra
   return d;
 }
 
-bool take_quest_choice(story::Game& game, const content::Quest& q, const Draws& d, int button) {
+bool take_quest_choice(state::Game& game, const content::Quest& q, const Draws& d, int button) {
   const int stage = stage_of(game);
   if (stage < 1 || stage > kStageCount || button < 1 || button > 3) return false;
   // Stage k's choice goes to s3, s5, s7, s10.
@@ -138,7 +138,7 @@ bool take_quest_choice(story::Game& game, const content::Quest& q, const Draws& 
   return stage + 1 == kFinished;
 }
 
-std::string assemble_story(const content::Quest& q, const story::Game& g) {
+std::string assemble_story(const content::Quest& q, const state::Game& g) {
   const auto p = [&q](Piece piece_name) -> std::string_view { return piece(q, piece_name); };
   return cat({p(Piece::story_opening),
               g.s[1],

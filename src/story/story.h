@@ -4,10 +4,14 @@
 // No screen and no texts: what the story needs from around it comes through StoryHost.
 #pragma once
 
-#include "story/game_state.h"
+#include "state/game.h"
 #include "story/story_graph.h"
 
 namespace tambrik::story {
+
+// The story runs on the shared values.
+using state::Game;
+using state::kEndingCount;
 
 inline constexpr int kNoSword = -1;  // `sword` before the sword node is first shown
 
@@ -25,8 +29,8 @@ class StoryHost {
   virtual void tested(Test, bool /*held*/) {}
 };
 
-// The run state as its owners hold it: shared values in Game, `sword` on the narrator,
-// `z5` on choice button 2.
+// The run state as the story screen holds it: shared values in Game, `sword` and `z5`
+// in the screen's own scene.
 struct Run {
   Game& game;
   int& sword;
@@ -35,7 +39,7 @@ struct Run {
 };
 
 // The shared part of entering the story screen: the start node, no new marks, both
-// counters 0. (`sword` and `z5` are reset by their owners' creation.)
+// counters 0. (`sword` and `z5` are the screen's, reset at the same entry.)
 void enter_story(const StoryTable& story, Game& game);
 
 // Choice button k (1..3) released at the current node. Moves one node at most;

@@ -236,7 +236,7 @@ TEST(QuestStory, HoldsFourSpeechesThePlaceTwiceAndOneClosingMark) {
   for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     engine::StdRandom random(seed);
-    story::Game g;
+    state::Game g;
     const Draws d = start_quest(g, q, random);
     std::vector<int> buttons;
     while (stage_of(g) >= 1 && stage_of(g) <= kStageCount) {
@@ -287,7 +287,7 @@ TEST(QuestStory, TheAttributionAfterAQuoteEndingInItsOwnMarkHasNoComma) {
     for (const char* joint_piece : {"story_thought", "story_speech", "story_shout"}) {
       content::Quest q;
       q.pieces[joint_piece] = c.joint;
-      story::Game g;
+      state::Game g;
       for (std::size_t s : {3u, 5u, 7u}) g.s[s] = "-";
       const std::size_t quoted = std::string_view(joint_piece) == "story_thought"  ? 3
                                  : std::string_view(joint_piece) == "story_speech" ? 5
@@ -354,7 +354,7 @@ TEST(QuestDraws, AMissingOrEmptyListGivesAnEmptyTextAndNoPick) {
 
 TEST(QuestRun, StartStoresTheKnownTextsAndEachChoiceItsLine) {
   const content::Quest& q = real_content().quest;
-  story::Game g;
+  state::Game g;
   g.level = std::string("5r");
   g.s[3] = "left over from an earlier visit";
   ScriptedRandom random({2, 7, 11});
@@ -385,10 +385,10 @@ TEST(QuestRun, StartStoresTheKnownTextsAndEachChoiceItsLine) {
     EXPECT_EQ(g.s[step.into], want);
     EXPECT_EQ(stage_of(g), stage + 1);
   }
-  EXPECT_EQ(g.level, story::Level(kFinished));
+  EXPECT_EQ(g.level, state::Level(kFinished));
 
   // Once over, a stray release changes nothing.
-  const story::Game before = g;
+  const state::Game before = g;
   EXPECT_FALSE(take_quest_choice(g, q, d, 1));
   EXPECT_EQ(g.s, before.s);
   EXPECT_EQ(g.level, before.level);
@@ -398,18 +398,18 @@ TEST(QuestRun, NoChoiceIsTakenWhileLevelHoldsAStoryNode) {
   const content::Quest& q = real_content().quest;
   engine::StdRandom random(3);
   const Draws d = draw_slots(q, random);
-  story::Game g;
+  state::Game g;
   g.level = std::string("1a");
   EXPECT_EQ(stage_of(g), 0);
   EXPECT_FALSE(take_quest_choice(g, q, d, 1));
   EXPECT_EQ(g.s[3], "");
-  EXPECT_EQ(g.level, story::Level(std::string("1a")));
+  EXPECT_EQ(g.level, state::Level(std::string("1a")));
 }
 
 TEST(QuestRun, EnteringAgainDrawsAnewAndStartsAtStageOne) {
   const content::Quest& q = real_content().quest;
   engine::StdRandom random(11);
-  story::Game g;
+  state::Game g;
   const Draws first = start_quest(g, q, random);
   take_quest_choice(g, q, first, 1);
   take_quest_choice(g, q, first, 2);

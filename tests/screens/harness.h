@@ -10,7 +10,7 @@
 #include "engine/runtime.h"
 #include "records/memory_records.h"
 #include "screens/looks.h"
-#include "screens/world.h"
+#include "screens/screens.h"
 #include "story/story_graph.h"
 
 namespace tambrik::testing {

@@ -38,7 +38,7 @@ int replay(const std::vector<Move>& run, bool all_found) {
     void create_hidden_text() override {}
     void remove_hidden_text() override {}
   } host;
-  story::Game game;
+  state::Game game;
   for (int n = 1; n <= 32; ++n) game.ending[static_cast<std::size_t>(n)] = all_found ? 1 : 0;
   story::enter_story(game_story(), game);
   int sword = story::kNoSword, z5 = 0;
