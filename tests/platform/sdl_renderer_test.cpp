@@ -392,6 +392,32 @@ TEST_F(SdlRendererTest, BrokenArtFileDrawsNothing) {
   EXPECT_TRUE(near(shot->at(520, 120), kBlue)) << "the other pictures must still draw";
 }
 
+// A picture that could not be drawn at one window size (its file broken then; too big for
+// the renderer, in the field) is not given up for good: the next size tries it again.
+TEST_F(SdlRendererTest, APictureThatFailedAtOneSizeIsTriedAgainAtTheNext) {
+  const std::string box = kTestSvgs[1].text;
+  std::ofstream(assets() / "art" / "box.svg") << "not a picture";
+  SdlPlatform& platform = open(360, 640);
+  platform.present(scene());
+  EXPECT_TRUE(near(Picture(SDL_GetRenderer(platform.window())).at(100, 150), kPaperColour));
+
+  std::ofstream(assets() / "art" / "box.svg") << box;
+  SDL_SetWindowSize(platform.window(), 540, 960);
+  struct : InputSink {
+    void press(engine::Point) override {}
+    void release(engine::Point) override {}
+    void back_key() override {}
+    void answer_key(int) override {}
+    void quit() override {}
+  } sink;
+  platform.pump(sink);
+  DrawList moved = scene();
+  moved.picture("strip", 10, 10);  // a new frame, so it is drawn
+  platform.present(moved);
+  ASSERT_FLOAT_EQ(platform.letterbox().scale, 0.75f);
+  EXPECT_TRUE(near(Picture(SDL_GetRenderer(platform.window())).at(150, 225), kRed));
+}
+
 // A later launch draws what an earlier one rasterized and kept, until the art changes.
 TEST_F(SdlRendererTest, PicturesKeptByAnEarlierLaunchAreDrawnUntilTheArtChanges) {
   Options o = options(720, 1280);  // the window's scale is the screenshot's: one raster per look
