@@ -51,6 +51,7 @@ class SdlPlatform final : public Platform,
   SDL_Window* window() const { return window_; }
   const Letterbox& letterbox();                       // as of now
   SdlAudio& sdl_audio() { return audio_->device(); }  // opens the device if it is not yet
+  Text& text() { return *text_; }
 
  private:
   // Who holds the one touch: the mouse, or one finger.
