@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "quest_review.h"
 #include "story_texts.h"
 #include "text_fit.h"
 
@@ -69,6 +70,8 @@ std::vector<content::Fault> content_faults(const StoryTable& table,
   content::LoadResult loaded = content::load_content(content_folder, shapes_of(table));
   std::vector<content::Fault> faults = std::move(loaded.faults);
   for (content::Fault& f : content::length_faults(loaded.content)) faults.push_back(std::move(f));
+  for (content::Fault& f : yo_faults(loaded.content.quest)) faults.push_back(std::move(f));
+  if (report) print_g3_places(loaded.content.quest, *report);
   std::string error;
   if (std::unique_ptr<FontMeasure> fonts = FontMeasure::open(fonts_folder, error)) {
     FitReport fit = check_fit(loaded.content, *fonts);

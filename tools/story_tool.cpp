@@ -116,9 +116,7 @@ std::optional<fs::path> content_folder(const Options& o, const char* argv0, std:
 fs::path fonts_folder(const Options& o, const char* argv0) {
   if (o.fonts) return *o.fonts;
   const fs::path data = data_folder(argv0);
-  std::error_code ec;
-  if (!data.empty() && fs::is_directory(data / "assets" / "fonts", ec)) return data / "assets" / "fonts";
-  return TAMBRIK_BUILD_FONTS;
+  return data.empty() ? fs::path(TAMBRIK_BUILD_FONTS) : app::find_font_folder(data);
 }
 
 // Prints the content's faults as warnings: graph, walkthrough and play work with what loaded.

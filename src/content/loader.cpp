@@ -7,6 +7,7 @@
 
 #include <toml++/toml.h>
 
+#include "content/link_check.h"
 #include "content/prescan.h"
 #include "content/text_form.h"
 
@@ -65,7 +66,6 @@ class File {
  public:
   File(std::string name, std::vector<Fault>& faults) : name_(std::move(name)), faults_(faults) {}
 
-  const std::string& name() const { return name_; }
   bool loaded() const { return loaded_; }
   const toml::table& root() const { return root_; }
 
@@ -460,22 +460,41 @@ void read_quest(File& f, Quest& quest) {
   if (!pieces) f.fault("pieces", "table is missing");
 }
 
+enum class Form { link, store_link, text };
+
 struct SettingField {
   std::string_view table;
   std::string_view key;
   std::string Settings::*field;
   bool may_be_empty;
+  Form form;
 };
 
+// clang-format off
 constexpr SettingField kSettingFields[] = {
-    {"links", "store", &Settings::store_link, false},
-    {"links", "group", &Settings::group_page, false},
-    {"links", "more_games", &Settings::more_games_page, false},
-    {"links", "store_page", &Settings::store_page, false},
-    {"links", "share_base", &Settings::share_base, false},
-    {"analytics", "endpoint", &Settings::analytics_endpoint, true},  // empty: nothing is sent
-    {"analytics", "property", &Settings::analytics_property, true},
+    // table       key           field                          empty?  form
+    {"links",     "store",      &Settings::store_link,         false,  Form::store_link},
+    {"links",     "group",      &Settings::group_page,         false,  Form::link},
+    {"links",     "more_games", &Settings::more_games_page,    false,  Form::link},
+    {"links",     "store_page", &Settings::store_page,         false,  Form::link},
+    {"links",     "share_base", &Settings::share_base,         false,  Form::link},
+    {"analytics", "endpoint",   &Settings::analytics_endpoint, true,   Form::link},  // empty: nothing is sent
+    {"analytics", "property",   &Settings::analytics_property, true,   Form::text},
 };
+// clang-format on
+
+// What is wrong with a setting's value for its form; nothing when it is sound.
+std::optional<std::string> form_fault(Form form, std::string_view value) {
+  switch (form) {
+    case Form::store_link:
+      return link_fault(value, {"market"});
+    case Form::link:
+      return link_fault(value, {"https", "http"});
+    case Form::text:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
 
 void read_settings(File& f, Settings& settings) {
   const toml::table& root = f.root();
@@ -494,8 +513,11 @@ void read_settings(File& f, Settings& settings) {
       if (value == nullptr) {
         f.fault(key, "setting is missing");
       } else if (auto s = f.text(*value, key)) {
-        if (!field.may_be_empty && is_blank(*s)) {
-          f.fault(key, "setting is empty");
+        if (is_blank(*s)) {
+          if (!field.may_be_empty) f.fault(key, "setting is empty");
+          (settings.*field.field).clear();  // blanks are no address
+        } else if (auto fault = form_fault(field.form, *s)) {
+          f.fault(key, *fault);
         } else {
           settings.*field.field = std::move(*s);
         }
@@ -601,6 +623,52 @@ void check_length(std::vector<Fault>& faults, const std::string& file, const std
                         std::to_string(range.max) + " expected)"});
 }
 
+bool starts_in_lower_case(std::string_view s) {
+  std::size_t len = 0;
+  const char32_t c = next_code_point(s, 0, len);
+  return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || (c >= 0x430 && c <= 0x45F);
+}
+
+// Where a sentence ends inside `s`: a ".", "!", "?" or "…" (with any closing marks after it)
+// followed by a blank and by text that starts neither in lower case nor with a dash, which a
+// quoted cry may have ("Стой!" — крикнул он). The end of the mark run, or npos for one sentence.
+std::size_t sentence_end_inside(std::string_view s) {
+  constexpr std::string_view kEnds[] = {".", "!", "?", "\u2026"};
+  constexpr std::string_view kClosing[] = {".", "!", "?", "\u2026", "\"", "'", ")", "\u00BB", "\u201D"};
+  const auto mark_at = [](std::string_view rest, const auto& marks) -> std::size_t {
+    for (std::string_view m : marks) {
+      if (rest.starts_with(m)) return m.size();
+    }
+    return 0;
+  };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (mark_at(s.substr(i), kEnds) == 0) continue;
+    std::size_t end = i;
+    while (const std::size_t m = mark_at(s.substr(end), kClosing)) end += m;
+    const std::size_t next = s.find_first_not_of(' ', end);
+    if (next == end || next == std::string_view::npos) {
+      i = end - 1;
+      continue;
+    }
+    const std::string_view rest = s.substr(next);
+    if (!starts_in_lower_case(rest) && !rest.starts_with("\u2014") && !rest.starts_with("\u2013") &&
+        !rest.starts_with("- ")) {
+      return end;
+    }
+    i = end - 1;
+  }
+  return std::string_view::npos;
+}
+
+void check_one_sentence(std::vector<Fault>& faults, const std::string& file, const std::string& key,
+                        std::string_view caption) {
+  const std::size_t end = sentence_end_inside(caption);
+  if (end == std::string_view::npos) return;
+  faults.push_back({file, key,
+                    "caption is more than one sentence (\"" + printable(caption.substr(0, end), 240) +
+                        "\" ends one); a caption is a single sentence"});
+}
+
 void check_node_lengths(std::vector<Fault>& faults, const std::string& file, const std::string& prefix,
                         const NodeText& text, const LengthRules& rules) {
   check_length(faults, file, prefix + ".text", "narration", text.narration, rules.narration);
@@ -630,6 +698,7 @@ std::vector<Fault> length_faults(const Content& content) {
                    rules.end_text);
       check_length(faults, endings_file, std::to_string(n) + ".caption", "caption", ending.caption,
                    rules.caption);
+      check_one_sentence(faults, endings_file, std::to_string(n) + ".caption", ending.caption);
     }
   }
   return faults;

@@ -53,7 +53,7 @@ inline constexpr std::string_view kUiKeys[] = {
     "language.russian",     "language.english",
     "messages.rate_prompt", "messages.custom_unavailable",
     "quest.share",          "quest.share_message",
-    "quest.share_title",
+    "quest.share_title",    "messages.storage_unusable",
 };
 // The Russian menu opens the custom quest instead of apologising.
 inline constexpr std::string_view kEnglishOnlyUiKey = "messages.custom_unavailable";
@@ -70,9 +70,9 @@ LoadResult load_content(const std::filesystem::path& folder, const std::vector<N
 using ContentFiles = std::map<std::string, std::string, std::less<>>;
 LoadResult load_content(const ContentFiles& files, const std::vector<NodeShape>& story);
 
-// The texts whose length lies outside the ranges the writers work to (content/README.md), in
-// characters (code points). Kept apart from load_content: whether they stop the start-up is
-// the caller's choice.
+// The texts outside the rules the writers work to (content/README.md): a length outside its
+// range, in characters (code points), and a caption of more than one sentence. Kept apart from
+// load_content: whether they stop the start-up is the caller's choice.
 std::vector<Fault> length_faults(const Content& content);
 
 }  // namespace tambrik::content

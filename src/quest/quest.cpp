@@ -37,6 +37,16 @@ std::string_view without_last_mark(std::string_view text, char mark) {
 // The straight double quotation mark of every quoted speech in the story.
 constexpr std::string_view kQ = "\"";
 
+// Russian puts no comma after a quoted line that closes with its own "!", "?" or ellipsis:
+// "Стой!" — крикнул я, but "Стой", — сказал я. So the attribution that follows such a line
+// loses the comma it opens with.
+std::string_view attribution(std::string_view quoted, std::string_view joint) {
+  const bool own_mark =
+      quoted.ends_with('!') || quoted.ends_with('?') || quoted.ends_with("\u2026") || quoted.ends_with("...");
+  if (own_mark && joint.starts_with(',')) joint.remove_prefix(1);
+  return joint;
+}
+
 }  // namespace
 
 Draws draw_slots(const content::Quest& quest, engine::Random& random) {
@@ -137,19 +147,19 @@ std::string assemble_story(const content::Quest& q, const story::Game& g) {
               kQ,
               g.s[3],
               kQ,
-              p(Piece::story_thought),
+              attribution(g.s[3], p(Piece::story_thought)),
               g.s[4],
               p(Piece::story_address),  //
               kQ,
               g.s[5],
               kQ,
-              p(Piece::story_speech),
+              attribution(g.s[5], p(Piece::story_speech)),
               g.s[6],
               " ",  //
               kQ,
               g.s[7],
               kQ,
-              p(Piece::story_shout),
+              attribution(g.s[7], p(Piece::story_shout)),
               g.s[8],
               p(Piece::story_body),
               g.s[9],

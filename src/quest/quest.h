@@ -52,6 +52,8 @@ Draws start_quest(story::Game& game, const content::Quest& quest, engine::Random
 bool take_quest_choice(story::Game& game, const content::Quest& quest, const Draws& draws, int button);
 
 // The retold story from s1..s10 and the story pieces; four quoted speeches in straight quotes.
+// A quoted line that ends in "!", "?" or an ellipsis is followed by its attribution without
+// the comma the attribution's piece opens with.
 std::string assemble_story(const content::Quest& quest, const story::Game& game);
 
 // The share page link, built by plain concatenation; nothing is escaped here.

@@ -35,6 +35,8 @@ inline constexpr int kLabelWrap = 620;
 inline constexpr int kQuestWrap = 660;
 inline constexpr int kNumberWrap = 200;
 inline constexpr int kGalleryMenuWrap = 2000;
+// The quest's retold story hangs this far below its narrator's anchor, clear of the look's top.
+inline constexpr int kQuestStoryDrop = 230;
 
 // Registers the game's eight screens with the runtime.
 void add_screens(engine::Runtime& runtime, World& world);

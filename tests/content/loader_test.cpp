@@ -228,7 +228,7 @@ const BrokenCase kBroken[] = {
        for (int i = 0; i < 100000; ++i) key += "a.";
        c.append("ru/ui.toml", "\n" + key + "b = \"x\"\n");
      },
-     {"ru/ui.toml: keys nested more than 64 levels deep at line 32"}},
+     {"ru/ui.toml: keys nested more than 64 levels deep at line 33"}},
 
     // Endings.
     {"ending missing",
@@ -316,6 +316,26 @@ const BrokenCase kBroken[] = {
      },
      {"settings.toml: links.group: setting is missing", "settings.toml: links.share_base: setting is empty",
       "settings.toml: links.groop: unknown key"}},
+    {"links that are not what their setting names",
+     [](ContentCopy& c) {
+       c.replace("settings.toml", "\"market://details?id=org.example.quest\"", "\"https://example.org/app\"");
+       c.replace("settings.toml", "\"https://vk.com/example\"", "\"--manual\"");
+       c.replace("settings.toml", "\"https://play.google.com/store/apps/dev?id=1\"",
+                 "\"file:///etc/passwd\"");
+       c.replace("settings.toml", "share_base = \"https://vk.com\"", "share_base = \"https:///etc\"");
+       c.replace("settings.toml", "endpoint = \"\"", "endpoint = \"gopher://stats.example.org/m\"");
+     },
+     {"settings.toml: links.store: must be an absolute address starting \"market://\"",
+      "settings.toml: links.group: must be an absolute address starting \"https://\" or \"http://\"",
+      "settings.toml: links.more_games: must be an absolute address starting \"https://\" or \"http://\"",
+      "settings.toml: links.share_base: must be an absolute address starting \"https://\" or \"http://\"",
+      "settings.toml: analytics.endpoint: must be an absolute address starting \"https://\" or \"http://\""}},
+    {"a link with a blank in it",
+     [](ContentCopy& c) {
+       c.replace("settings.toml", "\"https://vk.com/example\"", "\"https://vk.com/example -x\"");
+     },
+     {"settings.toml: links.group: must be an absolute address starting \"https://\" or \"http://\", with no "
+      "blank or control character"}},
     {"analytics table missing",
      [](ContentCopy& c) {
        c.replace("settings.toml", "[analytics]\nendpoint = \"\"\nproperty = \"1\"\n", "");
@@ -490,6 +510,52 @@ TEST(ContentLengths, TextsOutsideTheirRangesAreNamed) {
     const LoadResult r = copy.load();
     expect_lines(lines_of(r.faults), {});
     expect_lines(lines_of(length_faults(r.content)), c.expected);
+  }
+}
+
+struct CaptionCase {
+  const char* caption;
+  bool one_sentence;
+};
+
+// A caption is one sentence. What ends one inside it is a mark, a blank and a new start; a
+// quoted cry that goes on with a dash or in lower case, or a mark at the very end, ends nothing.
+// clang-format off
+const CaptionCase kCaptions[] = {
+    // caption                                                  one sentence
+    {"Выход выигран. Требуется сборка.",                        false},
+    {"Wild swinging: usually this. (85% of the time.)",         false},
+    {"Зачем брать ящик вместо выхода? Теперь понятно.",         false},
+    {"Неверные ответы уходят вниз! И ты за ними.",              false},
+    {"Ну и ну\u2026 Вот так.",                                  false},
+    {"He said \"Stop!\" Then he left.",                         false},
+    {"Бесплатные булочки — ловушка, из которой не выбраться.",  true},
+    {"\"Стой!\" — крикнул дракон, и все остановились.",         true},
+    {"\"Who's there?\" asked the well, and kept the trout.",    true},
+    {"Wild swinging usually ends like this (85% of the time).", true},
+    {"Пауза... и тишина.",                                      true},
+    {"Got outside, only to find another inside.",               true},
+};
+// clang-format on
+
+TEST(ContentLengths, ACaptionOfMoreThanOneSentenceIsNamed) {
+  for (const CaptionCase& c : kCaptions) {
+    SCOPED_TRACE(c.caption);
+    ContentCopy copy;
+    std::string quoted = "\"";
+    for (const char* p = c.caption; *p != '\0'; ++p)
+      quoted += *p == '"' ? std::string("\\\"") : std::string(1, *p);
+    copy.replace("en/endings.toml", "\"Caption of ending 2.\"", quoted + "\"");
+    const LoadResult r = copy.load();
+    expect_lines(lines_of(r.faults), {});
+    const std::vector<std::string> got = lines_of(length_faults(r.content));
+    if (c.one_sentence) {
+      expect_lines(got, {});
+    } else {
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_TRUE(got[0].starts_with("en/endings.toml: 2.caption: caption is more than one sentence (\""))
+          << got[0];
+    }
   }
 }
 

@@ -42,6 +42,8 @@ std::string replace_key(std::string toml, const std::string& table, const std::s
 }
 
 struct ContentCase {
+  // Named by its name, not its bytes, in test listings and failures.
+  friend void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   const char* file;  // relative to content/
   Edit edit;

@@ -135,6 +135,8 @@ TEST(StoryRules, EmptyPageCountsAcrossTheWayBackToTheStart) {
 }
 
 struct PassageCase {
+  // Named by its name, not its bytes, in test listings and failures.
+  friend void PrintTo(const PassageCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   std::vector<int> releases;
   const char* expected;  // "loop" or the end node

@@ -108,7 +108,33 @@ TEST(StoryToolCheck, TheRealContentHasNoFaults) {
   EXPECT_TRUE(
       has(r.out, "  7 (6i): 1z 1 (iup >= 10); 1z 2 (idown >= 10); 6h 1 (iup >= 10); 6h 2 (idown >= 10)\n"));
   EXPECT_TRUE(has(r.out, "fit with the fonts (fullest text of each kind):\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "\ncustom quest, every g3 with every c1 place (6 x 14), for reading:\n  ")) << r.out;
+  EXPECT_TRUE(
+      std::regex_search(r.out, std::regex("\n  quest story: [0-9]+ of [0-9]+ lines \\(ru/quest.toml: story "
+                                          "\\(with the widest entries\\), answers( [123]){4}\\)\n")))
+      << r.out;
   EXPECT_TRUE(has(r.out, "check: no faults\n")) << r.out;
+}
+
+TEST(StoryToolCheck, TheQuestIsCheckedForItsYoAndItsFullestStory) {
+  SKIP_WITHOUT_STORY_TEXTS();
+  ContentCopy copy;
+  copy.replace("ru/quest.toml", "\"жуёт галстук\"", "\"жует галстук\"");
+  // A frame piece long enough to push the longest story past the result screen.
+  copy.replace(
+      "ru/quest.toml", "story_address = \" Я решил завязать светскую беседу. \"",
+      "story_address = \" Я долго думал, с чего бы начать, перебрал в уме всю погоду за неделю, цены на "
+      "картошку и здоровье всех знакомых бабушек, и наконец решил завязать светскую беседу. \"");
+  const Result r = run({"check", "--content", copy.path().string(), "--fonts", real_fonts().string()});
+  EXPECT_EQ(r.status, kToolFaults);
+  EXPECT_TRUE(
+      has(r.out, "\nru/quest.toml: lists.c4[0]: \"жует галстук\": \"жует\" is written with ё: \"жуёт\"\n"))
+      << r.out;
+  EXPECT_TRUE(
+      std::regex_search(r.out, std::regex("\nru/quest.toml: story \\(with the widest entries\\), answers( "
+                                          "[123]){4}: [0-9]+ lines, the result screen holds [0-9]+\n")))
+      << r.out;
+  EXPECT_TRUE(has(r.out, "\ncheck: 2 faults\n")) << r.out;
 }
 
 TEST(StoryToolCheck, ABrokenCopyOfTheContentHasEachFaultNamed) {
@@ -144,6 +170,21 @@ TEST(StoryToolCheck, TooLongALabelIsNamedWithTheLinesItTakes) {
   EXPECT_TRUE(has(r.out, "\nen/story.toml: 5v.labels[1]: label has 170 characters (2 to 62 expected)\n"))
       << r.out;
   EXPECT_TRUE(has(r.out, "\ncheck: 2 faults\n")) << r.out;
+}
+
+// The writers' tool refuses what the game's own check refuses: a caption that is two sentences.
+TEST(StoryToolCheck, ACaptionOfTwoSentencesIsAFault) {
+  SKIP_WITHOUT_STORY_TEXTS();
+  ContentCopy copy;
+  copy.replace("ru/endings.toml", "'Выход выигран\u00A0— осталось только его собрать.'",
+               "'Выход выигран. Требуется сборка.'");
+  const Result r = run({"check", "--content", copy.path().string(), "--fonts", real_fonts().string()});
+  EXPECT_EQ(r.status, kToolFaults);
+  EXPECT_TRUE(has(r.out,
+                  "\nru/endings.toml: 23.caption: caption is more than one sentence (\"Выход выигран.\" ends one); "
+                  "a caption is a single sentence\n"))
+      << r.out;
+  EXPECT_TRUE(has(r.out, "\ncheck: 1 fault\n")) << r.out;
 }
 
 TEST(StoryToolCheck, MissingFontsAreAFault) {
@@ -241,6 +282,19 @@ TEST(StoryToolGraph, TheCommittedSvgShowsAllIds) {
   ASSERT_FALSE(svg.empty()) << "docs/story-graph.svg is missing: build the story_graph target";
   const std::set<std::string> lines = svg_text_lines(svg);
   for (const std::string& id : all_ids()) EXPECT_TRUE(lines.count(id)) << id;
+}
+
+// The committed picture is the story's own: a changed row of the story table (a typo
+// sending an answer to the wrong node) shows up here as a changed arrow, to be reviewed.
+TEST(StoryToolGraph, TheCommittedDotIsTheOneTheStoryDraws) {
+  SKIP_WITHOUT_STORY_TEXTS();
+  TempFolder folder;
+  const fs::path dot = folder.path() / "story.dot";
+  ASSERT_EQ(
+      run({"graph", "--lang", "en", "--content", real_content().string(), "--out", dot.string()}).status,
+      kToolOk);
+  EXPECT_TRUE(read_file(dot) == read_file(docs() / "story-graph.dot"))
+      << "docs/story-graph.dot differs from the story: build the story_graph target and review the diff";
 }
 
 TEST(StoryToolGraph, AnUnwritableOutputIsNamed) {

@@ -32,6 +32,7 @@ struct Options {
   std::filesystem::path assets;  // holds art/ (SVG), fonts/ (TTF)
   std::span<const engine::Look> looks;
   std::span<const screens::FontSpec> fonts;
+  std::filesystem::path font_folder;     // where the fonts' files are; empty: assets/fonts
   std::vector<std::string> first_looks;  // what the first frame shows besides the background
   std::filesystem::path kept_art;  // where rasterized pictures are kept between launches; empty: nowhere
   bool audio = true;               // false: never open an audio device
