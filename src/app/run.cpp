@@ -181,7 +181,9 @@ int run_window(const Options& options, std::unique_ptr<platform::sdl::Platform> 
       window->wait_next_frame();
     };
     backend.screenshot = [&window](const fs::path& png) { return window->screenshot(png); };
-    return run_scripted(options, world, random, backend);
+    const int status = run_scripted(options, world, random, backend);
+    window->finish();
+    return status;
   }
   QuietEvents events;
   engine::Services services{window->audio(), random, window->messages(), window->links(), analytics, events};
@@ -197,6 +199,7 @@ int run_window(const Options& options, std::unique_ptr<platform::sdl::Platform> 
     if (note) window->messages().show(*std::exchange(note, std::nullopt));
     window->wait_next_frame();
   }
+  window->finish();
   return kExitOk;
 }
 #endif

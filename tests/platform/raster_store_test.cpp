@@ -120,9 +120,11 @@ TEST_F(RasterStoreTest, SweepsTheHalfWrittenFilesOfKilledLaunchesOnly) {
   store.save({"paper", 4, 4, 1}, pixels(4, 4, 0));
   const std::string kept = files().front().string();
   const std::string dead = kept + "." + std::to_string(dead_pid()) + "-123.tmp";
-  const std::string running = kept + "." + std::to_string(::getppid()) + "-456.tmp";  // another game, still writing
+  const std::string running =
+      kept + "." + std::to_string(::getppid()) + "-456.tmp";  // another game, still writing
   const std::string mine = kept + "." + std::to_string(::getpid()) + "-789.tmp";
-  for (const std::string& name : {dead, running, mine, std::string("notes.tmp"), std::string("x.rgba.abc-1.tmp")})
+  for (const std::string& name :
+       {dead, running, mine, std::string("notes.tmp"), std::string("x.rgba.abc-1.tmp")})
     std::ofstream(folder() / name) << "half";
   store.sweep();
   std::vector<fs::path> left = files();

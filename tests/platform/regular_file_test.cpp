@@ -40,9 +40,7 @@ TEST_F(RegularFileTest, RefusesWhatIsNoSmallRegularFileWithoutBlocking) {
   fs::create_directory(root_ / "folder");
   std::ofstream(root_ / "big", std::ios::binary) << std::string(4097, 'x');
   // Sparse: a size far beyond the limit, no bytes on disk.
-  {
-    std::ofstream sparse(root_ / "sparse", std::ios::binary);
-  }
+  { std::ofstream sparse(root_ / "sparse", std::ios::binary); }
   fs::resize_file(root_ / "sparse", std::uintmax_t{8} << 30);
   fs::create_symlink(root_ / "fifo", root_ / "link to fifo");
   struct Case {

@@ -188,16 +188,18 @@ TEST_F(SdlRendererTest, BarsCarryTheBackgroundOnBeyondTheScreen) {
     const int left = box.left, right = box.x_pixel(engine::kScreenWidth) - 1;
     const int top = box.top, bottom = box.y_pixel(engine::kScreenHeight) - 1;
     const int inset = box.x_pixel(6) - box.left;  // clear of the edge's blending
-    for (const int t : {20, 640, 1260}) {  // along the edge, in units from its start
+    for (const int t : {20, 640, 1260}) {         // along the edge, in units from its start
       if (width > height) {
         const int y = box.y_pixel(t);
         EXPECT_TRUE(near(window.at(10, y), window.at(left + inset, y), 12)) << "left bar, row " << y;
-        EXPECT_TRUE(near(window.at(width - 10, y), window.at(right - inset, y), 12)) << "right bar, row " << y;
+        EXPECT_TRUE(near(window.at(width - 10, y), window.at(right - inset, y), 12))
+            << "right bar, row " << y;
         EXPECT_GT(window.at(width - 10, y).r, 100) << "the right edge is red";
       } else {
         const int x = box.x_pixel(t * engine::kScreenWidth / engine::kScreenHeight);
         EXPECT_TRUE(near(window.at(x, 5), window.at(x, top + inset), 12)) << "top bar, column " << x;
-        EXPECT_TRUE(near(window.at(x, height - 5), window.at(x, bottom - inset), 12)) << "bottom bar, column " << x;
+        EXPECT_TRUE(near(window.at(x, height - 5), window.at(x, bottom - inset), 12))
+            << "bottom bar, column " << x;
         EXPECT_GT(window.at(x, height - 5).g, 80) << "the bottom edge is green";
       }
     }

@@ -68,7 +68,8 @@ std::vector<Shown> long_texts() {
     for (std::size_t k = 0; k < node.labels.size(); ++k)
       add(where + " label " + std::to_string(k + 1), node.labels[k], Font::label, screens::kLabelWrap);
   };
-  for (const auto& [code, language] : {std::pair{"ru", &loaded.content.ru}, std::pair{"en", &loaded.content.en}}) {
+  for (const auto& [code, language] :
+       {std::pair{"ru", &loaded.content.ru}, std::pair{"en", &loaded.content.en}}) {
     for (const auto& [id, record] : language->nodes) {
       add_node(std::string(code) + " " + id, record.plain);
       if (record.sword) add_node(std::string(code) + " " + id + " sword", *record.sword);
@@ -148,7 +149,8 @@ TEST_F(TextWidthTest, EveryBlockHoldsTheSameLinesAndNoneIsWiderThanItsWrap) {
       const SDL_Point drawn = block_size(text, shown.op, scale);
       if (drawn.x > room(shown.op, scale) && ++too_wide <= 5) {
         ADD_FAILURE() << shown.where << ": " << drawn.x << " pixels, the wrap is " << room(shown.op, scale)
-                      << "\n" << shown.op.content;
+                      << "\n"
+                      << shown.op.content;
       }
       if (drawn.y != one + static_cast<int>(lines - 1) * skip && ++wrong_lines <= 5) {
         ADD_FAILURE() << shown.where << ": a block " << drawn.y << " pixels tall, for " << lines
@@ -201,7 +203,8 @@ TEST_F(TextWidthTest, TheFullestTextsStayWithinTheirWrapInTheWindow) {
       frame.set_background("background");
       frame.select_font(shown->op.font, shown->op.halign);
       frame.set_valign(shown->op.valign);
-      frame.text(shown->op.content, shown->op.x, shown->op.y, shown->op.wrap, 0xFFFFFF);  // white on the dark room
+      frame.text(shown->op.content, shown->op.x, shown->op.y, shown->op.wrap,
+                 0xFFFFFF);  // white on the dark room
       platform->present(frame);
       SDL_Renderer* renderer = SDL_GetRenderer(platform->window());
       int w = 0, h = 0;
@@ -211,8 +214,8 @@ TEST_F(TextWidthTest, TheFullestTextsStayWithinTheirWrapInTheWindow) {
       int left = INT_MAX, right = INT_MIN;
       for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-          const std::uint32_t p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                         static_cast<std::size_t>(x)];
+          const std::uint32_t p =
+              pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
           // The room is dark everywhere; ink is the bright white of the text.
           if (((p >> 16) & 0xFF) > 160 && ((p >> 8) & 0xFF) > 160 && (p & 0xFF) > 160) {
             left = std::min(left, x);

@@ -1,6 +1,8 @@
 // The real binary with its window but without the machine's resources: no sound card (it
 // plays on silently) and no display (one clear line and the failure status).
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "harness.h"
 
@@ -42,6 +44,44 @@ TEST(NoSoundCard, TheGamePlaysSilently) {
   EXPECT_NE(r.out.find("\"event\":\"music\",\"state\":\"paused\""), std::string::npos) << r.out;
 }
 
+// The back key on the menu ends the game with a click, and the click is heard: SDL's disk
+// audio driver writes what the device played, where the music (switched off first) leaves
+// silence and the click must follow it.
+TEST(BackKeyClick, IsPlayedBeforeTheGameEnds) {
+  TempFolder work;
+  fs::create_directories(work.path() / "storage");
+  write_bytes(work.path() / "storage" / "game", "[data]\nlung=0\n");
+  write_bytes(work.path() / "script", "wait 30\ntap music\nwait 40\nback\n");
+  const fs::path played = work.path() / "played.raw";
+  Launch launch{
+      {"--storage", (work.path() / "storage").string(), "--script", (work.path() / "script").string()},
+      {{"SDL_VIDEODRIVER", "dummy"},
+       {"SDL_RENDER_DRIVER", "software"},
+       {"SDL_AUDIODRIVER", "disk"},
+       {"SDL_DISKAUDIOFILE", played.string()}},
+      false};
+  const RunResult r = run(launch, work.path());
+  ASSERT_TRUE(r.ok()) << r.describe();
+  if (!fs::exists(played)) GTEST_SKIP() << "this SDL has no disk audio driver";
+  // Mono 16-bit samples at the game's rate, 16 kHz.
+  const std::string bytes = read_bytes(played);
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  std::size_t silent = 0;  // the longest run of silence so far
+  std::size_t run_now = 0;
+  std::size_t after = 0;  // sound after a quarter of a second of silence
+  for (const std::int16_t s : samples) {
+    if (s == 0) {
+      silent = std::max(silent, ++run_now);
+      continue;
+    }
+    run_now = 0;
+    if (silent >= 4000) ++after;
+  }
+  EXPECT_GE(silent, 4000u) << "the music did not stop";
+  EXPECT_GE(after, 300u) << "no click after the music stopped: the device closed before it played";
+}
+
 struct DisplayCase {
   // Named by its name, not its bytes, in test listings and failures.
   friend void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
@@ -78,6 +118,28 @@ const DisplayCase kDisplayCases[] = {
     // SDL's own choice ends on its offscreen driver, which shows nothing.
     {"no_driver_named", {{"SDL_VIDEODRIVER", ""}}, true},
 };
+
+// A display named but not there (a stale DISPLAY in a terminal, a closed session): the line
+// names it and says it cannot be reached, whichever way SDL came to fail.
+TEST(UnreachableDisplay, TheLineNamesTheDisplayThatCannotBeReached) {
+  for (const char* driver : {"", "x11"}) {
+    SCOPED_TRACE(std::string("SDL_VIDEODRIVER=") + driver);
+    if (*driver == '\0' && fs::exists("/dev/dri")) GTEST_SKIP() << "SDL may open the console itself here";
+    TempFolder work;
+    Launch launch{{"--storage", (work.path() / "storage").string()}, kNoDisplay, false};
+    launch.env.emplace_back("DISPLAY", ":97");  // no X server answers there
+    launch.env.emplace_back("SDL_VIDEODRIVER", driver);
+    launch.env.emplace_back("XDG_RUNTIME_DIR", work.path().string());
+    const RunResult r = run(launch, work.path());
+    EXPECT_TRUE(r.exited && r.status == 1) << r.describe();
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_TRUE(
+        lines[0].starts_with("tambrik: Cannot open the game window: the display named by DISPLAY=:97 "
+                             "cannot be reached"))
+        << r.err;
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoDisplay, ::testing::ValuesIn(kDisplayCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });

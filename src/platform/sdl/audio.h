@@ -36,6 +36,10 @@ class SdlAudio final : public engine::Audio {
   void resume_music() override;
   bool music_paused() const override;
 
+  // Returns once the clicks that ring have been played (a click is 40 ms): the back key's
+  // click, when the game ends on it, is heard before the device closes.
+  void let_clicks_ring();
+
   // For tests and logs.
   bool has_device() const { return device_ != 0; }
   const std::string& driver() const { return driver_; }  // empty when silent
@@ -76,6 +80,9 @@ class DeferredAudio final : public engine::Audio {
   void open();         // the device, now; once
   SdlAudio& device();  // opens it if it is not yet
   bool opened() const { return device_ != nullptr; }
+  void let_clicks_ring() {
+    if (device_) device_->let_clicks_ring();
+  }
 
   void play_click() override;
   void start_music_loop() override;

@@ -90,8 +90,8 @@ std::optional<RasterStore::Pixels> RasterStore::load(const Key& key) const {
 void RasterStore::sweep() const {
   if (folder_.empty()) return;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder_, error); !error && it != std::filesystem::directory_iterator();
-       it.increment(error)) {
+  for (std::filesystem::directory_iterator it(folder_, error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
     const pid_t owner = temp_owner(it->path().filename().string());
     if (owner == 0 || owner == ::getpid()) continue;
     std::error_code ignored;

@@ -42,6 +42,7 @@ class SdlPlatform final : public Platform,
   void wait_next_frame() override;
   bool screenshot(const std::filesystem::path& file) override;
   long rendered_frames() const override { return rendered_; }
+  void finish() override;
 
   void present(const engine::DrawList& frame) override;
   void show(std::string_view text) override;
@@ -49,7 +50,7 @@ class SdlPlatform final : public Platform,
 
   // For tests.
   SDL_Window* window() const { return window_; }
-  const Letterbox& letterbox();                       // as of now
+  const Letterbox& letterbox();  // as of now
   // Art and text are made at this scale and drawn magnified to the window's beyond it.
   float raster_scale(const Letterbox& box) const;
   SdlAudio& sdl_audio() { return audio_->device(); }  // opens the device if it is not yet

@@ -142,6 +142,26 @@ int mapped(int v, int from, int from_size, int to, int to_size) {
   return to + static_cast<int>(std::lround(static_cast<double>(v - from) * to_size / from_size));
 }
 
+// Why no window could be had, as the player can act on it: which display the environment
+// names and that it cannot be reached, or that it names none.
+std::string no_display(std::string_view sdl_error) {
+  std::string named;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = SDL_getenv(variable);
+    if (!value || !*value) continue;
+    if (!named.empty()) named += " and ";
+    named += std::string(variable) + "=" + value;
+  }
+  std::string line = "Cannot open the game window: ";
+  if (named.empty()) {
+    line += "no display found (DISPLAY and WAYLAND_DISPLAY are not set)";
+  } else {
+    line += "the display named by " + named + " cannot be reached";
+  }
+  if (!sdl_error.empty()) line += " (" + std::string(sdl_error) + ")";
+  return line;
+}
+
 }  // namespace
 
 std::unique_ptr<Platform> Platform::create(const Options& options, std::string& error) {
@@ -190,7 +210,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a text game must not keep the display awake
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("Cannot open the game window: ") + SDL_GetError();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string_view driver = asked ? asked : "";
+    // A driver that needs no display failed for its own reasons.
+    error = driver == "dummy" || driver == "offscreen"
+                ? std::string("Cannot open the game window: ") + SDL_GetError()
+                : no_display(SDL_GetError());
     return nullptr;
   }
   std::unique_ptr<SdlPlatform> platform(new SdlPlatform(options));  // its destructor balances SDL_Init
@@ -199,7 +224,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   const std::string_view chosen = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if ((chosen == "offscreen" || chosen == "dummy") && (asked == nullptr || *asked == '\0')) {
-    error = "Cannot open the game window: no display found (DISPLAY and WAYLAND_DISPLAY name none)";
+    error = no_display({});
     return nullptr;
   }
   platform->art_ = std::move(art);
@@ -249,7 +274,8 @@ bool SdlPlatform::open_window(std::string& error) {
   if (known && info.max_texture_width > 0 && info.max_texture_height > 0)
     largest_texture = std::min(info.max_texture_width, info.max_texture_height);
   int largest_frame = 1;
-  for (const engine::Look& look : options_.looks) largest_frame = std::max({largest_frame, look.width, look.height});
+  for (const engine::Look& look : options_.looks)
+    largest_frame = std::max({largest_frame, look.width, look.height});
   largest_raster_scale_ =
       std::min(kLargestRasterScale, static_cast<float>(largest_texture) / static_cast<float>(largest_frame));
   audio_ = std::make_unique<DeferredAudio>(options_.audio);
@@ -295,7 +321,9 @@ void SdlPlatform::fill(const Letterbox& box, engine::Rect area, SDL_Color colour
   SDL_RenderFillRect(renderer_, &rect);
 }
 
-float SdlPlatform::raster_scale(const Letterbox& box) const { return std::min(box.scale, largest_raster_scale_); }
+float SdlPlatform::raster_scale(const Letterbox& box) const {
+  return std::min(box.scale, largest_raster_scale_);
+}
 
 void SdlPlatform::copy_part(const Picture& picture, int frame, const SDL_Rect& from, const SDL_Rect& to) {
   if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
@@ -363,7 +391,8 @@ SDL_Point SdlPlatform::draw_text(const Letterbox& box, const engine::DrawOp& op)
   int width = 0;
   int height = 0;
   SDL_QueryTexture(block, nullptr, nullptr, &width, &height);
-  SDL_Rect target = magnified({0, 0, width, height}, box.x_pixel(op.x), box.y_pixel(op.y), box.scale / raster);
+  SDL_Rect target =
+      magnified({0, 0, width, height}, box.x_pixel(op.x), box.y_pixel(op.y), box.scale / raster);
   if (op.halign == engine::HAlign::centre) target.x -= target.w / 2;
   if (op.halign == engine::HAlign::right) target.x -= target.w;
   if (op.valign == engine::VAlign::middle) target.y -= target.h / 2;
@@ -386,7 +415,8 @@ void SdlPlatform::prepare_frame(const Letterbox& box, const std::vector<engine::
   if (backdrop) art_->prefetch(*backdrop, raster);
   for (const engine::DrawOp& op : ops) {
     if (op.kind != engine::DrawOp::Kind::picture) continue;
-    if (const engine::Look* look = engine::find_look(options_.looks, op.content)) art_->prefetch(*look, raster);
+    if (const engine::Look* look = engine::find_look(options_.looks, op.content))
+      art_->prefetch(*look, raster);
   }
   for (const engine::DrawOp& op : ops) {
     if (op.kind == engine::DrawOp::Kind::text) text_->block(op, raster);
@@ -414,8 +444,8 @@ void SdlPlatform::draw_bars(const Letterbox& box, const SDL_Rect& screen, const 
   const int inset = std::max(0, static_cast<int>(std::lround(static_cast<float>(kEdgeInset) * raster)));
   const int w = picture->frame_width;
   const int h = picture->height;
-  const SDL_Rect art = magnified({0, 0, w, h}, box.x_pixel(-backdrop->origin_x), box.y_pixel(-backdrop->origin_y),
-                                 box.scale / raster);
+  const SDL_Rect art = magnified({0, 0, w, h}, box.x_pixel(-backdrop->origin_x),
+                                 box.y_pixel(-backdrop->origin_y), box.scale / raster);
   const std::array<SDL_Rect, 4> edges{{{std::min(inset, w - 1), 0, 1, h},
                                        {std::max(0, w - 1 - inset), 0, 1, h},
                                        {0, std::min(inset, h - 1), w, 1},
@@ -424,7 +454,8 @@ void SdlPlatform::draw_bars(const Letterbox& box, const SDL_Rect& screen, const 
     const SDL_Rect& bar = bars[i];
     if (bar.w <= 0 || bar.h <= 0) continue;
     const bool side = i < 2;
-    copy_part(*picture, 0, edges[i], side ? SDL_Rect{bar.x, art.y, bar.w, art.h} : SDL_Rect{art.x, bar.y, art.w, bar.h});
+    copy_part(*picture, 0, edges[i],
+              side ? SDL_Rect{bar.x, art.y, bar.w, art.h} : SDL_Rect{art.x, bar.y, art.w, bar.h});
   }
 }
 
@@ -450,8 +481,9 @@ void SdlPlatform::draw_frame(const Letterbox& box, const std::vector<engine::Dra
 
   bool covered = false;  // by an opaque background
   if (picture && picture->opaque) {
-    const SDL_Rect drawn = magnified({0, 0, picture->frame_width, picture->height}, box.x_pixel(-backdrop->origin_x),
-                                     box.y_pixel(-backdrop->origin_y), box.scale / raster);
+    const SDL_Rect drawn =
+        magnified({0, 0, picture->frame_width, picture->height}, box.x_pixel(-backdrop->origin_x),
+                  box.y_pixel(-backdrop->origin_y), box.scale / raster);
     SDL_Rect both;
     covered = SDL_IntersectRect(&drawn, &screen, &both) && both.w == screen.w && both.h == screen.h;
   }
@@ -677,6 +709,11 @@ void SdlPlatform::wait_next_frame() {
   std::this_thread::sleep_until(next_tick_);
 }
 
+void SdlPlatform::finish() {
+  if (window_) SDL_HideWindow(window_);  // the player sees the game close at once
+  if (audio_) audio_->let_clicks_ring();
+}
+
 // --- message box ---
 
 void SdlPlatform::draw_card(const Letterbox& box, engine::Rect card) {
@@ -685,13 +722,16 @@ void SdlPlatform::draw_card(const Letterbox& box, engine::Rect card) {
   const Picture* picture = look ? art_->picture(*look, raster) : nullptr;
   if (!picture || picture->frames.empty()) {
     fill(box, card, kCardInk);
-    fill(box, {card.left + kCardBorder, card.top + kCardBorder, card.right - kCardBorder, card.bottom - kCardBorder},
+    fill(box,
+         {card.left + kCardBorder, card.top + kCardBorder, card.right - kCardBorder,
+          card.bottom - kCardBorder},
          kCardPaper);
     return;
   }
   // The card's art as it is at its top and bottom, its plain middle stretched or cut to the text.
   const int slice = std::min(kCardSlice, look->height / 2);
-  const int from_slice = std::min(picture->height / 2, static_cast<int>(std::lround(static_cast<float>(slice) * raster)));
+  const int from_slice =
+      std::min(picture->height / 2, static_cast<int>(std::lround(static_cast<float>(slice) * raster)));
   const int left = box.x_pixel(card.left);
   const int right = box.x_pixel(card.right);
   const int rows[4] = {box.y_pixel(card.top), box.y_pixel(card.top + slice), box.y_pixel(card.bottom - slice),
@@ -710,7 +750,8 @@ void SdlPlatform::draw_button(const Letterbox& box, engine::Rect button, bool pr
   } else {
     fill(box, button, kCardInk);
     fill(box,
-         {button.left + kCardBorder, button.top + kCardBorder, button.right - kCardBorder, button.bottom - kCardBorder},
+         {button.left + kCardBorder, button.top + kCardBorder, button.right - kCardBorder,
+          button.bottom - kCardBorder},
          pressed ? kButtonPressed : kButtonFace);
   }
   draw_text(box, button_text("OK", button.centre().y));

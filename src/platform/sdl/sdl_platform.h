@@ -68,6 +68,8 @@ class Platform {
   virtual void wait_next_frame() = 0;
   // PNG of the last presented frame at the logical 720 x 1280 size.
   virtual bool screenshot(const std::filesystem::path& file) = 0;
+  // As the game ends: the window goes, and a click that rings is let play out.
+  virtual void finish() = 0;
   // Frames actually rendered and presented so far (unchanged frames are skipped).
   virtual long rendered_frames() const = 0;
 };

@@ -146,7 +146,8 @@ int Text::measure(engine::Font role, std::string_view text) {
 std::vector<std::string_view> Text::lines(const engine::DrawOp& op) {
   Face* f = face(op.font);
   if (!f) return {};
-  return engine::break_lines(op.content, op.wrap, [&](std::string_view piece) { return measure(f->role, piece); });
+  return engine::break_lines(op.content, op.wrap,
+                             [&](std::string_view piece) { return measure(f->role, piece); });
 }
 
 SDL_Surface* Text::render_block(const engine::DrawOp& op, TTF_Font* font, float scale) {
