@@ -11,6 +11,7 @@
 #include "app/paths.h"
 #include "app/pseudo_content.h"
 #include "app/storage.h"
+#include "app/store_link.h"
 #include "content/loader.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
@@ -25,6 +26,7 @@
 #include "screens/world.h"
 #ifdef TAMBRIK_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/system_links.h"
 #endif
 
 namespace tambrik::app {
@@ -186,7 +188,9 @@ int run_window(const Options& options, std::unique_ptr<platform::sdl::Platform> 
     return status;
   }
   QuietEvents events;
-  engine::Services services{window->audio(), random, window->messages(), window->links(), analytics, events};
+  const content::Settings& settings = world.content.settings;
+  StoreLinkFallback links(window->links(), "market", settings.store_page, platform::sdl::has_scheme_handler);
+  engine::Services services{window->audio(), random, window->messages(), links, analytics, events};
   engine::Runtime runtime(services, screens::looks());
   screens::add_screens(runtime, world);
   WindowInput input(runtime);

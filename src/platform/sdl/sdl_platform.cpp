@@ -7,6 +7,7 @@
 
 #include "platform/sdl/image_library.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/system_links.h"
 #include "platform/sdl/url_encode.h"
 
 namespace tambrik::platform::sdl {
@@ -843,6 +844,10 @@ void SdlPlatform::show(std::string_view text) {
 void SdlPlatform::open(std::string_view url, std::string_view /*target*/) {
   // Desktop and phone browsers choose their own window; the target has no meaning here.
   const std::string address = encode_query_values(url);
+  if (!safe_to_open(address)) {
+    std::fprintf(stderr, "tambrik: not opening a link that the system would take for an option\n");
+    return;
+  }
   SDL_OpenURL(address.c_str());
 }
 
