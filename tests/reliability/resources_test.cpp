@@ -1,5 +1,12 @@
 // The real binary with its window but without the machine's resources: no sound card (it
 // plays on silently) and no display (one clear line and the failure status).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -80,6 +87,59 @@ TEST(BackKeyClick, IsPlayedBeforeTheGameEnds) {
   }
   EXPECT_GE(silent, 4000u) << "the music did not stop";
   EXPECT_GE(after, 300u) << "no click after the music stopped: the device closed before it played";
+}
+
+// The game closes while its analytics request waits on a server that never answers: the
+// process ends right after its last save, not when the request's 3 s timeout runs out.
+TEST(SlowAnalytics, TheProcessEndsRightAfterTheLastSave) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);  // the system takes the connection; nobody answers
+  socklen_t len = sizeof addr;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+
+  TempFolder work;
+  const fs::path data = work.path() / "data";
+  fs::create_directories(data / "assets");
+  fs::copy(fs::path(TAMBRIK_SOURCE_DIR) / "content", data / "content", fs::copy_options::recursive);
+  fs::create_directory_symlink(fs::path(TAMBRIK_SOURCE_DIR) / "assets" / "art", data / "assets" / "art");
+  fs::create_directory_symlink(fs::path(TAMBRIK_BINARY).parent_path() / "assets" / "fonts",
+                               data / "assets" / "fonts");
+  std::string settings = read_bytes(data / "content" / "settings.toml");
+  const std::string empty = "endpoint = \"\"";
+  ASSERT_NE(settings.find(empty), std::string::npos);
+  settings.replace(settings.find(empty), empty.size(),
+                   "endpoint = \"http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/matomo.php\"");
+  write_bytes(data / "content" / "settings.toml", settings);
+
+  // The language chosen is the last save; the game ends a few frames later.
+  write_bytes(work.path() / "script", "wait 30\ntap english_button\nwait 2\nquit\n");
+  Launch launch{
+      {"--storage", (work.path() / "storage").string(), "--script", (work.path() / "script").string()},
+      {{"SDL_VIDEODRIVER", "dummy"},
+       {"SDL_RENDER_DRIVER", "software"},
+       {"SDL_AUDIODRIVER", "dummy"},
+       {"TAMBRIK_DATA_DIR", data.string()}},
+      false};
+  const pid_t pid = spawn(launch, work.path());
+  int raw = 0;
+  while (::waitpid(pid, &raw, WNOHANG) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const auto ended = std::chrono::system_clock::now();
+  ::close(listener);
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read_bytes(work.path() / "stderr");
+  ASSERT_NE(read_bytes(work.path() / "stdout").find("\"event\":\"analytics\""), std::string::npos)
+      << "no analytics asked for";
+  struct stat saved {};
+  ASSERT_EQ(::stat((work.path() / "storage" / "game").c_str(), &saved), 0);
+  const auto last_save =
+      std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(saved.st_mtim.tv_sec) + std::chrono::nanoseconds(saved.st_mtim.tv_nsec)));
+  // 100 ms where the machine is idle; more room here for a loaded test machine, far below the
+  // 3 s the request would hold it.
+  EXPECT_LT(ended - last_save, std::chrono::milliseconds(600));
 }
 
 struct DisplayCase {

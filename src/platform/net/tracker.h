@@ -27,7 +27,7 @@ class Tracker final : public engine::Analytics {
   ~Tracker() override;
 
   // How long the destructor waits for the worker.
-  static constexpr std::chrono::milliseconds kGoodbyeWait{50};
+  static constexpr std::chrono::milliseconds kGoodbyeWait{20};
 
   void start(std::string_view property_id) override;
   void screen_view(std::string_view name) override;  // queued; never blocks

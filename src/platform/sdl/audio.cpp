@@ -106,6 +106,16 @@ void DeferredAudio::open() {
   if (paused_) device_->pause_music();
 }
 
+DeferredAudio::~DeferredAudio() {
+  if (closing_.joinable()) closing_.join();
+}
+
+void DeferredAudio::close_soon() {
+  if (closing_.joinable()) return;
+  enabled_ = false;  // never opened again
+  if (device_) closing_ = std::thread([device = std::move(device_)]() mutable { device.reset(); });
+}
+
 SdlAudio& DeferredAudio::device() {
   open();
   return *device_;

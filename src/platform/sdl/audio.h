@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform.h"
@@ -76,6 +77,9 @@ class SdlAudio final : public engine::Audio {
 class DeferredAudio final : public engine::Audio {
  public:
   explicit DeferredAudio(bool enabled) : enabled_(enabled) {}
+  ~DeferredAudio();  // waits for close_soon's work
+  DeferredAudio(const DeferredAudio&) = delete;
+  DeferredAudio& operator=(const DeferredAudio&) = delete;
 
   void open();         // the device, now; once
   SdlAudio& device();  // opens it if it is not yet
@@ -83,6 +87,9 @@ class DeferredAudio final : public engine::Audio {
   void let_clicks_ring() {
     if (device_) device_->let_clicks_ring();
   }
+  // As the game ends: the device closes on a worker, since SDL lets its buffer drain first
+  // (two buffers' time), while the rest of the game is taken down. Silent from here on.
+  void close_soon();
 
   void play_click() override;
   void start_music_loop() override;
@@ -95,6 +102,7 @@ class DeferredAudio final : public engine::Audio {
   std::unique_ptr<SdlAudio> device_;
   bool wanted_ = false;  // the game has started the music
   bool paused_ = false;
+  std::thread closing_;
 };
 
 }  // namespace tambrik::platform::sdl

@@ -287,11 +287,12 @@ bool SdlPlatform::open_window(std::string& error) {
 }
 
 SdlPlatform::~SdlPlatform() {
-  audio_.reset();
-  text_.reset();  // textures go before their renderer
+  if (audio_) audio_->close_soon();  // meanwhile the rest goes
+  text_.reset();                     // textures go before their renderer
   art_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  audio_.reset();
   SDL_Quit();
 }
 
@@ -712,7 +713,10 @@ void SdlPlatform::wait_next_frame() {
 
 void SdlPlatform::finish() {
   if (window_) SDL_HideWindow(window_);  // the player sees the game close at once
-  if (audio_) audio_->let_clicks_ring();
+  if (audio_) {
+    audio_->let_clicks_ring();
+    audio_->close_soon();
+  }
 }
 
 // --- message box ---
