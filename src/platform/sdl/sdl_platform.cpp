@@ -767,8 +767,12 @@ void SdlPlatform::draw_message(std::string_view text, bool pressed) {
   draw_frame(box, last_ops_, last_background_);
   SDL_Rect screen{box.left, box.top, box.x_pixel(kScreenWidth) - box.left,
                   box.y_pixel(kScreenHeight) - box.top};
+  // The room is dimmed wherever it shows, the bars beside the screen too.
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, kDim.r, kDim.g, kDim.b, kDim.a);
+  SDL_RenderFillRect(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, &screen);
-  fill(box, {0, 0, kScreenWidth, kScreenHeight}, kDim);
 
   // The text's height decides the card's, so it is laid out first, in logical units.
   const engine::DrawOp words = message_text(text, 0);
