@@ -24,6 +24,7 @@
 #include "platform/net/tracker.h"
 #include "quest/validate.h"
 #include "records/record_files.h"
+#include "screens/fonts.h"
 #include "screens/looks.h"
 #include "screens/screens.h"
 #include "screens/story_presentation.h"

@@ -16,6 +16,7 @@
 #include "platform/sdl/art.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/pacer.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/system_links.h"
 #include "platform/sdl/text.h"
@@ -131,9 +132,8 @@ class SdlPlatform final : public Platform,
   bool in_message_ = false;
   engine::Rect card_;  // the message's card as last drawn, logical
 
-  std::chrono::steady_clock::time_point next_tick_{};
+  PaceState pace_;
   int still_ = 0;             // frames in a row that showed nothing new
-  int owed_ = 0;              // ticks an idle sleep passed whose frames have not run yet
   bool catching_up_ = false;  // this frame's tick is past: the queue's events wait for a later one
   bool plain_sleep_ = false;  // the video driver cannot wait for events
 };

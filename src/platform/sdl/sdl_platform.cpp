@@ -16,10 +16,6 @@ namespace {
 using engine::kScreenHeight;
 using engine::kScreenWidth;
 
-constexpr std::chrono::nanoseconds kFrame{16'666'667};
-// After this many frames with nothing new to show, the loop wakes once per kIdleSleep only.
-constexpr int kStillFrames = 60;
-constexpr std::chrono::milliseconds kIdleSleep{100};
 constexpr int kPreferredWindowHeight = 800;
 // The smallest window the player can make: the narration still 12 pixels tall, the labels 11.
 constexpr int kMinWindowWidth = 288;
@@ -680,35 +676,25 @@ void SdlPlatform::pump(InputSink& input) {
 }
 
 void SdlPlatform::wait_next_frame() {
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point now = Clock::now();
-  // The first frame, or one after a stall (a message, a slow disk): start the ticks afresh
-  // rather than race to catch up. Ticks an idle sleep passed on purpose are owed instead.
-  if (next_tick_ == Clock::time_point{} || (owed_ == 0 && now > next_tick_ + 2 * kFrame)) next_tick_ = now;
-  next_tick_ += kFrame;
-  if (owed_ > 0) {  // a tick the idle sleep passed: its frame runs at once
-    --owed_;
-    return;
-  }
+  const PaceClock::time_point now = PaceClock::now();
+  const Pace pace = next_pace(pace_, now, still_, !plain_sleep_);
+  if (pace.wait == Pace::Wait::none) return;  // a tick the idle sleep passed: its frame runs at once
   catching_up_ = false;
-  if (still_ >= kStillFrames && !plain_sleep_ && now < next_tick_) {
+  if (pace.wait == Pace::Wait::idle) {
     // Nothing has changed on screen for a while: sleep through several ticks unless an event
     // comes (it stays queued). The frames of the ticks passed then run at once, without the
     // event, which the first frame on time takes: the same frames, the same timers, in a
     // tenth of the wake-ups; only a frame no one is watching change runs late.
-    const auto until = next_tick_ + kIdleSleep;
     SDL_WaitEventTimeout(nullptr,
-                         static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
-    now = Clock::now();
-    if (now >= next_tick_) {
+                         static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(pace.until - now).count()));
+    if (idle_woke(pace_, PaceClock::now())) {
       catching_up_ = true;
-      owed_ = static_cast<int>((now - next_tick_) / kFrame);
       return;
     }
   }
   // A plain sleep: events wait in SDL's queue until the tick, where the game would take them
   // anyway; waking for each one only cost CPU, about as much again as a whole idle frame.
-  std::this_thread::sleep_until(next_tick_);
+  std::this_thread::sleep_until(pace_.next_tick);
 }
 
 void SdlPlatform::finish() {

@@ -71,13 +71,13 @@ Text::~Text() {
 }
 
 std::unique_ptr<Text> Text::open(const std::filesystem::path& folder,
-                                 std::span<const screens::FontSpec> fonts, std::string& error) {
+                                 std::span<const engine::FontSpec> fonts, std::string& error) {
   if (TTF_Init() != 0) {
     error = std::string("Cannot start the font library: ") + TTF_GetError();
     return nullptr;
   }
   std::unique_ptr<Text> text(new Text());  // from here its destructor balances TTF_Init
-  for (const screens::FontSpec& wanted : fonts) {
+  for (const engine::FontSpec& wanted : fonts) {
     const std::filesystem::path file = folder / wanted.file;
     Face face{wanted.role, wanted.size, file.string(), nullptr};
     std::error_code missing;

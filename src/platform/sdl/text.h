@@ -19,7 +19,7 @@
 
 #include "engine/draw_list.h"
 #include "platform/sdl/texture_cache.h"
-#include "screens/fonts.h"
+#include "engine/font_spec.h"
 
 namespace tambrik::platform::sdl {
 
@@ -29,7 +29,7 @@ class Text {
   // package that installs it) when one cannot be opened.
   // Needs no window, so a missing font stops start-up before one appears.
   static std::unique_ptr<Text> open(const std::filesystem::path& folder,
-                                    std::span<const screens::FontSpec> fonts, std::string& error);
+                                    std::span<const engine::FontSpec> fonts, std::string& error);
   // Opens each font at `scale` too and shapes and draws a few words with it: a font's first
   // words cost several times what later ones do. Needs no renderer.
   void warm_up(float scale);
