@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/keyboard.h"
 #include "app/paths.h"
 #include "app/pseudo_content.h"
 #include "app/storage.h"
@@ -18,6 +19,7 @@
 #include "platform/headless/recorder.h"
 #include "platform/headless/script.h"
 #include "platform/net/tracker.h"
+#include "platform/speech/speech_dispatcher.h"
 #include "quest/validate.h"
 #include "records/record_files.h"
 #include "screens/looks.h"
@@ -98,43 +100,48 @@ int run_scripted(const Options& options, screens::World& world, engine::Random& 
   engine::Runtime* runtime_ptr = nullptr;
   Recorder log(
       std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, backend.audio, backend.analytics);
-  engine::Services services{log, random, log, log, log, log};
+  // A script's speech is printed, never spoken, like its messages.
+  Access access(log, log, world, options.speak);
+  engine::Services services{log, random, access.messages(), log, log, log};
   engine::Runtime runtime(services, screens::looks());
   runtime_ptr = &runtime;
+  access.attach(runtime);
   screens::add_screens(runtime, world);
   runtime.start("menu");
   backend.frame(runtime);
-  if (backend.note) log.show(*backend.note);
+  if (backend.note) access.messages().show(*backend.note);
   platform::headless::FrameDriver driver{[&] { backend.frame(runtime); }, backend.screenshot};
-  const int status = platform::headless::run_script(*script, runtime, world.game, log, driver, std::cerr);
+  const platform::headless::Keyboard keyboard{&access.keys(), &access.focus()};
+  const int status =
+      platform::headless::run_script(*script, runtime, world.game, log, driver, keyboard, std::cerr);
   runtime.end_game();
   return status;
 }
 
 #ifdef TAMBRIK_WITH_SDL
-// Touches and keys from the window, handed to the runtime.
+// Touches and keys from the window, handed to the runtime and the game's keyboard.
 class WindowInput final : public platform::sdl::InputSink {
  public:
-  explicit WindowInput(engine::Runtime& runtime) : runtime_(runtime) {}
+  WindowInput(engine::Runtime& runtime, engine::KeyInput& keys) : runtime_(runtime), keys_(keys) {}
   void press(engine::Point at) override { runtime_.press(at); }
   void release(engine::Point at) override { runtime_.release(at); }
-  void back_key() override { runtime_.back_key(); }
+  void back_key() override { keys_.key_down(engine::Key::back); }
   void answer_key(int k) override {
-    // Keys 1 to 3 tap the answers of the story and the custom quest, where they are.
-    for (const char* name : {"button", "button_custom"}) {
-      std::string object = std::string(name).insert(6, std::to_string(k));
-      if (engine::Object* button = runtime_.find(object)) {
-        const engine::Point at = button->area().centre();
-        runtime_.press(at);
-        runtime_.release(at);
-        return;
-      }
+    constexpr engine::Key kAnswers[] = {engine::Key::answer1, engine::Key::answer2, engine::Key::answer3};
+    if (k >= 1 && k <= 3) keys_.key_down(kAnswers[k - 1]);
+  }
+  void focus_key(engine::Key key, bool down) override {
+    if (down) {
+      keys_.key_down(key);
+    } else {
+      keys_.key_up(key);
     }
   }
   void quit() override { runtime_.end_game(); }
 
  private:
   engine::Runtime& runtime_;
+  engine::KeyInput& keys_;
 };
 
 // While a script runs, the window shows the game but the player's input is ignored.
@@ -184,17 +191,20 @@ int run_window(const Options& options, std::unique_ptr<platform::sdl::Platform> 
     return run_scripted(options, world, random, backend);
   }
   QuietEvents events;
-  engine::Services services{window->audio(), random, window->messages(), window->links(), analytics, events};
+  std::unique_ptr<engine::Speech> speech = platform::speech::open_speech_dispatcher();
+  Access access(*speech, window->messages(), world, options.speak);
+  engine::Services services{window->audio(), random, access.messages(), window->links(), analytics, events};
   engine::Runtime runtime(services, screens::looks());
+  access.attach(runtime);
   screens::add_screens(runtime, world);
-  WindowInput input(runtime);
+  WindowInput input(runtime, access.keys());
   runtime.start("menu");
   while (!runtime.ended()) {
     window->pump(input);
     if (runtime.ended()) break;
     window->renderer().present(runtime.finish_frame());
     // Over the first frame, so that the player sees the game behind it.
-    if (note) window->messages().show(*std::exchange(note, std::nullopt));
+    if (note) access.messages().show(*std::exchange(note, std::nullopt));
     window->wait_next_frame();
   }
   return kExitOk;

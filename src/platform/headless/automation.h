@@ -8,6 +8,8 @@
 #include <istream>
 #include <string>
 
+#include "engine/focus.h"
+#include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/headless/recorder.h"
 #include "story/game_state.h"
@@ -20,6 +22,12 @@ struct FrameDriver {
   std::function<bool(const std::filesystem::path&)> screenshot;  // null: not available
 };
 
+// The keyboard of a run: where `key` commands go, and whose focus `dump` shows.
+struct Keyboard {
+  engine::KeyInput* keys = nullptr;      // null: a `key` command is an error
+  const engine::Focus* focus = nullptr;  // null: no object is focused
+};
+
 // Exit statuses of a script run.
 inline constexpr int kScriptOk = 0;
 inline constexpr int kScriptError = 3;
@@ -27,9 +35,10 @@ inline constexpr int kScriptError = 3;
 // Reads commands from `script` until its end, `quit` or the game's end.
 // Errors go to `errors` as "line N: reason"; the result is the exit status.
 int run_script(std::istream& script, engine::Runtime& runtime, const story::Game& game, Recorder& log,
-               const FrameDriver& driver, std::ostream& errors);
+               const FrameDriver& driver, const Keyboard& keyboard, std::ostream& errors);
 
-// The `dump` line's members (without the frame and event).
-std::string dump_fields(const engine::Runtime& runtime, const story::Game& game);
+// The `dump` line's members (without the frame and event); `focused` is marked "focused":true.
+std::string dump_fields(const engine::Runtime& runtime, const story::Game& game,
+                        const engine::Object* focused = nullptr);
 
 }  // namespace tambrik::platform::headless

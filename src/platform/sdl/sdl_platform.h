@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "engine/keys.h"
 #include "engine/look.h"
 #include "engine/platform.h"
 #include "screens/fonts.h"
@@ -25,6 +26,8 @@ class InputSink {
   virtual void release(engine::Point at) = 0;
   virtual void back_key() = 0;         // Escape, the Android back key
   virtual void answer_key(int k) = 0;  // keys 1, 2, 3: a tap on answer k, where there is one
+  // Tab, Shift+Tab, the arrows, Return, space and V, going down and coming up.
+  virtual void focus_key(engine::Key /*key*/, bool /*down*/) {}
   virtual void quit() = 0;             // the window was closed
 };
 
