@@ -11,8 +11,11 @@ void SelfVoicing::say(std::string_view text) {
 
 void SelfVoicing::toggle(const Focus& focus) {
   on_ = !on_;
-  speech_.silence();
-  if (on_) page_shown(focus.page(), focus.focused_label());
+  if (on_) {
+    page_shown(focus.page(), focus.focused_label());
+  } else {
+    speech_.silence();
+  }
 }
 
 void SelfVoicing::page_shown(std::string_view page, std::string_view focused_label) {
