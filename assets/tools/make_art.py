@@ -479,9 +479,9 @@ def look_focus_ring(name):
     rng = random.Random(71 + list(FOCUS_RINGS).index(name))
     m, out_by = FOCUS_MARGIN, 6
     ring = wobbly_rect(m + tx - out_by, m + ty - out_by, tw + 2 * out_by, th + 2 * out_by, radius + out_by, rng, 1.0)
-    body = (path(ring, fill="none", stroke=GLOW, stroke_width=9, opacity=0.45) +
-            path(ring, fill="none", stroke=INK, stroke_width=6, stroke_linejoin="round") +
-            path(ring, fill="none", stroke=TEAL, stroke_width=3, stroke_linejoin="round"))
+    body = (path(ring, fill="none", stroke=GLOW, stroke_width=11, opacity=0.6) +
+            path(ring, fill="none", stroke=INK, stroke_width=7, stroke_linejoin="round") +
+            path(ring, fill="none", stroke=TEAL, stroke_width=4, stroke_linejoin="round"))
     return document(w + 2 * m, h + 2 * m, body)
 
 

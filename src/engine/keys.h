@@ -34,6 +34,8 @@ constexpr bool key_presses(Key key) {
 // The key a script names: Tab, shift+Tab, Up, Down, Left, Right, Return, space, 1, 2, 3,
 // Escape, v. Nothing for any other name.
 std::optional<Key> key_named(std::string_view name);
+// The first of the names key_named takes for `key`.
+std::string_view key_name(Key key);
 
 // Where a backend hands its keys. A key's release matters only to Return and space.
 class KeyInput {
