@@ -11,20 +11,25 @@
 #include "app/keyboard.h"
 #include "app/paths.h"
 #include "app/pseudo_content.h"
+#include "app/state_json.h"
 #include "app/storage.h"
+#include "app/store_link.h"
 #include "content/loader.h"
+#include "engine/frame_loop.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
 #include "platform/headless/automation.h"
+#include "platform/headless/null_backend.h"
 #include "platform/headless/recorder.h"
 #include "platform/headless/script.h"
 #include "platform/net/tracker.h"
 #include "platform/speech/speech_dispatcher.h"
 #include "quest/validate.h"
 #include "records/record_files.h"
+#include "screens/fonts.h"
 #include "screens/looks.h"
+#include "screens/screens.h"
 #include "screens/story_presentation.h"
-#include "screens/world.h"
 #ifdef TAMBRIK_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -34,13 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::headless::Recorder;
-
-// Runtime events when nothing watches them.
-class QuietEvents final : public engine::RuntimeEvents {
- public:
-  void screen_entered(std::string_view) override {}
-  void game_ended() override {}
-};
 
 struct Loaded {
   content::Content content;
@@ -76,53 +74,10 @@ std::istream* open_script(const Options& options, std::ifstream& file, std::stri
   return file ? &file : nullptr;
 }
 
-// What a backend adds to a scripted run: the window's audio and analytics, how one
-// frame runs, and screenshots where there is a window.
-struct ScriptBackend {
-  std::optional<std::string> note;  // shown once after the first frame
-  engine::Audio* audio = nullptr;
-  engine::Analytics* analytics = nullptr;
-  std::function<void(engine::Runtime&)> frame = [](engine::Runtime& rt) { rt.finish_frame(); };
-  std::function<bool(const fs::path&)> screenshot;
-};
-
-// Runs the script of the options with every effect recorded as a JSON line.
-int run_scripted(const Options& options, screens::World& world, engine::Random& random,
-                 const ScriptBackend& backend) {
-  std::ifstream file;
-  std::string why;
-  std::istream* script = open_script(options, file, why);
-  if (!script) {
-    std::cerr << "tambrik: cannot read the script " << platform::headless::shown(*options.script) << ": "
-              << why << '\n';
-    return platform::headless::kScriptError;
-  }
-  engine::Runtime* runtime_ptr = nullptr;
-  Recorder log(
-      std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, backend.audio, backend.analytics);
-  // A script's speech is printed, never spoken, like its messages.
-  Access access(log, log, world, options.speak);
-  engine::Services services{log, random, access.messages(), log, log, log};
-  engine::Runtime runtime(services, screens::looks());
-  runtime_ptr = &runtime;
-  access.attach(runtime);
-  screens::add_screens(runtime, world);
-  runtime.start("menu");
-  backend.frame(runtime);
-  if (backend.note) access.messages().show(*backend.note);
-  platform::headless::FrameDriver driver{[&] { backend.frame(runtime); }, backend.screenshot};
-  const platform::headless::Keyboard keyboard{&access.keys(), &access.focus()};
-  const int status =
-      platform::headless::run_script(*script, runtime, world.game, log, driver, keyboard, std::cerr);
-  runtime.end_game();
-  return status;
-}
-
-#ifdef TAMBRIK_WITH_SDL
-// Touches and keys from the window, handed to the runtime and the game's keyboard.
-class WindowInput final : public platform::sdl::InputSink {
+// The player's touches and keys, handed to the runtime and the game's keyboard.
+class PlayerInput final : public engine::InputSink {
  public:
-  WindowInput(engine::Runtime& runtime, engine::KeyInput& keys) : runtime_(runtime), keys_(keys) {}
+  PlayerInput(engine::Runtime& runtime, engine::KeyInput& keys) : runtime_(runtime), keys_(keys) {}
   void press(engine::Point at) override { runtime_.press(at); }
   void release(engine::Point at) override { runtime_.release(at); }
   void back_key() override { keys_.key_down(engine::Key::back); }
@@ -144,10 +99,10 @@ class WindowInput final : public platform::sdl::InputSink {
   engine::KeyInput& keys_;
 };
 
-// While a script runs, the window shows the game but the player's input is ignored.
-class IgnoredInput final : public platform::sdl::InputSink {
+// While a script plays, a window shows the game but the player's input is ignored.
+class ScriptedInput final : public engine::InputSink {
  public:
-  explicit IgnoredInput(engine::Runtime& runtime) : runtime_(runtime) {}
+  explicit ScriptedInput(engine::Runtime& runtime) : runtime_(runtime) {}
   void press(engine::Point) override {}
   void release(engine::Point) override {}
   void back_key() override {}
@@ -158,6 +113,71 @@ class IgnoredInput final : public platform::sdl::InputSink {
   engine::Runtime& runtime_;
 };
 
+// Runtime events when nothing watches them.
+class QuietEvents final : public engine::RuntimeEvents {
+ public:
+  void screen_entered(std::string_view) override {}
+  void game_ended() override {}
+};
+
+// Plays the game on `backend`: from the script of the options when there is one (and always
+// without a window), every effect then recorded as a JSON line; else from the player's input.
+// `analytics` may be null only for a scripted run. `note` is shown over the first frame.
+int play(const Options& options, engine::Backend& backend, engine::Analytics* analytics, screens::World& world,
+         engine::Random& random, std::optional<std::string> note) {
+  const bool scripted = options.headless || options.script;
+  std::ifstream file;
+  std::istream* script = nullptr;
+  if (scripted) {
+    std::string why;
+    script = open_script(options, file, why);
+    if (!script) {
+      std::cerr << "tambrik: cannot read the script " << platform::headless::shown(*options.script) << ": "
+                << why << '\n';
+      return platform::headless::kScriptError;
+    }
+  }
+  engine::Runtime* runtime_ptr = nullptr;
+  Recorder log(
+      std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &backend.audio(), analytics);
+  QuietEvents quiet;
+  const content::Settings& settings = world.content.settings;
+  StoreLinkFallback links(backend.links(), "market", settings.store_page,
+                          [&backend](std::string_view scheme) { return backend.handles_scheme(scheme); });
+  // A script's speech is printed, never spoken, like its messages.
+  std::unique_ptr<engine::Speech> voice = scripted ? nullptr : platform::speech::open_speech_dispatcher();
+  Access access(voice ? *voice : static_cast<engine::Speech&>(log),
+                scripted ? static_cast<engine::MessageBox&>(log) : backend.messages(), world, options.speak);
+  const engine::Services services =
+      scripted ? engine::Services{log, random, access.messages(), log, log, log}
+               : engine::Services{backend.audio(), random, access.messages(), links, *analytics, quiet};
+  engine::Runtime runtime(services, screens::looks());
+  runtime_ptr = &runtime;
+  access.attach(runtime);
+  screens::add_screens(runtime, world);
+  PlayerInput player(runtime, access.keys());
+  ScriptedInput ignored(runtime);
+  engine::InputSink& input = scripted ? static_cast<engine::InputSink&>(ignored) : player;
+  runtime.start("menu");
+  engine::play_frame(backend, runtime, input);
+  // Over the first frame, so that the player sees the game behind it.
+  if (note) services.messages.show(*note);
+  if (!scripted) {
+    engine::play(backend, runtime, input);
+    backend.finish();
+    return kExitOk;
+  }
+  platform::headless::FrameDriver driver{[&] { engine::play_frame(backend, runtime, input); }, nullptr};
+  if (backend.shows_frames()) driver.screenshot = [&](const fs::path& png) { return backend.screenshot(png); };
+  const platform::headless::Keyboard keyboard{&access.keys(), &access.focus()};
+  const int status = platform::headless::run_script(
+      *script, runtime, [&] { return state_json(world.game); }, log, driver, keyboard, std::cerr);
+  runtime.end_game();
+  backend.finish();
+  return status;
+}
+
+#ifdef TAMBRIK_WITH_SDL
 // Connects to the display with the first frame's pictures under way; no window yet.
 std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, const fs::path& data,
                                                         const fs::path& storage,
@@ -171,43 +191,6 @@ std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, 
   // A storage folder given on the command line keeps everything of the run inside it.
   sdl_options.kept_art = options.storage ? storage / "cache" : platform::sdl::user_cache_folder();
   return platform::sdl::Platform::connect(sdl_options, error);
-}
-
-int run_window(const Options& options, std::unique_ptr<platform::sdl::Platform> window, screens::World& world,
-               engine::Random& random, std::optional<std::string> note) {
-  platform::net::Tracker analytics(world.content.settings.analytics_endpoint);
-  if (options.script) {
-    ScriptBackend backend;
-    backend.note = std::move(note);
-    backend.audio = &window->audio();
-    backend.analytics = &analytics;
-    backend.frame = [&window](engine::Runtime& runtime) {
-      IgnoredInput input(runtime);
-      window->pump(input);
-      window->renderer().present(runtime.finish_frame());
-      window->wait_next_frame();
-    };
-    backend.screenshot = [&window](const fs::path& png) { return window->screenshot(png); };
-    return run_scripted(options, world, random, backend);
-  }
-  QuietEvents events;
-  std::unique_ptr<engine::Speech> speech = platform::speech::open_speech_dispatcher();
-  Access access(*speech, window->messages(), world, options.speak);
-  engine::Services services{window->audio(), random, access.messages(), window->links(), analytics, events};
-  engine::Runtime runtime(services, screens::looks());
-  access.attach(runtime);
-  screens::add_screens(runtime, world);
-  WindowInput input(runtime, access.keys());
-  runtime.start("menu");
-  while (!runtime.ended()) {
-    window->pump(input);
-    if (runtime.ended()) break;
-    window->renderer().present(runtime.finish_frame());
-    // Over the first frame, so that the player sees the game behind it.
-    if (note) access.messages().show(*std::exchange(note, std::nullopt));
-    window->wait_next_frame();
-  }
-  return kExitOk;
 }
 #endif
 
@@ -253,12 +236,12 @@ int run_game(const Options& options, const fs::path& data) {
       std::cerr << "tambrik: " << window_error << '\n';
       return kExitFailure;
     }
-    return run_window(options, std::move(window), world, random, std::move(note));
+    platform::net::Tracker analytics(world.content.settings.analytics_endpoint);
+    return play(options, *window, &analytics, world, random, std::move(note));
   }
 #endif
-  ScriptBackend backend;
-  backend.note = std::move(note);
-  return run_scripted(options, world, random, backend);
+  platform::headless::NullBackend backend;
+  return play(options, backend, nullptr, world, random, std::move(note));
 }
 
 }  // namespace tambrik::app

@@ -62,7 +62,7 @@ std::string Focus::label(const Object& object, const DrawList& draw) {
     if (!out.empty()) out += ' ';
     out += op.content;
   }
-  if (out.empty() && object.number != 0) out = std::to_string(object.number);
+  if (out.empty()) out = object.unlabelled_name();
   return out;
 }
 

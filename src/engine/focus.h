@@ -57,7 +57,7 @@ class Focus final : public FrameOverlay {
   // each from the left.
   static std::vector<Object*> order(const Runtime& rt);
   // An object's name as the draw list gives it: the texts that label it, joined by a space;
-  // its number when nothing labels it (an unreached ending's tile), else empty.
+  // its unlabelled name when nothing labels it (an unreached ending's tile: its number).
   static std::string label(const Object& object, const DrawList& draw);
   // The texts of the draw list that label no object: the narration and the like.
   static std::string page_text(const DrawList& draw);

@@ -1,5 +1,8 @@
 #include "screens/common.h"
 
+#include "controls/ending_tile.h"
+#include "screens/screens.h"
+
 namespace tambrik::screens {
 
 engine::ObjectFactory action_button(std::string screen, std::string name, controls::LookFamily family,
@@ -16,8 +19,9 @@ void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name
 
 void tile_number(engine::Runtime& rt, engine::DrawList& draw, int n, engine::Point at) {
   for (const engine::Object* o : rt.objects()) {
-    if (o->name() == "ending_tile" && o->number == n) {
-      draw.label(*o, number_text(n), at.x, at.y, kNumberWrap);
+    const auto* tile = dynamic_cast<const controls::EndingTile*>(o);
+    if (tile && tile->ending() == n) {
+      draw.label(*tile, number_text(n), at.x, at.y, kNumberWrap);
       return;
     }
   }

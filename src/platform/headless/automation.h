@@ -12,7 +12,6 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "platform/headless/recorder.h"
-#include "story/game_state.h"
 
 namespace tambrik::platform::headless {
 
@@ -21,6 +20,9 @@ struct FrameDriver {
   std::function<void()> run_frame;  // timers, draw, present (and pacing, with a window)
   std::function<bool(const std::filesystem::path&)> screenshot;  // null: not available
 };
+
+// The shared values as one JSON object, for `dump`: the app knows them, this does not.
+using StateDump = std::function<std::string()>;
 
 // The keyboard of a run: where `key` commands go, and whose focus `dump` shows.
 struct Keyboard {
@@ -34,11 +36,11 @@ inline constexpr int kScriptError = 3;
 
 // Reads commands from `script` until its end, `quit` or the game's end.
 // Errors go to `errors` as "line N: reason"; the result is the exit status.
-int run_script(std::istream& script, engine::Runtime& runtime, const story::Game& game, Recorder& log,
+int run_script(std::istream& script, engine::Runtime& runtime, const StateDump& state, Recorder& log,
                const FrameDriver& driver, const Keyboard& keyboard, std::ostream& errors);
 
 // The `dump` line's members (without the frame and event); `focused` is marked "focused":true.
-std::string dump_fields(const engine::Runtime& runtime, const story::Game& game,
+std::string dump_fields(const engine::Runtime& runtime, const StateDump& state,
                         const engine::Object* focused = nullptr);
 
 }  // namespace tambrik::platform::headless
