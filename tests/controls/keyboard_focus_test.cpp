@@ -9,6 +9,7 @@
 #include "engine/runtime.h"
 #include "engine/speech.h"
 #include "fake_services.h"
+#include "logging_button.h"
 
 namespace tambrik {
 namespace {
@@ -22,31 +23,7 @@ constexpr std::array kLooks = {
     Look{"ring", 120, 70, 60, 35},
 };
 
-// A button that logs its action and draws its name as its label.
-class Labelled final : public controls::PushButton {
- public:
-  Labelled(std::string name, std::vector<std::string>& log, bool accept, std::string go_to)
-      : PushButton(std::move(name), controls::kMenuButton),
-        log_(log),
-        accept_(accept),
-        go_to_(std::move(go_to)) {}
-  void on_draw(engine::Runtime& rt, engine::DrawList& draw) override {
-    PushButton::on_draw(rt, draw);
-    draw.label(*this, name(), pos.x, pos.y, engine::kNoWrap);
-  }
-
- protected:
-  bool press_accepted(engine::Runtime&) const override { return accept_; }
-  void act(engine::Runtime& rt) override {
-    log_.push_back("act " + name());
-    if (!go_to_.empty()) rt.go_to(go_to_);
-  }
-
- private:
-  std::vector<std::string>& log_;
-  bool accept_;
-  std::string go_to_;
-};
+using Labelled = testing::LoggingButton;
 
 // Draws the page's own text, which the test changes as a story moves on.
 class Page final : public engine::Object {
