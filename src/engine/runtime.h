@@ -88,6 +88,15 @@ class Runtime {
   const DrawList& last_draw() const { return draw_; }
   std::vector<Object*> objects() const;       // live objects in drawing order
   Object* find(std::string_view name) const;  // first live object of that name
+  // The first live object, in the order they were added, that `accept` takes; nullptr when
+  // none. Allocates nothing, so a screen may ask it every frame.
+  template <class Accept>
+  Object* find_if(Accept accept) const {
+    for (const auto& o : objects_) {
+      if (!o->removed_ && accept(static_cast<const Object&>(*o))) return o.get();
+    }
+    return nullptr;
+  }
   Object* object_at(Point at) const;          // topmost object that takes touch there
 
  private:

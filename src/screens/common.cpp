@@ -18,14 +18,15 @@ void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name
 }
 
 void tile_number(engine::Runtime& rt, engine::DrawList& draw, int n, engine::Point at) {
-  for (const engine::Object* o : rt.objects()) {
-    const auto* tile = dynamic_cast<const controls::EndingTile*>(o);
-    if (tile && tile->ending() == n) {
-      draw.label(*tile, number_text(n), at.x, at.y, kNumberWrap);
-      return;
-    }
+  const engine::Object* tile = rt.find_if([n](const engine::Object& o) {
+    const auto* t = dynamic_cast<const controls::EndingTile*>(&o);
+    return t && t->ending() == n;
+  });
+  if (tile) {
+    draw.label(*tile, number_text(n), at.x, at.y, kNumberWrap);
+  } else {
+    draw.text(number_text(n), at.x, at.y, kNumberWrap);
   }
-  draw.text(number_text(n), at.x, at.y, kNumberWrap);
 }
 
 int animation_frame(const engine::Runtime& rt, const engine::Look& look) {
