@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 #include <unordered_map>
@@ -36,6 +38,39 @@ std::string_view unquote(std::string_view raw) {
   return raw;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build's libc++ has no floating-point from_chars or to_chars: strtod and
+// printf instead, which the page's "C" locale keeps from reading commas. Only what
+// from_chars takes is taken: no '+', no hexadecimal.
+std::from_chars_result from_chars(const char* first, const char* last, double& value) {
+  const std::string_view text(first, static_cast<std::size_t>(last - first));
+  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  if (digits.empty() || digits.front() == '+' || digits.front() == ' ' || digits.starts_with("0x") ||
+      digits.starts_with("0X")) {
+    return {first, std::errc::invalid_argument};
+  }
+  const std::string copy(text);
+  char* end = nullptr;
+  value = std::strtod(copy.c_str(), &end);
+  if (end == copy.c_str()) return {first, std::errc::invalid_argument};
+  return {first + (end - copy.c_str()), std::errc()};
+}
+
+// The shortest form that reads back as the same value, as to_chars writes it.
+std::to_chars_result to_chars(char* first, char* last, double value) {
+  int length = 0;
+  for (int precision = 1; precision <= 17; ++precision) {
+    length = std::snprintf(first, static_cast<std::size_t>(last - first), "%.*g", precision, value);
+    if (length < 0 || length >= last - first) return {last, std::errc::value_too_large};
+    if (std::strtod(first, nullptr) == value || std::isnan(value)) break;
+  }
+  return {first + length, std::errc()};
+}
+#else
+using std::from_chars;
+using std::to_chars;
+#endif
+
 }  // namespace
 
 std::optional<double> parse_number(std::string_view raw) {
@@ -43,7 +78,7 @@ std::optional<double> parse_number(std::string_view raw) {
   if (value.empty()) return std::nullopt;
   double number = 0;
   const char* end = value.data() + value.size();
-  const auto [ptr, ec] = std::from_chars(value.data(), end, number);
+  const auto [ptr, ec] = from_chars(value.data(), end, number);
   if (ec != std::errc() || ptr != end) return std::nullopt;
   return number;
 }
@@ -56,7 +91,7 @@ std::string format_number(double value) {
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < kExactWhole) {
     r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
   } else {
-    r = std::to_chars(buf, buf + sizeof buf, value);
+    r = to_chars(buf, buf + sizeof buf, value);
   }
   return std::string(buf, r.ptr);
 }
