@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "records/operations.h"
+#include "records/record_files.h"
+
 namespace tambrik::app {
 namespace fs = std::filesystem;
 
@@ -18,6 +21,12 @@ bool holds_data(const fs::path& folder) {
 const char* env(const char* name) {
   const char* value = std::getenv(name);
   return value && *value ? value : nullptr;
+}
+
+// The base-directory convention ignores a relative value.
+const char* absolute_env(const char* name) {
+  const char* value = env(name);
+  return value && *value == '/' ? value : nullptr;
 }
 
 }  // namespace
@@ -35,12 +44,17 @@ fs::path find_data_folder(const char* argv0) {
 }
 
 fs::path default_storage_folder() {
-  if (const char* xdg = env("XDG_DATA_HOME")) return fs::path(xdg) / "tambrik" / "tambrik";
-  if (const char* home = env("HOME")) return fs::path(home) / ".local" / "share" / "tambrik" / "tambrik";
-  return fs::path(".tambrik");
+  if (const char* xdg = absolute_env("XDG_DATA_HOME")) return fs::path(xdg) / "tambrik" / "tambrik";
+  if (const char* home = absolute_env("HOME"))
+    return fs::path(home) / ".local" / "share" / "tambrik" / "tambrik";
+  return {};
 }
 
 std::optional<std::string> prepare_storage(const fs::path& folder) {
+  if (folder.empty()) {
+    return std::string(
+        "tambrik: no folder for the records: neither XDG_DATA_HOME nor HOME is an absolute path");
+  }
   std::error_code ec;
   if (!fs::exists(folder, ec)) {
     fs::create_directories(folder, ec);
@@ -52,6 +66,11 @@ std::optional<std::string> prepare_storage(const fs::path& folder) {
   }
   if (::access(folder.c_str(), R_OK | X_OK) != 0) {
     return "tambrik: the storage folder " + folder.string() + " cannot be read";
+  }
+  for (const char* file : {records::kSettingsFile, records::kEndingsFile}) {
+    if (!records::save_names_fit(folder, file)) {
+      return "tambrik: the storage folder " + folder.string() + " is too long a path to save in";
+    }
   }
   return std::nullopt;
 }

@@ -6,14 +6,17 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/paths.h"
 #include "app/pseudo_content.h"
+#include "app/storage.h"
 #include "content/loader.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
 #include "platform/headless/automation.h"
 #include "platform/headless/recorder.h"
+#include "platform/headless/script.h"
 #include "platform/net/tracker.h"
 #include "quest/validate.h"
 #include "records/record_files.h"
@@ -57,27 +60,24 @@ Loaded checked(content::LoadResult result) {
   return {std::move(result.content), result.faults.empty()};
 }
 
-fs::path storage_folder(const Options& options) {
-  if (options.storage) return *options.storage;
-#ifdef TAMBRIK_WITH_SDL
-  if (!options.headless) {
-    fs::path folder = platform::sdl::user_data_folder();
-    if (!folder.empty()) return folder;
-  }
-#endif
-  return default_storage_folder();
-}
-
 // Opens the script named by the options; standard input for "-" or when none is named.
-std::istream* open_script(const Options& options, std::ifstream& file) {
+// Nothing, with the reason in `why`, when it names no readable file.
+std::istream* open_script(const Options& options, std::ifstream& file, std::string& why) {
   if (!options.script || *options.script == "-") return &std::cin;
+  std::error_code ec;
+  if (fs::is_directory(*options.script, ec)) {
+    why = "it is a folder";
+    return nullptr;
+  }
   file.open(*options.script);
+  if (!file) why = "no such file, or no right to read it";
   return file ? &file : nullptr;
 }
 
 // What a backend adds to a scripted run: the window's audio and analytics, how one
 // frame runs, and screenshots where there is a window.
 struct ScriptBackend {
+  std::optional<std::string> note;  // shown once after the first frame
   engine::Audio* audio = nullptr;
   engine::Analytics* analytics = nullptr;
   std::function<void(engine::Runtime&)> frame = [](engine::Runtime& rt) { rt.finish_frame(); };
@@ -88,10 +88,12 @@ struct ScriptBackend {
 int run_scripted(const Options& options, screens::World& world, engine::Random& random,
                  const ScriptBackend& backend) {
   std::ifstream file;
-  std::istream* script = open_script(options, file);
+  std::string why;
+  std::istream* script = open_script(options, file, why);
   if (!script) {
-    std::cerr << "tambrik: cannot read the script " << *options.script << '\n';
-    return kExitFailure;
+    std::cerr << "tambrik: cannot read the script " << platform::headless::shown(*options.script) << ": "
+              << why << '\n';
+    return platform::headless::kScriptError;
   }
   engine::Runtime* runtime_ptr = nullptr;
   Recorder log(
@@ -102,6 +104,7 @@ int run_scripted(const Options& options, screens::World& world, engine::Random& 
   screens::add_screens(runtime, world);
   runtime.start("menu");
   backend.frame(runtime);
+  if (backend.note) log.show(*backend.note);
   platform::headless::FrameDriver driver{[&] { backend.frame(runtime); }, backend.screenshot};
   const int status = platform::headless::run_script(*script, runtime, world.game, log, driver, std::cerr);
   runtime.end_game();
@@ -163,10 +166,11 @@ std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, 
 }
 
 int run_window(const Options& options, std::unique_ptr<platform::sdl::Platform> window, screens::World& world,
-               engine::Random& random) {
+               engine::Random& random, std::optional<std::string> note) {
   platform::net::Tracker analytics(world.content.settings.analytics_endpoint);
   if (options.script) {
     ScriptBackend backend;
+    backend.note = std::move(note);
     backend.audio = &window->audio();
     backend.analytics = &analytics;
     backend.frame = [&window](engine::Runtime& runtime) {
@@ -188,6 +192,8 @@ int run_window(const Options& options, std::unique_ptr<platform::sdl::Platform> 
     window->pump(input);
     if (runtime.ended()) break;
     window->renderer().present(runtime.finish_frame());
+    // Over the first frame, so that the player sees the game behind it.
+    if (note) window->messages().show(*std::exchange(note, std::nullopt));
     window->wait_next_frame();
   }
   return kExitOk;
@@ -212,24 +218,23 @@ int check_content(const fs::path& data, std::ostream& out, std::ostream& err) {
 int run_game(const Options& options, const fs::path& data) {
   // The content is read on a worker while SDL connects to the display, which takes longer.
   std::future<content::LoadResult> loading = std::async(std::launch::async, load_sound, data);
-  const fs::path storage = storage_folder(options);
-  const std::optional<std::string> storage_error = prepare_storage(storage);
-  std::unique_ptr<records::RecordFiles> records;
-  if (!storage_error) records = records::make_folder_records(storage);
+  Storage storage = open_storage(options);
 #ifdef TAMBRIK_WITH_SDL
   std::unique_ptr<platform::sdl::Platform> window;
   std::string window_error;
-  if (!options.headless && records) window = connect_window(options, data, storage, *records, window_error);
+  if (!options.headless)
+    window = connect_window(options, data, storage.folder, *storage.records, window_error);
 #endif
   // Faults are said in the order of their causes: the content, the records, the display.
   Loaded loaded = checked(loading.get());
   if (!loaded.ok) return kExitFailure;
-  if (storage_error) {
-    std::cerr << *storage_error << '\n';
-    return kExitFailure;
+  std::optional<std::string> note;
+  if (storage.problem) {
+    std::cerr << *storage.problem << "; progress will not be saved\n";
+    note = storage_note(loaded.content, storage.folder);
   }
   if (options.pseudo) pseudo_localise_content(loaded.content);
-  screens::World world{{}, loaded.content, *records};
+  screens::World world{{}, loaded.content, *storage.records};
   engine::StdRandom random(options.seed);
 #ifdef TAMBRIK_WITH_SDL
   if (!options.headless) {
@@ -237,10 +242,12 @@ int run_game(const Options& options, const fs::path& data) {
       std::cerr << "tambrik: " << window_error << '\n';
       return kExitFailure;
     }
-    return run_window(options, std::move(window), world, random);
+    return run_window(options, std::move(window), world, random, std::move(note));
   }
 #endif
-  return run_scripted(options, world, random, ScriptBackend{});
+  ScriptBackend backend;
+  backend.note = std::move(note);
+  return run_scripted(options, world, random, backend);
 }
 
 }  // namespace tambrik::app

@@ -7,6 +7,7 @@
 
 #include <toml++/toml.h>
 
+#include "content/link_check.h"
 #include "content/prescan.h"
 #include "content/text_form.h"
 
@@ -65,7 +66,6 @@ class File {
  public:
   File(std::string name, std::vector<Fault>& faults) : name_(std::move(name)), faults_(faults) {}
 
-  const std::string& name() const { return name_; }
   bool loaded() const { return loaded_; }
   const toml::table& root() const { return root_; }
 
@@ -460,22 +460,41 @@ void read_quest(File& f, Quest& quest) {
   if (!pieces) f.fault("pieces", "table is missing");
 }
 
+enum class Form { link, store_link, text };
+
 struct SettingField {
   std::string_view table;
   std::string_view key;
   std::string Settings::*field;
   bool may_be_empty;
+  Form form;
 };
 
+// clang-format off
 constexpr SettingField kSettingFields[] = {
-    {"links", "store", &Settings::store_link, false},
-    {"links", "group", &Settings::group_page, false},
-    {"links", "more_games", &Settings::more_games_page, false},
-    {"links", "store_page", &Settings::store_page, false},
-    {"links", "share_base", &Settings::share_base, false},
-    {"analytics", "endpoint", &Settings::analytics_endpoint, true},  // empty: nothing is sent
-    {"analytics", "property", &Settings::analytics_property, true},
+    // table       key           field                          empty?  form
+    {"links",     "store",      &Settings::store_link,         false,  Form::store_link},
+    {"links",     "group",      &Settings::group_page,         false,  Form::link},
+    {"links",     "more_games", &Settings::more_games_page,    false,  Form::link},
+    {"links",     "store_page", &Settings::store_page,         false,  Form::link},
+    {"links",     "share_base", &Settings::share_base,         false,  Form::link},
+    {"analytics", "endpoint",   &Settings::analytics_endpoint, true,   Form::link},  // empty: nothing is sent
+    {"analytics", "property",   &Settings::analytics_property, true,   Form::text},
 };
+// clang-format on
+
+// What is wrong with a setting's value for its form; nothing when it is sound.
+std::optional<std::string> form_fault(Form form, std::string_view value) {
+  switch (form) {
+    case Form::store_link:
+      return link_fault(value, {"market"});
+    case Form::link:
+      return link_fault(value, {"https", "http"});
+    case Form::text:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
 
 void read_settings(File& f, Settings& settings) {
   const toml::table& root = f.root();
@@ -494,8 +513,11 @@ void read_settings(File& f, Settings& settings) {
       if (value == nullptr) {
         f.fault(key, "setting is missing");
       } else if (auto s = f.text(*value, key)) {
-        if (!field.may_be_empty && is_blank(*s)) {
-          f.fault(key, "setting is empty");
+        if (is_blank(*s)) {
+          if (!field.may_be_empty) f.fault(key, "setting is empty");
+          (settings.*field.field).clear();  // blanks are no address
+        } else if (auto fault = form_fault(field.form, *s)) {
+          f.fault(key, *fault);
         } else {
           settings.*field.field = std::move(*s);
         }

@@ -53,7 +53,7 @@ inline constexpr std::string_view kUiKeys[] = {
     "language.russian",     "language.english",
     "messages.rate_prompt", "messages.custom_unavailable",
     "quest.share",          "quest.share_message",
-    "quest.share_title",
+    "quest.share_title",    "messages.storage_unusable",
 };
 // The Russian menu opens the custom quest instead of apologising.
 inline constexpr std::string_view kEnglishOnlyUiKey = "messages.custom_unavailable";

@@ -45,7 +45,8 @@ void Runtime::start(std::string_view first_screen) {
 }
 
 void Runtime::enter(const std::string& screen) {
-  auto def = std::find_if(screens_.begin(), screens_.end(), [&](const ScreenDef& s) { return s.name == screen; });
+  auto def =
+      std::find_if(screens_.begin(), screens_.end(), [&](const ScreenDef& s) { return s.name == screen; });
   assert(def != screens_.end() && "unknown screen");
   order_.clear();
   objects_.clear();
@@ -87,6 +88,7 @@ void Runtime::after_event() {
     std::string next = std::move(*pending_screen_);
     pending_screen_.reset();
     enter(next);
+    switched_at_ = frame_;
     sweep();
   }
 }
@@ -126,14 +128,26 @@ Object* Runtime::object_at(Point at) const {
   return nullptr;
 }
 
+int Runtime::touch_guard_frames() const {
+  if (switched_at_ < 0) return 0;
+  const long left = switched_at_ + kSwitchGuardFrames - frame_;
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
 void Runtime::press(Point at) {
   if (ended_) return;
+  touch_ignored_ = touch_guard_frames() > 0;
+  if (touch_ignored_) return;
   if (Object* target = object_at(at)) target->on_press(*this);
   after_event();
 }
 
 void Runtime::release(Point at) {
   if (ended_) return;
+  if (touch_ignored_) {
+    touch_ignored_ = false;
+    return;
+  }
   // Release over first, then release anywhere to every push button of the same screen;
   // a switch asked for by the first phase waits until both are done.
   if (Object* target = object_at(at)) target->on_release_over(*this);

@@ -20,6 +20,11 @@ namespace tambrik::engine {
 
 using ObjectFactory = std::function<std::unique_ptr<Object>()>;
 
+// A touch that begins this soon after a screen switch belongs to the screen before:
+// the second tap of a double tap, landing on whatever the new screen put under the
+// finger. About 250 ms at 60 frames a second.
+inline constexpr int kSwitchGuardFrames = 15;
+
 struct ScreenDef {
   std::string name;
   std::vector<ObjectFactory> objects;  // created in this order at every entry
@@ -36,6 +41,8 @@ class Runtime {
   void start(std::string_view first_screen);
 
   // Input, handled at once in arrival order; a requested switch takes effect after each.
+  // A touch whose press comes within kSwitchGuardFrames of a screen switch is ignored,
+  // its release with it.
   void press(Point at);
   void release(Point at);
   void back_key();
@@ -44,9 +51,9 @@ class Runtime {
   const DrawList& finish_frame();
 
   // For objects.
-  void go_to(std::string_view screen);  // deferred to the end of the current event
+  void go_to(std::string_view screen);          // deferred to the end of the current event
   Object& add(std::unique_ptr<Object> object);  // runs its create handler now
-  void remove(Object& object);          // gone after the current event
+  void remove(Object& object);                  // gone after the current event
   void end_game();
   void set_text_valign(VAlign valign) { draw_.set_valign(valign); }
 
@@ -56,12 +63,14 @@ class Runtime {
 
   // For inspection.
   bool ended() const { return ended_; }
+  // Frames still to run before a press counts again on this screen; 0 when it does.
+  int touch_guard_frames() const;
   long frame() const { return frame_; }
   const std::string& screen() const { return screen_; }
   const DrawList& last_draw() const { return draw_; }
-  std::vector<Object*> objects() const;    // live objects in drawing order
+  std::vector<Object*> objects() const;       // live objects in drawing order
   Object* find(std::string_view name) const;  // first live object of that name
-  Object* object_at(Point at) const;       // topmost object that takes touch there
+  Object* object_at(Point at) const;          // topmost object that takes touch there
 
  private:
   class Snapshot;
@@ -87,6 +96,8 @@ class Runtime {
   std::optional<std::string> pending_screen_;
   DrawList draw_;
   long frame_ = 0;
+  long switched_at_ = -1;       // the frame of the last switch; -1 before any
+  bool touch_ignored_ = false;  // the current touch began inside the guard
   bool ended_ = false;
 };
 

@@ -1,15 +1,20 @@
 // Record files as real files in one folder. Saving never touches the target until the new
 // text is whole on disk: temp file in the same folder, fsync, rename over, fsync the folder.
+// Two games on one folder take turns through an advisory lock on a file beside the records.
 // Every failure is swallowed; the game goes on as if the save had worked.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <limits>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "records/record_files.h"
 #include "records/text_records.h"
@@ -21,6 +26,10 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr int kTempAttempts = 16;
+// A save takes milliseconds; a game that holds the lock longer is stopped or hung, and must
+// not stop this one from saving.
+constexpr auto kLockWait = std::chrono::seconds(1);
+constexpr auto kLockPoll = std::chrono::milliseconds(2);
 
 bool write_all(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -48,6 +57,16 @@ std::string temp_name(std::string_view file, pid_t pid, unsigned long seq) {
   return name;
 }
 
+// The longest temp name `file` can have: the most digits a pid and the sequence number take.
+std::string longest_temp_name(std::string_view file) {
+  std::string name = temp_prefix(file);
+  name.append(std::numeric_limits<pid_t>::digits10 + 1, '9')
+      .append("-")
+      .append(std::numeric_limits<unsigned long>::digits10 + 1, '9')
+      .append(kTempSuffix);
+  return name;
+}
+
 // The pid in a temp name "<prefix><pid>-<seq>.tmp", or 0 when the name is not one of ours.
 pid_t temp_owner(std::string_view name, std::string_view prefix) {
   if (name.size() <= prefix.size() + kTempSuffix.size()) return 0;
@@ -59,9 +78,24 @@ pid_t temp_owner(std::string_view name, std::string_view prefix) {
   return pid;
 }
 
+// The lock file, open and flocked; unlocked and closed with it.
+class FolderLock final : public TextRecords::SaveLock {
+ public:
+  explicit FolderLock(int fd) : fd_(fd) {}
+  ~FolderLock() override { ::close(fd_); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 class FolderRecords final : public TextRecords {
  public:
-  explicit FolderRecords(fs::path folder) : folder_(std::move(folder)) {}
+  FolderRecords(fs::path folder, DurableCalls calls) : folder_(std::move(folder)), calls_(std::move(calls)) {
+    if (!calls_.fsync) calls_.fsync = ::fsync;
+    if (!calls_.rename) calls_.rename = ::rename;
+  }
   ~FolderRecords() override { close(); }
 
  protected:
@@ -79,9 +113,31 @@ class FolderRecords final : public TextRecords {
     return loaded;
   }
 
+  std::unique_ptr<SaveLock> lock_for_save() override {
+    make_folder();
+    // Never through a link: the lock is created when missing, and must be created here.
+    const std::string path = path_of(kLockFile);
+    constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | kFlags);  // another user's lock
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
+    const auto give_up = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      // EWOULDBLOCK: another game is saving. Anything else: this file system has no locks.
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      if (std::chrono::steady_clock::now() >= give_up) break;
+      std::this_thread::sleep_for(kLockPoll);
+    }
+    return std::make_unique<FolderLock>(fd);
+  }
+
   void save(std::string_view file, const std::string& text) override {
-    std::error_code ec;
-    fs::create_directories(folder_, ec);  // a --storage folder may not exist yet
+    make_folder();
 
     std::string temp;
     int fd = -1;
@@ -93,9 +149,9 @@ class FolderRecords final : public TextRecords {
     if (fd < 0) return;
 
     bool ok = write_all(fd, text);
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && calls_.fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), path_of(file).c_str()) == 0;
+    ok = ok && calls_.rename(temp.c_str(), path_of(file).c_str()) == 0;
     if (!ok) {
       ::unlink(temp.c_str());
       return;
@@ -103,7 +159,7 @@ class FolderRecords final : public TextRecords {
     // The rename itself is only durable once the folder's entry is on disk.
     const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-      [[maybe_unused]] const int synced = ::fsync(dir);
+      [[maybe_unused]] const int synced = calls_.fsync(dir);
       ::close(dir);
     }
     remove_stale_temps(file);
@@ -112,11 +168,17 @@ class FolderRecords final : public TextRecords {
  private:
   std::string path_of(std::string_view file) const { return (folder_ / fs::path(file)).string(); }
 
+  // A --storage folder may not exist yet.
+  void make_folder() const {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+  }
+
   static Loaded read_capped(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Loaded{{}, false};
-    // Far too big to be ours: read as empty, and a write may replace it.
-    if (st.st_size > static_cast<off_t>(kMaxRecordFileBytes)) return Loaded{{}, true};
+    // Far too big to be ours: read as empty, and kept, for it may hold endings all the same.
+    if (st.st_size > static_cast<off_t>(kMaxRecordFileBytes)) return Loaded{{}, false};
     std::string text;
     text.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[4096];
@@ -129,7 +191,7 @@ class FolderRecords final : public TextRecords {
       }
       text.append(chunk, static_cast<std::size_t>(n));
     }
-    if (text.size() > kMaxRecordFileBytes) return Loaded{{}, true};  // grew while we read it
+    if (text.size() > kMaxRecordFileBytes) return Loaded{{}, false};  // grew while we read it
     return Loaded{std::move(text), true};
   }
 
@@ -147,13 +209,31 @@ class FolderRecords final : public TextRecords {
   }
 
   fs::path folder_;
+  DurableCalls calls_;
   unsigned long seq_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<RecordFiles> make_folder_records(std::filesystem::path folder) {
-  return std::make_unique<FolderRecords>(std::move(folder));
+std::unique_ptr<RecordFiles> make_folder_records(std::filesystem::path folder, DurableCalls calls) {
+  return std::make_unique<FolderRecords>(std::move(folder), std::move(calls));
+}
+
+bool save_names_fit(const std::filesystem::path& folder, std::string_view file) {
+  // -1 without errno: the file system sets no such limit.
+  errno = 0;
+  const long name_max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (name_max < 0 && errno != 0) return false;
+  errno = 0;
+  const long path_max = ::pathconf(folder.c_str(), _PC_PATH_MAX);
+  if (path_max < 0 && errno != 0) return false;
+  for (const std::string& name : {longest_temp_name(file), std::string(file), std::string(kLockFile)}) {
+    if (name_max >= 0 && name.size() > static_cast<std::size_t>(name_max)) return false;
+    // The path handed to the system, and its terminating NUL.
+    const std::size_t path_bytes = (folder / name).string().size() + 1;
+    if (path_max >= 0 && path_bytes > static_cast<std::size_t>(path_max)) return false;
+  }
+  return true;
 }
 
 }  // namespace tambrik::records

@@ -1,7 +1,12 @@
 #include "records/ini.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -38,25 +43,92 @@ std::string_view unquote(std::string_view raw) {
   return raw;
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser build's libc++ has no floating-point from_chars or to_chars: strtod and
-// printf instead, which the page's "C" locale keeps from reading commas. Only what
-// from_chars takes is taken: no '+', no hexadecimal.
-std::from_chars_result from_chars(const char* first, const char* last, double& value) {
-  const std::string_view text(first, static_cast<std::size_t>(last - first));
-  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-  if (digits.empty() || digits.front() == '+' || digits.front() == ' ' || digits.starts_with("0x") ||
-      digits.starts_with("0X")) {
-    return {first, std::errc::invalid_argument};
+// The one number form a record value may take: digits with an optional fraction (either side
+// of the point may be empty, not both) and an optional exponent. No sign here, no "+", no hex,
+// no spaces: the caller has taken the minus off.
+struct DecimalForm {
+  bool whole = false;           // the text is exactly one such number
+  std::size_t digits = 0;       // digits before the exponent
+  std::size_t fraction = 0;     // of those, after the point
+  std::size_t exponent_at = 0;  // index of 'e' / 'E', or the text's size
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+DecimalForm decimal_form(std::string_view s) {
+  DecimalForm form;
+  std::size_t i = 0;
+  while (i < s.size() && is_digit(s[i])) ++i;
+  form.digits = i;
+  if (i < s.size() && s[i] == '.') {
+    const std::size_t start = ++i;
+    while (i < s.size() && is_digit(s[i])) ++i;
+    form.fraction = i - start;
+    form.digits += form.fraction;
   }
-  const std::string copy(text);
-  char* end = nullptr;
-  value = std::strtod(copy.c_str(), &end);
-  if (end == copy.c_str()) return {first, std::errc::invalid_argument};
-  return {first + (end - copy.c_str()), std::errc()};
+  if (form.digits == 0) return form;
+  form.exponent_at = i;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < s.size() && is_digit(s[i])) ++i;
+    if (i == start) return form;
+  }
+  form.whole = i == s.size();
+  return form;
 }
 
-// The shortest form that reads back as the same value, as to_chars writes it.
+// "inf", "infinity" and "nan" in any case: what the writer prints for such values.
+std::optional<double> special_number(std::string_view s) {
+  auto is = [s](std::string_view word) {
+    if (s.size() != word.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if ((s[i] | 0x20) != word[i]) return false;
+    }
+    return true;
+  };
+  if (is("inf") || is("infinity")) return std::numeric_limits<double>::infinity();
+  if (is("nan")) return std::numeric_limits<double>::quiet_NaN();
+  return std::nullopt;
+}
+
+// Up to 15 digits and no exponent: an integer below 2^53 divided by an exact power of ten,
+// which is correctly rounded. Every value the game writes, and the hand-edited "1.0" or
+// "0.85", takes this way.
+std::optional<double> exact_decimal(std::string_view s, const DecimalForm& form) {
+  constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (form.digits > 15 || form.exponent_at != s.size()) return std::nullopt;
+  std::uint64_t mantissa = 0;
+  for (const char c : s) {
+    if (is_digit(c)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return static_cast<double>(mantissa) / kPowers[form.fraction];
+}
+
+// Any other number of the form, converted by the C library in the "C" locale, so that a
+// player's locale never changes what the point means. Out of range (too big, or too small to
+// be anything but zero): not a number we could have written.
+std::optional<double> convert_in_c_locale(std::string_view s) {
+  const std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+#if defined(__GLIBC__)
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+  const double value = c_locale ? ::strtod_l(text.c_str(), &end, c_locale) : std::strtod(text.c_str(), &end);
+#else
+  // Other C libraries this game is built with (musl, emscripten's) read the point whatever the locale.
+  const double value = std::strtod(text.c_str(), &end);
+#endif
+  if (end != text.c_str() + text.size()) return std::nullopt;
+  if (errno == ERANGE && (value == 0 || std::isinf(value))) return std::nullopt;
+  return value;
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser build's libc++ has no floating-point to_chars: the shortest printf form that
+// reads back as the same value, as to_chars writes it (the page runs in the "C" locale).
 std::to_chars_result to_chars(char* first, char* last, double value) {
   int length = 0;
   for (int precision = 1; precision <= 17; ++precision) {
@@ -67,20 +139,23 @@ std::to_chars_result to_chars(char* first, char* last, double value) {
   return {first + length, std::errc()};
 }
 #else
-using std::from_chars;
 using std::to_chars;
 #endif
 
 }  // namespace
 
 std::optional<double> parse_number(std::string_view raw) {
-  const std::string_view value = unquote(trim(raw));
-  if (value.empty()) return std::nullopt;
-  double number = 0;
-  const char* end = value.data() + value.size();
-  const auto [ptr, ec] = from_chars(value.data(), end, number);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return number;
+  std::string_view value = unquote(trim(raw));
+  const bool negative = value.starts_with('-');
+  if (negative) value.remove_prefix(1);
+  if (const auto special = special_number(value)) return negative ? -*special : *special;
+
+  const DecimalForm form = decimal_form(value);
+  if (!form.whole) return std::nullopt;
+  if (const auto exact = exact_decimal(value, form)) return negative ? -*exact : *exact;
+  const auto converted = convert_in_c_locale(value);
+  if (!converted) return std::nullopt;
+  return negative ? -*converted : *converted;
 }
 
 std::string format_number(double value) {

@@ -11,8 +11,10 @@
 
 namespace tambrik::records {
 
-// A stored value as a number: the whole trimmed, unquoted value through std::from_chars,
-// or nothing when it is not exactly one number ("1", "1.000000", "\"0\"", not "1x", "+1", "").
+// A stored value as a number: the whole trimmed, unquoted value when it is exactly one decimal
+// number ("1", "1.0", "0.85", "-2", "1e0", "\"0\"", "inf", "nan"), else nothing ("1x", "+1",
+// "0x1", "1,0", ""). The same in every locale, and without the C++ library's floating-point
+// from_chars, which some of the game's targets lack.
 std::optional<double> parse_number(std::string_view raw);
 
 // The decimal text written for a number: whole values without a fraction ("1", "0", "-3"),

@@ -5,7 +5,7 @@ namespace tambrik::records {
 TextRecords::Loaded MemoryRecords::load(std::string_view file) {
   const auto it = files.find(file);
   if (it == files.end()) return Loaded{};
-  if (it->second.size() > kMaxRecordFileBytes) return Loaded{{}, true};  // as the folder service does
+  if (it->second.size() > kMaxRecordFileBytes) return Loaded{{}, false};  // as the folder service does
   return Loaded{it->second, true};
 }
 

@@ -1,6 +1,8 @@
-// Record files kept as INI texts in memory, for the unit tests of the modules that use
-// records: seed `files` with a file's text, run the code, inspect the text it left.
-// Reads, writes and saves exactly as the folder service does, without touching a disk.
+// Record files kept as INI texts in memory: for a launch that must not or cannot touch a
+// folder (headless without --storage, a storage folder that cannot be used), and for the unit
+// tests of the modules that use records: seed `files` with a file's text, run the code,
+// inspect the text it left. Reads, writes and saves exactly as the folder service does,
+// without touching a disk.
 #pragma once
 
 #include <functional>

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,12 +29,29 @@ class RecordFiles {
   virtual void close() = 0;
 };
 
-// A record file bigger than this is not one the game wrote: it reads as empty, and a write
-// replaces it. Keeps a planted huge file out of memory.
+// A record file bigger than this is not one the game wrote: it reads as empty and, like every
+// file that cannot be read, is never overwritten. Keeps a planted huge file out of memory.
 inline constexpr std::size_t kMaxRecordFileBytes = 64 * 1024;
 
-// Real files in a folder on disk (created at the first save when missing). Saving writes a
-// temporary file in the same folder, flushes and fsyncs it, then renames it over the old one.
-std::unique_ptr<RecordFiles> make_folder_records(std::filesystem::path folder);
+// The file in the storage folder that games of the same folder lock while one of them saves.
+inline constexpr const char* kLockFile = ".records.lock";
+
+// The calls that make a save last, replaceable so that a test can watch them, or fail them.
+// Empty: the system's own.
+struct DurableCalls {
+  std::function<int(int fd)> fsync;
+  std::function<int(const char* from, const char* to)> rename;
+};
+
+// Real files in a folder on disk (created at the first save when missing). Saving locks
+// kLockFile (waiting a short while at most, then saving without it), rereads the file, writes
+// the result to a temporary file in the same folder, fsyncs it, renames it over the old one
+// and fsyncs the folder.
+std::unique_ptr<RecordFiles> make_folder_records(std::filesystem::path folder, DurableCalls calls = {});
+
+// Whether every name a save of `file` makes in the existing `folder` (its temporary file, the
+// lock) stays within the file system's limits on names and paths. A folder where it does not
+// would fail every save.
+bool save_names_fit(const std::filesystem::path& folder, std::string_view file);
 
 }  // namespace tambrik::records

@@ -20,11 +20,9 @@ void TextRecords::open(std::string_view file) {
   const bool good_name = is_record_name(file);
   assert(good_name && "record file name must be a plain name inside the storage folder");
   if (!good_name) return;
-  Loaded loaded = load(file);
   current_ = std::string(file);
-  doc_ = IniDocument::parse(loaded.text);
-  written_ = false;
-  may_save_ = loaded.may_save;
+  doc_ = IniDocument::parse(load(file).text);
+  writes_.clear();
 }
 
 double TextRecords::read_number(std::string_view section, std::string_view key, double fallback) {
@@ -35,15 +33,24 @@ double TextRecords::read_number(std::string_view section, std::string_view key, 
 void TextRecords::write_number(std::string_view section, std::string_view key, double value) {
   if (!current_) return;
   doc_.set_number(section, key, value);
-  written_ = true;
+  writes_.push_back(Write{std::string(section), std::string(key), value});
 }
 
 void TextRecords::close() {
   if (!current_) return;
-  if (written_ && may_save_) save(*current_, doc_.text());
+  if (!writes_.empty()) {
+    // What is there now, not what was there at open: another game may have saved since.
+    const std::unique_ptr<SaveLock> lock = lock_for_save();
+    const Loaded now = load(*current_);
+    if (now.may_save) {
+      IniDocument merged = IniDocument::parse(now.text);
+      for (const Write& w : writes_) merged.set_number(w.section, w.key, w.value);
+      save(*current_, merged.text());
+    }
+  }
   current_.reset();
   doc_ = IniDocument();
-  written_ = false;
+  writes_.clear();
 }
 
 }  // namespace tambrik::records

@@ -1,11 +1,15 @@
 // The record-file service over whole INI texts: open parses, reads and writes work on the
-// parsed document, close hands the new text to the store. The folder and the in-memory
-// services differ only in where the texts live. Standard library only.
+// parsed document, close saves. A save starts from what the store holds at that moment and
+// replays only this file's writes onto it, so a key another game of the same folder stored
+// meanwhile is never written back with the older value seen at open. The folder and the
+// in-memory services differ only in where the texts live. Standard library only.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/ini.h"
 #include "records/record_files.h"
@@ -29,6 +33,12 @@ class TextRecords : public RecordFiles {
 
   bool is_open() const { return current_.has_value(); }
 
+  // Held from the re-read to the end of one save; released when destroyed.
+  class SaveLock {
+   public:
+    virtual ~SaveLock() = default;
+  };
+
  protected:
   struct Loaded {
     std::string text;      // empty when missing or unreadable
@@ -37,12 +47,19 @@ class TextRecords : public RecordFiles {
   virtual bool has_file(std::string_view file) = 0;
   virtual Loaded load(std::string_view file) = 0;
   virtual void save(std::string_view file, const std::string& text) = 0;
+  // Keeps other writers of the store out during a save; null when there are none to keep out,
+  // or the lock cannot be had (the save goes on without it).
+  virtual std::unique_ptr<SaveLock> lock_for_save() { return nullptr; }
 
  private:
+  struct Write {
+    std::string section, key;
+    double value;
+  };
+
   std::optional<std::string> current_;
   IniDocument doc_;
-  bool written_ = false;
-  bool may_save_ = true;
+  std::vector<Write> writes_;  // since open, in order
 };
 
 }  // namespace tambrik::records

@@ -17,7 +17,7 @@ constexpr Page kPages[] = {{1, "room_endings", 1, 20}, {2, "endings1", 21, 33}};
 
 class GalleryDrawer final : public engine::Object {
  public:
-  GalleryDrawer(World& world, Page page) : Object("endings_drawer"), world_(world), page_(page) {}
+  explicit GalleryDrawer(World& world) : Object("endings_drawer"), world_(world) {}
 
   void on_draw(engine::Runtime& rt, engine::DrawList& draw) override {
     const story::Game& g = world_.game;
@@ -51,7 +51,6 @@ class GalleryDrawer final : public engine::Object {
 
  private:
   World& world_;
-  Page page_;
 };
 
 engine::ObjectFactory page_button(World& world, std::string_view screen, std::string name, int target) {
@@ -66,7 +65,7 @@ engine::ScreenDef gallery_screen(World& world, int page_number) {
   const std::string screen_name(page.screen);
   engine::ScreenDef screen{screen_name, {}};
   screen.objects = {
-      placed<GalleryDrawer>(screen_name, kLayerDrawer, std::ref(world), page),
+      placed<GalleryDrawer>(screen_name, kLayerDrawer, std::ref(world)),
       back_to_menu_button(world, page.screen),
       page_button(world, page.screen, "back1", 1),
       page_button(world, page.screen, "forward", 2),

@@ -44,7 +44,6 @@ class MenuController final : public engine::Object {
     rt.services().random.reseed();
     const records::LoadedEndings loaded = records::load_endings(world_.records);
     g.ending = loaded.reached;
-    msg_ = loaded.msg;
     if (loaded.prompt_due) timer = kRatePromptFrames;
   }
 
@@ -75,7 +74,6 @@ class MenuController final : public engine::Object {
 
  private:
   World& world_;
-  int msg_ = 0;
 };
 
 void open_setting(engine::Runtime& rt, const std::string& link) { rt.services().links.open(link, "_blank"); }

@@ -176,6 +176,30 @@ constexpr bool endings_consistent() {
 }
 static_assert(endings_consistent(), "an ending outcome names another ending's end node");
 
+// Every move names a node the story has: a story node's row, or an end node.
+constexpr bool names_a_node(std::string_view id) {
+  for (const Row& row : kGraph) {
+    if (row.node == id) return true;
+  }
+  for (const EndNode& e : kEndNodeTable) {
+    if (e.node == id) return true;
+  }
+  return false;
+}
+constexpr bool outcome_lands(const Outcome& o) {
+  if (o.nested) return outcome_lands(o.nested->pass) && outcome_lands(o.nested->fail);
+  return o.target.empty() || names_a_node(o.target);
+}
+constexpr bool targets_exist() {
+  for (const Row& row : kGraph) {
+    for (const Entry& e : row.buttons) {
+      if (!outcome_lands(e.pass) || !outcome_lands(e.fail)) return false;
+    }
+  }
+  return true;
+}
+static_assert(targets_exist(), "an answer leads to a node the story does not have");
+
 }  // namespace
 
 std::span<const Row> story_graph() { return kGraph; }

@@ -228,7 +228,7 @@ const BrokenCase kBroken[] = {
        for (int i = 0; i < 100000; ++i) key += "a.";
        c.append("ru/ui.toml", "\n" + key + "b = \"x\"\n");
      },
-     {"ru/ui.toml: keys nested more than 64 levels deep at line 32"}},
+     {"ru/ui.toml: keys nested more than 64 levels deep at line 33"}},
 
     // Endings.
     {"ending missing",
@@ -316,6 +316,26 @@ const BrokenCase kBroken[] = {
      },
      {"settings.toml: links.group: setting is missing", "settings.toml: links.share_base: setting is empty",
       "settings.toml: links.groop: unknown key"}},
+    {"links that are not what their setting names",
+     [](ContentCopy& c) {
+       c.replace("settings.toml", "\"market://details?id=org.example.quest\"", "\"https://example.org/app\"");
+       c.replace("settings.toml", "\"https://vk.com/example\"", "\"--manual\"");
+       c.replace("settings.toml", "\"https://play.google.com/store/apps/dev?id=1\"",
+                 "\"file:///etc/passwd\"");
+       c.replace("settings.toml", "share_base = \"https://vk.com\"", "share_base = \"https:///etc\"");
+       c.replace("settings.toml", "endpoint = \"\"", "endpoint = \"gopher://stats.example.org/m\"");
+     },
+     {"settings.toml: links.store: must be an absolute address starting \"market://\"",
+      "settings.toml: links.group: must be an absolute address starting \"https://\" or \"http://\"",
+      "settings.toml: links.more_games: must be an absolute address starting \"https://\" or \"http://\"",
+      "settings.toml: links.share_base: must be an absolute address starting \"https://\" or \"http://\"",
+      "settings.toml: analytics.endpoint: must be an absolute address starting \"https://\" or \"http://\""}},
+    {"a link with a blank in it",
+     [](ContentCopy& c) {
+       c.replace("settings.toml", "\"https://vk.com/example\"", "\"https://vk.com/example -x\"");
+     },
+     {"settings.toml: links.group: must be an absolute address starting \"https://\" or \"http://\", with no "
+      "blank or control character"}},
     {"analytics table missing",
      [](ContentCopy& c) {
        c.replace("settings.toml", "[analytics]\nendpoint = \"\"\nproperty = \"1\"\n", "");

@@ -61,7 +61,7 @@ struct Fixture : ::testing::Test {
     rt.add_screen({"first",
                    {button("a", {100, 100}), button("b", {300, 100}), button("refuses", {100, 300}, false),
                     button("leaves", {300, 300}, true, "second")}});
-    rt.add_screen({"second", {button("c", {100, 100})}});
+    rt.add_screen({"second", {button("c", {100, 100}), button("under", {300, 300}, true, "first")}});
     rt.start("first");
     log.clear();
   }
@@ -197,6 +197,50 @@ TEST(Runtime, ObjectsDrawByLayerAndTouchGoesToTheTopmost) {
   rt.press({100, 100});
   rt.release({100, 100});
   EXPECT_EQ(acts, std::vector<std::string>{"top"});
+}
+
+// A double tap: the second press lands on what the new screen put under the finger.
+TEST_F(Fixture, APressSoonAfterASwitchIsIgnoredWithItsRelease) {
+  struct Case {
+    int frames_after_switch;
+    bool acts;
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{engine::kSwitchGuardFrames - 1, false},
+                       Case{engine::kSwitchGuardFrames, true}, Case{engine::kSwitchGuardFrames + 40, true}}) {
+    SCOPED_TRACE(c.frames_after_switch);
+    rt.go_to("first");
+    rt.back_key();  // applies the switch outside any touch
+    for (int i = 0; i < engine::kSwitchGuardFrames; ++i) rt.finish_frame();
+    rt.press({300, 300});
+    rt.release({300, 300});
+    ASSERT_EQ(rt.screen(), "second");
+    log.clear();
+    EXPECT_EQ(rt.touch_guard_frames(), engine::kSwitchGuardFrames);
+    for (int i = 0; i < c.frames_after_switch; ++i) rt.finish_frame();
+    rt.press({300, 300});
+    EXPECT_EQ(get("under").pressed, c.acts ? 1 : 0);
+    rt.release({300, 300});
+    if (c.acts) {
+      EXPECT_EQ(log, (std::vector<std::string>{"click", "act under", "screen first"}));
+      EXPECT_EQ(rt.screen(), "first");
+    } else {
+      EXPECT_TRUE(log.empty()) << log.front();
+      EXPECT_EQ(rt.screen(), "second");
+    }
+  }
+}
+
+TEST_F(Fixture, TheGuardIgnoresOnlyTheTouchThatBeganInIt) {
+  rt.press({300, 300});
+  rt.release({300, 300});
+  ASSERT_EQ(rt.screen(), "second");
+  rt.press({100, 100});  // inside the guard
+  for (int i = 0; i < engine::kSwitchGuardFrames; ++i) rt.finish_frame();
+  rt.release({100, 100});  // its release is ignored too, though the guard is over
+  rt.press({100, 100});
+  rt.release({100, 100});
+  EXPECT_EQ(log, (std::vector<std::string>{"click", "act leaves", "gone with pressed 0", "screen second",
+                                           "click", "act c"}));
 }
 
 }  // namespace

@@ -148,4 +148,41 @@ std::vector<std::string> case_names() {
 INSTANTIATE_TEST_SUITE_P(Scripts, EndToEnd, ::testing::ValuesIn(case_names()),
                          [](const auto& param_info) { return param_info.param; });
 
+// Scripts that are not what a script should be: each ends with status 3 and one line
+// that says why, with control bytes escaped rather than sent raw to the terminal.
+TEST(HostileScript, EndsWithStatus3AndAPrintableReason) {
+  const fs::path dir = fs::temp_directory_path() / ("tambrik-hostile-script-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "storage");
+  std::ofstream(dir / "storage" / "game") << "[data]\nlung=1\n";
+  struct Case {
+    const char* name;
+    std::string script;  // the file's bytes; empty: --script names a folder
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a folder", "", "tambrik: cannot read the script " + (dir / "storage").string() + ": it is a folder"},
+      {"one endless line", std::string(1 << 20, 'w'), "line 1: longer than 65536 bytes"},
+      {"control bytes in a command", std::string("wait 1\n\x1b[2Jquit\n", 18),
+       "line 2: unknown command '\\x1b[2Jquit'"},
+      {"NUL in a name", std::string("tap st\0art\n", 11),
+       "line 1: no object named 'st\\x00art' on screen 'menu'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path script = dir / "storage";
+    if (!c.script.empty()) {
+      script = dir / "script";
+      std::ofstream(script, std::ios::binary) << c.script;
+    }
+    const RunResult result =
+        run(shell_quote(TAMBRIK_BINARY) + " --headless --storage " + shell_quote((dir / "storage").string()) +
+            " --script " + shell_quote(script.string()) + " 2>&1 >/dev/null");
+    EXPECT_EQ(result.status, 3);
+    ASSERT_EQ(result.lines.size(), 1u);
+    EXPECT_EQ(result.lines[0], c.said);
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace

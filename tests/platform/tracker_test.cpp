@@ -1,12 +1,15 @@
 // The analytics tracker against a one-shot HTTP server on 127.0.0.1.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <string>
 
@@ -97,6 +100,24 @@ TEST(Tracker, AnUnreachableServerNeverHoldsTheGameLongerThanItsTimeout) {
     tracker.screen_view("Gamestart");
   }
   EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(3));
+}
+
+TEST(Tracker, SpeaksOnlyHttpAndHttps) {
+  // Whoever opens a FIFO to read waits for a writer: a tracker that followed a file://
+  // address would hang here until the test writes.
+  const std::filesystem::path fifo =
+      std::filesystem::temp_directory_path() / ("tambrik-tracker-" + std::to_string(::getpid()));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto sent = std::async(std::launch::async, [&] {
+    Tracker tracker("file://" + fifo.string());
+    tracker.start("1");
+    tracker.screen_view("Gamestart");
+  });
+  const bool finished = sent.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  if (!finished) ::close(::open(fifo.c_str(), O_WRONLY));
+  sent.wait();
+  std::filesystem::remove(fifo);
+  EXPECT_TRUE(finished) << "the tracker opened a file:// address";
 }
 
 TEST(TrackingUrl, EscapesTheValues) {

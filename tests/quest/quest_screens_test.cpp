@@ -169,6 +169,7 @@ TEST(QuestScreen, APressOnShareReleasedElsewhereSharesNothing) {
   for (int k = 0; k < 4; ++k) h.tap("button1_custom");
   const engine::Object* share = h.rt.find("share");
   ASSERT_NE(share, nullptr);
+  h.settle();
   const std::size_t from = h.fake.log.size();
   h.rt.press(share->area().centre());
   h.rt.release({share->area().centre().x, share->area().top - 40});

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,12 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "records/operations.h"
 #include "records/record_files.h"
@@ -52,7 +58,7 @@ TEST_F(FolderRecordsTest, SaveLeavesOnlyTheTargetBehind) {
   save_language(*files, 0);
   EXPECT_EQ(read_file(endings_path()), "[1]\n4=1\n7=1\n");
   EXPECT_EQ(read_file(folder_ / kSettingsFile), "[data]\nlung=0\n");
-  EXPECT_EQ(listing(folder_.path()), "endings.ini game");
+  EXPECT_EQ(listing(folder_.path()), ".records.lock endings.ini game");
 }
 
 TEST_F(FolderRecordsTest, MissingStorageFolderIsCreatedAtFirstSave) {
@@ -81,6 +87,9 @@ struct HostileCase {
   bool replaced_by_save;  // record_ending(4) leaves a plain file that reads ending 4
 };
 
+// What a save leaves in a folder that held only "endings.ini": that, and the lock beside it.
+const std::string kAfterSave = std::string(kLockFile) + " " + kEndingsFile;
+
 // Things that can sit where "endings.ini" should be. None may crash, hang or throw.
 const HostileCase kHostileCases[] = {
     {"a directory", [](const fs::path& t) { fs::create_directory(t); }, false, false},
@@ -92,10 +101,10 @@ const HostileCase kHostileCases[] = {
        write_file(t, "[1]\n4=1\n");
        fs::resize_file(t, 100u << 20);  // sparse: costs no disk
      },
-     false, true},
+     false, false},
     {"one byte over the cap",
      [](const fs::path& t) { write_file(t, "[1]\n4=1\n" + std::string(kMaxRecordFileBytes - 8 + 1, '\n')); },
-     false, true},
+     false, false},
     {"exactly the cap",
      [](const fs::path& t) { write_file(t, "[1]\n4=1\n" + std::string(kMaxRecordFileBytes - 8, '\n')); },
      true, true},
@@ -125,7 +134,7 @@ TEST_F(FolderRecordsTest, HostileTargetsAreSilent) {
     if (c.replaced_by_save) {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
     }
-    EXPECT_EQ(listing(folder.path()), kEndingsFile) << "no temp file may stay behind";
+    EXPECT_EQ(listing(folder.path()), kAfterSave) << "no temp file may stay behind";
   }
 }
 
@@ -144,7 +153,7 @@ TEST_F(FolderRecordsTest, FailedWriteKeepsTheOldFile) {
   ::signal(SIGXFSZ, old_handler);
 
   EXPECT_EQ(read_file(endings_path()), "[1]\n4=1\n");
-  EXPECT_EQ(listing(folder_.path()), kEndingsFile);
+  EXPECT_EQ(listing(folder_.path()), kAfterSave);
 }
 
 TEST_F(FolderRecordsTest, ReadOnlyFolderIsSilentAndReadsDefaults) {
@@ -210,8 +219,206 @@ TEST_F(FolderRecordsTest, StaleTempsOfDeadSaversAreRemoved) {
     write_file(folder_ / name, "[1]\n");
   }
   record_ending(*records(), 2);
-  EXPECT_EQ(listing(folder_.path()),
-            ".endings.ini.1-0.tmp .game." + std::to_string(dead) + "-0.tmp endings.ini notes.tmp");
+  EXPECT_EQ(listing(folder_.path()), ".endings.ini.1-0.tmp .game." + std::to_string(dead) +
+                                         "-0.tmp .records.lock endings.ini notes.tmp");
+}
+
+// ---- Durability -----------------------------------------------------------------------------
+
+// The path an open descriptor stands for.
+std::string fd_path(int fd) {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+}
+
+// Every fsync and rename a save makes, in order, with the descriptors as paths; a call whose
+// number is in `fail_at` fails (EIO) instead of being made.
+struct Journal {
+  std::vector<std::string> calls;
+  std::set<std::size_t> fail_at;
+
+  DurableCalls seam() {
+    DurableCalls c;
+    c.fsync = [this](int fd) { return note("fsync " + fd_path(fd), [fd] { return ::fsync(fd); }); };
+    c.rename = [this](const char* from, const char* to) {
+      return note("rename " + fs::path(from).filename().string() + " " + fs::path(to).filename().string(),
+                  [from, to] { return ::rename(from, to); });
+    };
+    return c;
+  }
+  int note(std::string call, const std::function<int()>& real) {
+    calls.push_back(std::move(call));
+    if (!fail_at.contains(calls.size() - 1)) return real();
+    errno = EIO;
+    return -1;
+  }
+};
+
+TEST_F(FolderRecordsTest, ASaveSyncsTheFileBeforeTheRenameAndTheFolderAfterIt) {
+  Journal journal;
+  auto files = make_folder_records(folder_.path(), journal.seam());
+  record_ending(*files, 3);
+  const std::string folder = fs::canonical(folder_.path()).string();
+  const std::string temp = ".endings.ini." + std::to_string(::getpid()) + "-0.tmp";
+  const std::vector<std::string> expected = {
+      "fsync " + folder + "/" + temp,
+      "rename " + temp + " endings.ini",
+      "fsync " + folder,
+  };
+  EXPECT_EQ(journal.calls, expected);
+  EXPECT_EQ(read_file(endings_path()), "[1]\n3=1\n");
+}
+
+// A save whose file could not be made to last never replaces the old one.
+TEST_F(FolderRecordsTest, AFailedSyncOrRenameKeepsTheOldFile) {
+  struct Case {
+    const char* what;
+    std::size_t failing_call;  // in the order of the test above
+    const char* endings;       // what the file reads afterwards
+  };
+  const Case cases[] = {
+      {"the file's fsync fails", 0, "[1]\n4=1\n"},
+      {"the rename fails", 1, "[1]\n4=1\n"},
+      {"the folder's fsync fails: the new file stands", 2, "[1]\n4=1\n3=1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    write_file(folder / kEndingsFile, "[1]\n4=1\n");
+    Journal journal;
+    journal.fail_at = {c.failing_call};
+    record_ending(*make_folder_records(folder.path(), journal.seam()), 3);
+    EXPECT_EQ(read_file(folder / kEndingsFile), c.endings);
+    EXPECT_EQ(listing(folder.path()), kAfterSave) << "no temp file may stay behind";
+  }
+}
+
+// ---- Two games on one folder ----------------------------------------------------------------
+
+// A child that takes the lock and keeps it until killed, like a game stopped in a save.
+pid_t hold_lock(const fs::path& folder) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open((folder / kLockFile).c_str(), O_RDWR | O_CREAT, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "r", 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  char byte = 0;
+  ::close(ready[1]);
+  const bool held = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  return held ? pid : -1;
+}
+
+// Where the lock cannot be had, the game saves without it, and touches nothing outside.
+TEST_F(FolderRecordsTest, ALockThatCannotBeTakenDoesNotStopSaving) {
+  using Block = std::function<pid_t(const fs::path& lock, const fs::path& outside)>;  // a pid to kill after
+  struct Case {
+    const char* what;
+    Block block;
+    std::optional<std::string> outside;  // what the file outside holds afterwards
+  };
+  const Case cases[] = {
+      {"a folder at its name",
+       [](const fs::path& lock, const fs::path&) { return fs::create_directory(lock) ? 0 : -1; },
+       std::nullopt},
+      {"a FIFO at its name",
+       [](const fs::path& lock, const fs::path&) { return ::mkfifo(lock.c_str(), 0644); }, std::nullopt},
+      {"a link to a file outside",
+       [](const fs::path& lock, const fs::path& outside) {
+         write_file(outside, "mine");
+         fs::create_symlink(outside, lock);
+         return 0;
+       },
+       "mine"},
+      {"a dangling link out",
+       [](const fs::path& lock, const fs::path& outside) {
+         fs::create_symlink(outside, lock);
+         return 0;
+       },
+       std::nullopt},
+      {"held by a game that never lets go",
+       [](const fs::path& lock, const fs::path&) { return hold_lock(lock.parent_path()); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder beside;
+    const fs::path folder = beside / "storage";
+    const fs::path outside = beside / "outside";
+    fs::create_directory(folder);
+    write_file(folder / kEndingsFile, "[1]\n4=1\n");
+    const pid_t holder = c.block(folder / kLockFile, outside);
+    ASSERT_GE(holder, 0);
+    const auto start = std::chrono::steady_clock::now();
+    record_ending(*make_folder_records(folder), 5);
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (holder > 0) {
+      ::kill(holder, SIGKILL);
+      ::waitpid(holder, nullptr, 0);
+    }
+    EXPECT_EQ(read_file(folder / kEndingsFile), "[1]\n4=1\n5=1\n");
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(read_file(outside), c.outside);
+  }
+}
+
+// Two processes recording endings into one folder at the same moment, each one save per
+// ending as the game makes them, and a key of its own into "game" after each: nothing either
+// of them saved may be missing afterwards. Without the lock and the reread, one save's rename
+// drops what the other wrote in nearly every round.
+TEST_F(FolderRecordsTest, TwoProcessesSavingAtOnceLoseNothing) {
+  const char* asked = std::getenv("TAMBRIK_RACE_ROUNDS");
+  const long rounds = std::max(1L, asked ? std::atol(asked) : 20L);
+  int lost_rounds = 0;
+  std::string first_loss;
+  for (long round = 0; round < rounds; ++round) {
+    TempFolder folder;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (int k = 0; k < 2; ++k) {
+      children[k] = ::fork();
+      ASSERT_GE(children[k], 0);
+      if (children[k] == 0) {
+        ::close(go[1]);
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 0) ::_exit(2);  // both start when the pipe closes
+        auto files = make_folder_records(folder.path());
+        for (int n = 1 + k; n <= kEndingCount; n += 2) {
+          record_ending(*files, n);
+          files->open(kSettingsFile);
+          files->write_number("data", "seen" + std::to_string(n), 1);
+          files->close();
+        }
+        ::_exit(0);
+      }
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto files = make_folder_records(folder.path());
+    const LoadedEndings loaded = load_endings(*files);
+    files->open(kSettingsFile);
+    std::string missing;
+    for (int n = 1; n <= kEndingCount; ++n) {
+      if (loaded.reached[n] != 1) missing += " ending " + std::to_string(n);
+      if (files->read_number("data", "seen" + std::to_string(n), 0) != 1)
+        missing += " seen" + std::to_string(n);
+    }
+    files->close();
+    if (!missing.empty()) {
+      ++lost_rounds;
+      if (first_loss.empty()) first_loss = "round " + std::to_string(round) + " lost" + missing;
+    }
+  }
+  EXPECT_EQ(lost_rounds, 0) << first_loss;
+  RecordProperty("rounds", static_cast<int>(rounds));
 }
 
 // ---- Kill safety --------------------------------------------------------------------------
@@ -326,7 +533,7 @@ TEST_F(FolderRecordsTest, KilledAtAnyMomentLeavesTheOldOrTheNewFile) {
   EXPECT_GE(mid_save, 5) << "too few kills landed inside a save";
   // One save by a living process sweeps up what the killed ones left.
   record_ending(*records(), 1);
-  EXPECT_EQ(listing(folder_.path()), kEndingsFile);
+  EXPECT_EQ(listing(folder_.path()), kAfterSave);
   RecordProperty("microseconds_per_save", static_cast<int>(per_save.count()));
   RecordProperty("kills_after_a_save", advanced);
   RecordProperty("kills_inside_a_save", mid_save);

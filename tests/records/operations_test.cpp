@@ -156,6 +156,8 @@ const EndingsCase kEndingsCases[] = {
     {"torn after =",            "[1]\n1=1\n4=",                                 "1:1 ",          0,  false},
     {"comments, blank lines",   "; found\n\n[1]\n# none yet\n7=1 ; well\n\n",   "7:1 ",          0,  false},
     {"garbage bytes",           "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x02\xd0=1"s, "",              0,  false},
+    {"hand-edited numbers",     "[1]\n1=1.0\n2=1.\n3=0.85\n5=1e0\n6=0.0\n",        "1:1 2:1 3:-1 5:1 ", 0, false},
+    {"a comma is no point",     "[1]\n4=1,0\n",                                "",              0,  false},
     // clang-format on
 };
 
@@ -306,6 +308,80 @@ TEST(SaveOperations, RecordingAnEndingAgainMeansTheSame) {
       EXPECT_EQ(loaded_after.msg, 1);
     }
   }
+}
+
+// Files as a player or another tool may leave them. Whatever the game saves into one of them
+// afterwards, in either file, every ending it recorded stays recorded.
+const char* const kKeptFiles[] = {
+    "; found so far\n# by hand\n[1]\n; the first\n1=1\n2 = 1 ; and this\n",
+    "[notes]\ntext=see below\n[1]\n7=1\nrandom line without equals\n\x01\x02\n[1]\n8=\"1.000000\"\n",
+    "\xEF\xBB\xBF[1]\r\n4=1.0\r\n5=0.85\r\nmsg=1\r\n",
+    "top=1\n[1]\n33=1\n[data]\nlung=0\n",
+};
+
+TEST(SaveOperations, HandEditedFilesKeepTheirEndingsThroughEverySave) {
+  for (const Backend& backend : kBackends) {
+    for (const char* before : kKeptFiles) {
+      SCOPED_TRACE(std::string(backend.name) + ": " + ::testing::PrintToString(before));
+      auto storage = backend.make();
+      storage->seed(kEndingsFile, before);
+      const LoadedEndings first = load_endings(storage->files());  // may write "msg"
+      record_ending(storage->files(), 12);
+      save_language(storage->files(), 0);
+      storage->restart();
+      const LoadedEndings after = load_endings(storage->files());
+      for (int n = 1; n <= kEndingCount; ++n) {
+        EXPECT_EQ(after.reached[n], n == 12 ? 1 : first.reached[n]) << "ending " << n;
+      }
+      // A value that is not a flag is the player's: it stays as it was written.
+      const IniDocument doc = IniDocument::parse(storage->text(kEndingsFile).value_or(""));
+      if (std::string_view(before).find("5=0.85") != std::string_view::npos) {
+        EXPECT_EQ(doc.raw_value("1", "5"), "0.85");
+      }
+    }
+  }
+}
+
+// A file too big to read may hold endings all the same: however big, it is never replaced.
+TEST(SaveOperations, FileOverTheSizeCapIsNeverOverwritten) {
+  const std::string endings = "[1]\n4=1\n9=1\n";
+  for (const Backend& backend : kBackends) {
+    for (const std::size_t size : {kMaxRecordFileBytes + 1, std::size_t{1} << 20}) {
+      SCOPED_TRACE(std::string(backend.name) + ", " + std::to_string(size) + " bytes");
+      // A long comment block before the endings, as a tool may write.
+      std::string text;
+      while (text.size() + endings.size() < size) text += "; " + std::string(70, '=') + "\n";
+      text.resize(size - endings.size(), '\n');
+      text += endings;
+      auto storage = backend.make();
+      storage->seed(kEndingsFile, text);
+      const LoadedEndings loaded = load_endings(storage->files());
+      EXPECT_EQ(loaded.reached[4], 0) << "read as empty";
+      record_ending(storage->files(), 5);
+      storage->restart();
+      load_endings(storage->files());
+      record_ending(storage->files(), 6);
+      EXPECT_EQ(storage->text(kEndingsFile), text);
+    }
+  }
+}
+
+// A save starts from what is in the file when it is made, not from what was there at open:
+// a key another game stored in between is never written back with its old value.
+TEST(SaveOperations, ASaveKeepsWhatAnotherGameStoredMeanwhile) {
+  TempFolder folder;
+  auto mine = make_folder_records(folder.path());
+  auto other = make_folder_records(folder.path());
+  mine->open(kEndingsFile);
+  mine->write_number("1", "3", 1);
+  record_ending(*other, 7);
+  mine->close();
+  mine->open(kSettingsFile);
+  mine->write_number("data", "volume", 1);
+  save_language(*other, 0);
+  mine->close();
+  EXPECT_EQ(read_file(folder / kEndingsFile), "[1]\n7=1\n3=1\n");
+  EXPECT_EQ(read_file(folder / kSettingsFile), "[data]\nlung=0\nvolume=1\n");
 }
 
 TEST(AsFlag, OnlyExactZeroAndOneAreFlags) {

@@ -92,6 +92,8 @@ struct Launch {
   std::vector<std::string> args;                         // after the binary
   std::vector<std::pair<std::string, std::string>> env;  // added to ours; an empty value unsets
   bool as_nobody = false;                                // through setpriv, as user nobody
+  fs::path cwd = {};                                     // empty: the test's own
+  fs::path binary = {};                                  // empty: the one built beside the tests
 };
 
 // A headless launch playing `script` over the records in `storage`.
@@ -103,7 +105,7 @@ inline Launch headless(const fs::path& storage, const fs::path& script) {
 inline pid_t spawn(const Launch& launch, const fs::path& logs) {
   std::vector<std::string> argv;
   if (launch.as_nobody) argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
-  argv.push_back(TAMBRIK_BINARY);
+  argv.push_back(launch.binary.empty() ? std::string(TAMBRIK_BINARY) : launch.binary.string());
   argv.insert(argv.end(), launch.args.begin(), launch.args.end());
   const std::string out = (logs / "stdout").string();
   const std::string err = (logs / "stderr").string();
@@ -117,6 +119,7 @@ inline pid_t spawn(const Launch& launch, const fs::path& logs) {
     if (o < 0 || e < 0) ::_exit(126);
     ::dup2(o, 1);
     ::dup2(e, 2);
+    if (!launch.cwd.empty() && ::chdir(launch.cwd.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : launch.env) {
       if (value.empty()) {
         ::unsetenv(name.c_str());

@@ -4,8 +4,10 @@
 // nothing outside the storage folder is written.
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "harness.h"
@@ -13,7 +15,18 @@
 namespace tambrik::reliability {
 namespace {
 
-enum class Hostile { folder, symlink_loop, fifo, huge, many_keys, garbage, link_out, dangling_link_out };
+enum class Hostile {
+  folder,
+  symlink_loop,
+  fifo,
+  huge,
+  over_cap,
+  many_keys,
+  hand_edited,
+  garbage,
+  link_out,
+  dangling_link_out
+};
 enum class After { kept, replaced };  // the hostile entry is left alone / becomes a sound record
 
 struct HostileCase {
@@ -25,13 +38,15 @@ struct HostileCase {
 
 // A record that the game never writes on a launch stays as it was, whatever it is; one it
 // writes is replaced whole where it could be read (or was absent), and left alone where it
-// could not.
+// could not: a file too big to read may hold endings all the same.
 constexpr HostileCase kCases[] = {
     {"endings_folder", "endings.ini", Hostile::folder, After::kept},
     {"endings_symlink_loop", "endings.ini", Hostile::symlink_loop, After::kept},
     {"endings_fifo", "endings.ini", Hostile::fifo, After::kept},
-    {"endings_100mb", "endings.ini", Hostile::huge, After::replaced},
+    {"endings_100mb", "endings.ini", Hostile::huge, After::kept},
+    {"endings_over_the_cap", "endings.ini", Hostile::over_cap, After::kept},
     {"endings_many_keys", "endings.ini", Hostile::many_keys, After::replaced},
+    {"endings_hand_edited", "endings.ini", Hostile::hand_edited, After::replaced},
     {"endings_garbage", "endings.ini", Hostile::garbage, After::replaced},
     {"endings_link_out", "endings.ini", Hostile::link_out, After::replaced},
     {"endings_dangling_link_out", "endings.ini", Hostile::dangling_link_out, After::replaced},
@@ -45,6 +60,12 @@ constexpr HostileCase kCases[] = {
 };
 
 constexpr std::uintmax_t kHugeBytes = 100ull * 1024 * 1024;
+
+// Comments, lines no INI tool wrote, another section and numbers as a person types them: ending
+// 20 is reached ("1.0"), 21 is not ("0.85", kept as typed). The scripts reach neither.
+constexpr const char* kHandEdited =
+    "; my endings\r\n[1]\r\n# found on Tuesday\r\n20 = 1.0 ; the lamp\r\n21=0.85\r\nwhat is this line\r\n"
+    "[notes]\r\nseen=all\r\n";
 
 std::string garbage(std::uint64_t seed) {
   std::mt19937_64 rng(seed);
@@ -104,6 +125,16 @@ TEST_P(HostileRecordFile, GamePlaysAndWritesNothingOutside) {
       write_bytes(target, ini);
       break;
     }
+    case Hostile::over_cap: {
+      // A long comment block, as a tool may write, and endings after it.
+      std::string ini;
+      while (ini.size() <= records::kMaxRecordFileBytes) ini += "; " + std::string(78, '-') + "\n";
+      write_bytes(target, ini + "[1]\n2=1\n");
+      break;
+    }
+    case Hostile::hand_edited:
+      write_bytes(target, kHandEdited);
+      break;
     case Hostile::garbage:
       write_bytes(target, garbage(7));
       break;
@@ -121,8 +152,9 @@ TEST_P(HostileRecordFile, GamePlaysAndWritesNothingOutside) {
       S_ISREG(planted.st_mode) && c.hostile != Hostile::huge ? read_bytes(target) : "";
   const auto outside_before = listing(temp.path(), storage);
 
-  // Twice: the second launch starts from what the first one left.
-  for (int launch = 1; launch <= 2; ++launch) {
+  // Twice (TAMBRIK_HOSTILE_LAUNCHES for more): each launch starts from what the one before left.
+  const long launches = std::max(2L, env_number("TAMBRIK_HOSTILE_LAUNCHES", 2));
+  for (long launch = 1; launch <= launches; ++launch) {
     SCOPED_TRACE("launch " + std::to_string(launch));
     const RunResult r = run(headless(storage, script_for(logs, storage)), logs);
     ASSERT_TRUE(r.ok()) << r.describe();
@@ -148,6 +180,11 @@ TEST_P(HostileRecordFile, GamePlaysAndWritesNothingOutside) {
       const auto reached = endings_in(r);
       for (const Passage& p : kPassages)
         EXPECT_TRUE(reached[p.ending]) << "ending " << p.ending << " not saved";
+      if (c.hostile == Hostile::hand_edited) {
+        EXPECT_TRUE(reached[20]) << read_bytes(target);
+        EXPECT_EQ(r.doc.raw_value("1", "21"), "0.85");
+        EXPECT_EQ(r.doc.raw_value("notes", "seen"), "all");
+      }
     } else {
       EXPECT_EQ(r.doc.number("data", "lung"), 0.0) << read_bytes(target);
     }
@@ -155,12 +192,37 @@ TEST_P(HostileRecordFile, GamePlaysAndWritesNothingOutside) {
   // Nothing but the two records (and what was planted) is left in the folder.
   for (const auto& entry : fs::directory_iterator(storage)) {
     const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "endings.ini" || name == "game") << "left behind: " << name;
+    EXPECT_TRUE(name == "endings.ini" || name == "game" || name == records::kLockFile)
+        << "left behind: " << name;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileRecordFile, ::testing::ValuesIn(kCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The binary and the content copied where user nobody can reach them: the build tree may lie
+// in a folder only its owner can enter (a root home, a mktemp -d clone).
+struct CopyForNobody {
+  fs::path binary, data;
+};
+
+std::optional<CopyForNobody> copy_for_nobody(const fs::path& into) {
+  std::error_code ec;
+  CopyForNobody copy{into / "bin" / "tambrik", into / "data"};
+  fs::create_directories(copy.binary.parent_path(), ec);
+  fs::create_directories(copy.data, ec);
+  fs::permissions(into, fs::perms(0755), ec);
+  fs::copy_file(TAMBRIK_BINARY, copy.binary, ec);
+  if (!ec)
+    fs::copy(fs::path(TAMBRIK_SOURCE_DIR) / "content", copy.data / "content", fs::copy_options::recursive,
+             ec);
+  if (ec) return std::nullopt;
+  for (fs::recursive_directory_iterator it(into, ec), end; !ec && it != end; it.increment(ec)) {
+    const bool folder = it->is_directory(ec) || it->path() == copy.binary;
+    fs::permissions(it->path(), folder ? fs::perms(0755) : fs::perms(0644), ec);
+  }
+  return ec ? std::nullopt : std::optional<CopyForNobody>(copy);
+}
 
 // A storage folder the game may read but not write: it plays on and saves nothing.
 TEST(ReadOnlyStorage, GamePlaysAndLeavesTheRecordsAsTheyWere) {
@@ -174,11 +236,20 @@ TEST(ReadOnlyStorage, GamePlaysAndLeavesTheRecordsAsTheyWere) {
   write_bytes(storage / "endings.ini", endings);
   write_bytes(storage / "game", game);
   const std::string script = script_for(logs, storage);
+  Launch launch = headless(storage, script);
 
   // As root a mode does not stop writes, so the game runs as nobody, who owns nothing here.
-  const bool as_nobody = ::geteuid() == 0;
-  if (as_nobody) {
-    const RunResult probe = run(Launch{{"--version"}, {}, true}, logs);
+  if (::geteuid() == 0) {
+    const std::optional<CopyForNobody> copy = copy_for_nobody(temp.path() / "game");
+    ASSERT_TRUE(copy) << "cannot copy the game to " << temp.path();
+    launch.as_nobody = true;
+    launch.binary = copy->binary;
+    launch.env.emplace_back("TAMBRIK_DATA_DIR", copy->data.string());
+    // A real launch, records in memory: whatever stops it is not the folder under test.
+    write_bytes(logs / "probe", "tap english_button\n");
+    const RunResult probe =
+        run(Launch{{"--headless", "--script", (logs / "probe").string()}, launch.env, true, {}, copy->binary},
+            logs);
     if (!probe.ok()) {
       GTEST_SKIP() << "running as root, and tambrik cannot be started as nobody through setpriv ("
                    << probe.describe() << "): a read-only folder cannot be made here";
@@ -190,8 +261,6 @@ TEST(ReadOnlyStorage, GamePlaysAndLeavesTheRecordsAsTheyWere) {
     }
   }
   const auto before = listing(storage);
-  Launch launch = headless(storage, script);
-  launch.as_nobody = as_nobody;
   const RunResult r = run(launch, logs);
   ASSERT_TRUE(r.ok()) << r.describe();
   EXPECT_FALSE(has_crash_report(r)) << r.err;
@@ -243,7 +312,8 @@ TEST(FullFileSystem, GamePlaysAndTheOldRecordsSurvive) {
   EXPECT_EQ(read_bytes(storage / "game"), game);
   for (const auto& entry : fs::directory_iterator(storage)) {
     const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "endings.ini" || name == "game") << "left behind: " << name;
+    EXPECT_TRUE(name == "endings.ini" || name == "game" || name == records::kLockFile)
+        << "left behind: " << name;
   }
 }
 

@@ -134,7 +134,8 @@ TEST_F(KillTest, KilledAtRandomMomentsNothingIsLostOrTorn) {
   ASSERT_TRUE(run(play(), logs_).ok());
   for (const auto& entry : fs::directory_iterator(storage_)) {
     const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == records::kEndingsFile || name == records::kSettingsFile) << "left behind: " << name;
+    EXPECT_TRUE(name == records::kEndingsFile || name == records::kSettingsFile || name == records::kLockFile)
+        << "left behind: " << name;
   }
   std::printf(
       "kills: %ld runs, %ld killed (%ld inside a save), %ld finished first, %ld fresh starts; "

@@ -68,7 +68,13 @@ struct Harness {
     ASSERT_NE(object, nullptr) << "no " << name << " on " << rt.screen();
     tap_at(object->area().centre());
   }
+  // Runs frames until the screen takes touches again after a switch.
+  void settle() {
+    while (rt.touch_guard_frames() > 0) rt.finish_frame();
+  }
+  // A deliberate tap: it waits out the guard after a screen switch, as a player's finger does.
   void tap_at(engine::Point at) {
+    settle();
     rt.press(at);
     rt.finish_frame();
     rt.release(at);

@@ -23,12 +23,15 @@ TEST(Menu, LabelsAndTitleFollowTheLanguageInTheSameFrame) {
   h.rt.press(h.rt.find("language_toggle")->area().centre());
   h.rt.release(h.rt.find("language_toggle")->area().centre());
   h.rt.finish_frame();
-  EXPECT_NE(h.text("en menu.start"), nullptr);
+  for (const char* key :
+       {"menu.start", "menu.custom", "menu.endings", "menu.rate", "menu.group", "menu.more", "menu.music"}) {
+    EXPECT_NE(h.text("en " + std::string(key)), nullptr) << key;
+    EXPECT_EQ(h.text("ru " + std::string(key)), nullptr) << key;
+  }
   const auto pics = h.pictures();
   EXPECT_NE(std::find(pics.begin(), pics.end(), "title_en"), pics.end());
   EXPECT_EQ(std::find(pics.begin(), pics.end(), "title_ru"), pics.end());
   EXPECT_EQ(h.text("en menu.more")->wrap, engine::kNoWrap);
-  EXPECT_EQ(h.text("en menu.vk") == nullptr, true);
   EXPECT_EQ(h.text("en menu.group")->wrap, 620);
   EXPECT_NE(h.records.files["game"].find("lung=0"), std::string::npos);
 }

@@ -243,6 +243,19 @@ TEST(StoryToolGraph, TheCommittedSvgShowsAllIds) {
   for (const std::string& id : all_ids()) EXPECT_TRUE(lines.count(id)) << id;
 }
 
+// The committed picture is the story's own: a changed row of the story table (a typo
+// sending an answer to the wrong node) shows up here as a changed arrow, to be reviewed.
+TEST(StoryToolGraph, TheCommittedDotIsTheOneTheStoryDraws) {
+  SKIP_WITHOUT_STORY_TEXTS();
+  TempFolder folder;
+  const fs::path dot = folder.path() / "story.dot";
+  ASSERT_EQ(
+      run({"graph", "--lang", "en", "--content", real_content().string(), "--out", dot.string()}).status,
+      kToolOk);
+  EXPECT_TRUE(read_file(dot) == read_file(docs() / "story-graph.dot"))
+      << "docs/story-graph.dot differs from the story: build the story_graph target and review the diff";
+}
+
 TEST(StoryToolGraph, AnUnwritableOutputIsNamed) {
   TempFolder folder;
   const fs::path out = folder.path() / "no" / "such" / "folder" / "story.dot";

@@ -68,6 +68,27 @@ void write_state(std::ostream& o, const story::Game& g) {
   o << ",\"opa\":" << json_string(g.opa) << '}';
 }
 
+enum class LineRead { line, too_long, end };
+
+// One line without its break, never longer than kMaxScriptLine: a script of one endless
+// line must end in an error, not in an allocation that fails.
+LineRead read_line(std::istream& in, std::string& line) {
+  line.clear();
+  std::istream::sentry ok(in, true);
+  if (!ok) return LineRead::end;
+  std::streambuf& buf = *in.rdbuf();
+  for (;;) {
+    const int c = buf.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return line.empty() ? LineRead::end : LineRead::line;
+    }
+    if (c == '\n') return LineRead::line;
+    if (line.size() == kMaxScriptLine) return LineRead::too_long;
+    line += static_cast<char>(c);
+  }
+}
+
 }  // namespace
 
 std::string dump_fields(const engine::Runtime& runtime, const story::Game& game) {
@@ -96,8 +117,25 @@ int run_script(std::istream& script, engine::Runtime& runtime, const story::Game
   auto frames = [&](long n) {
     for (long i = 0; i < n && !runtime.ended(); ++i) driver.run_frame();
   };
+  // A scripted tap is a deliberate one: it waits until the screen takes touches.
+  auto tap = [&](engine::Point at) {
+    while (runtime.touch_guard_frames() > 0 && !runtime.ended()) driver.run_frame();
+    runtime.press(at);
+    frames(1);
+    runtime.release(at);
+    frames(1);
+  };
   std::string text;
-  for (long number = 1; !runtime.ended() && std::getline(script, text); ++number) {
+  long number = 0;
+  for (;;) {
+    if (runtime.ended()) break;
+    const LineRead read = read_line(script, text);
+    if (read == LineRead::end) break;
+    ++number;
+    if (read == LineRead::too_long) {
+      errors << "line " << number << ": longer than " << kMaxScriptLine << " bytes\n";
+      return kScriptError;
+    }
     ParseResult parsed = parse_command(text);
     if (!parsed.error.empty()) {
       errors << "line " << number << ": " << parsed.error << '\n';
@@ -115,23 +153,16 @@ int run_script(std::istream& script, engine::Runtime& runtime, const story::Game
           } else if constexpr (std::is_same_v<T, Release>) {
             runtime.release({c.x, c.y});
           } else if constexpr (std::is_same_v<T, TapAt>) {
-            runtime.press({c.x, c.y});
-            frames(1);
-            runtime.release({c.x, c.y});
-            frames(1);
+            tap({c.x, c.y});
           } else if constexpr (std::is_same_v<T, TapName>) {
             const engine::Object* target = runtime.find(c.name);
             if (!target || target->area().empty()) {
-              errors << "line " << number << ": no object named '" << c.name << "' on screen '"
+              errors << "line " << number << ": no object named '" << shown(c.name) << "' on screen '"
                      << runtime.screen() << "'\n";
               failed = true;
               return;
             }
-            const engine::Point at = target->area().centre();
-            runtime.press(at);
-            frames(1);
-            runtime.release(at);
-            frames(1);
+            tap(target->area().centre());
           } else if constexpr (std::is_same_v<T, Back>) {
             runtime.back_key();
             frames(1);
@@ -141,7 +172,7 @@ int run_script(std::istream& script, engine::Runtime& runtime, const story::Game
             if (!driver.screenshot) {
               errors << "line " << number << ": screenshot needs the window (run without --headless)\n";
             } else if (!driver.screenshot(c.file)) {
-              errors << "line " << number << ": could not write " << c.file << '\n';
+              errors << "line " << number << ": could not write " << shown(c.file) << '\n';
             }
           } else if constexpr (std::is_same_v<T, Quit>) {
             quit = true;
@@ -150,6 +181,10 @@ int run_script(std::istream& script, engine::Runtime& runtime, const story::Game
         parsed.command);
     if (failed) return kScriptError;
     if (quit) break;
+  }
+  if (script.bad()) {
+    errors << "line " << number + 1 << ": the script could not be read further\n";
+    return kScriptError;
   }
   return kScriptOk;
 }

@@ -66,7 +66,23 @@ ParseResult parse_command(std::string_view line) {
   }
   if (verb == "back" || verb == "dump" || verb == "quit")
     return fail(std::string(verb) + " takes no arguments");
-  return fail("unknown command '" + std::string(verb) + "'");
+  return fail("unknown command '" + shown(verb) + "'");
+}
+
+std::string shown(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F || c == '\\') {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 }  // namespace tambrik::platform::headless

@@ -2,6 +2,7 @@
 // pure so that it can be tested and fuzzed; running is in automation.h.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,5 +41,12 @@ struct ParseResult {
 
 // Parses one line of a script (without its line break).
 ParseResult parse_command(std::string_view line);
+
+// The longest line a script may have; a longer one is an error, not an allocation.
+inline constexpr std::size_t kMaxScriptLine = 64 * 1024;
+
+// `text` as it may appear in an error line: control bytes (NUL, escape, ...) and
+// backslashes written as \xNN, so a message never carries raw terminal codes.
+std::string shown(std::string_view text);
 
 }  // namespace tambrik::platform::headless

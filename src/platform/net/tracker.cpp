@@ -103,6 +103,9 @@ void Tracker::work() {
       queue_.pop_front();
     }
     lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    // libcurl speaks many schemes, file:// among them; a tracking request is http(s) only.
+    lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms_);
     lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms_);
     lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
