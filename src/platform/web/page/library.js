@@ -65,7 +65,12 @@ mergeInto(LibraryManager.library, {
     };
     try { FS.mkdir(path); } catch (e) { /* already there */ }
     FS.mount(IDBFS, {}, path);
-    sync.enqueue(true, function () { sync.ready = true; });
+    sync.enqueue(true, function () {
+      // Records a test gives the page before the game reads any (window.TAMBRIK_RECORDS).
+      const preset = Module.presetRecords || {};
+      Object.keys(preset).forEach(function (name) { FS.writeFile(path + '/' + name, preset[name]); });
+      sync.ready = true;
+    });
     if (typeof BroadcastChannel === 'function') {
       sync.channel = new BroadcastChannel('tambrik-records');
       sync.channel.onmessage = function () { sync.enqueue(true); };

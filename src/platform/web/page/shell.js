@@ -6,6 +6,8 @@
 // Query: ?seed=N (reproducible draws), ?pseudo (pseudo-localised texts),
 //        ?script=URL (run that automation script; its JSON lines go to the console and
 //        to window.tambrik.lines), ?nosw (no service worker).
+// A test may set window.TAMBRIK_RECORDS ({"game": text, ...}) before the page loads:
+// those record files are written before the game reads any.
 (function () {
   'use strict';
   const files = window.TAMBRIK_FILES;
@@ -140,6 +142,7 @@
     arguments: args,
     canvas: canvas,
     tambrikPage: page,
+    presetRecords: window.TAMBRIK_RECORDS,
     print: function (line) {
       run.lines.push(line);
       console.log(line);
