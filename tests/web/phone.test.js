@@ -1,0 +1,179 @@
+// The web build played as a phone in headless Chromium: by touch, as a player would.
+//   node --test tests/web/   (after scripts/web; scripts/test-web does both)
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { serve } = require('./server');
+const g = require('./phone');
+
+// The phone's pictures of the game (docs/screenshots/ holds copies for the README).
+const kShots = process.env.TAMBRIK_SCREENSHOTS || path.join(g.kRoot, 'build', 'web', 'screenshots');
+
+// The story's answers from the menu's start to ending 7 (as tests/e2e/cases/passage_7),
+// with the levels they lead to.
+const kToEnding7 = [
+  [2, '2b'], [2, '3d'], [1, '4e'], [2, '5h'], [2, '5p'], [1, '6e'], [1, '6h'], [1, '1z'], [1, '6h'],
+  [1, '1z'], [1, '6h'], [1, '1z'], [1, '6h'], [1, '1z'], [1, '6h'], [1, '1z'], [1, '6h'], [1, '6i'],
+];
+
+let browser;
+let server;
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(g.kSite, 'index.html')), `no site in ${g.kSite}: run scripts/web first`);
+  server = await serve({ '/': g.kSite, '/cases/': path.join(g.kRoot, 'tests', 'e2e', 'cases') });
+  browser = await g.launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+async function chooseRussian(page) {
+  await g.screen(page, 'lungu');
+  await g.tap(page, 'russian_button');
+  await g.screen(page, 'menu');
+}
+
+test('the canvas fills the phone at its pixel ratio and the game letterboxes inside', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight,
+             scrollable: document.scrollingElement.scrollHeight > innerHeight };
+  });
+  assert.deepEqual({ width: size.cssWidth, height: size.cssHeight }, g.kPhone.viewport);
+  assert.equal(size.width, Math.floor(g.kPhone.viewport.width * g.kPhone.deviceScaleFactor));
+  assert.equal(size.height, Math.floor(g.kPhone.viewport.height * g.kPhone.deviceScaleFactor));
+  assert.equal(size.scrollable, false, 'the page scrolls');
+  fs.mkdirSync(kShots, { recursive: true });
+  await page.screenshot({ path: path.join(kShots, 'web_phone_language.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('an ending found by touch is kept over a reload and shows in the gallery', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await chooseRussian(page);
+  await g.tap(page, 'start');
+  const levels = [];
+  for (const [answer] of kToEnding7) {
+    await g.tap(page, `button${answer}`);
+    levels.push((await g.dump(page)).state.level);
+  }
+  assert.deepEqual(levels, kToEnding7.map(([, level]) => level), 'one tap is not one answer');
+  await g.screen(page, 'main_end');
+  const ending = await g.dump(page);
+  assert.ok(ending.objects.some((o) => o.name === 'ending_tile' && o.ending === 7), 'no tile of ending 7');
+  assert.equal(ending.state.ending7, 1);
+  await page.screenshot({ path: path.join(kShots, 'web_phone_ending.png') });
+
+  // At once, as a tab closed now would be: IndexedDB has it before any other save.
+  await page.reload();
+  await g.firstFrame(page);
+  await g.screen(page, 'menu');
+  assert.match(await page.evaluate(() => window.tambrik.record('endings.ini')), /^7=1$/m);
+  await g.tap(page, 'endings');
+  await g.screen(page, 'room_endings');
+  const gallery = await g.dump(page);
+  assert.equal(gallery.state.ending7, 1);
+  assert.ok(gallery.draws.some((d) => d.op === 'text' && d.font === 'number' && d.text === '7'),
+            'the gallery does not show ending 7');
+
+  // The back gesture: the browser's back returns to the menu, and the page stays.
+  await page.goBack();
+  await g.screen(page, 'menu');
+  assert.equal(new URL(page.url()).origin, server.url);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('one tap acts once, even with the mouse events some browsers make of a touch', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await chooseRussian(page);
+  const rus = (await g.dump(page)).state.rus;
+  // A touch, then the mouse press and release a browser may send for it at the same point.
+  const at = await g.pagePoint(page, await g.centre(page, 'language_toggle'));
+  await page.touchscreen.tap(at.x, at.y);
+  await page.mouse.click(at.x, at.y);
+  await g.frames(page, 30);
+  assert.equal((await g.dump(page)).state.rus, 1 - rus, 'the language switched twice, or not at all');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a double tap on the answer that ends the story leaves the ending on screen', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await g.screen(page, 'lungu');
+  await g.tap(page, 'english_button');
+  await g.screen(page, 'menu');
+  await g.tap(page, 'start');
+  // In English the third answer ends the story at once; the second tap lands where the
+  // ending screen's button back to the menu is (as tests/e2e/cases/double_tap_ending).
+  const at = await g.pagePoint(page, await g.centre(page, 'button3'));
+  await page.touchscreen.tap(at.x, at.y);
+  await g.frames(page, 8);
+  await page.touchscreen.tap(at.x, at.y);
+  await g.frames(page, 30);
+  const d = await g.dump(page);
+  assert.equal(d.screen, 'main_end', 'the second tap acted on the ending screen');
+  assert.equal(d.state.ending1n, 1);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('links open in a new tab: the store\'s web page for its app link, the share page for a story',
+     async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await chooseRussian(page);
+
+  const storeTab = context.waitForEvent('page');
+  await g.tap(page, 'exit_obj');
+  const store = await storeTab;
+  assert.equal(store.url(), 'https://play.google.com/store/apps/details?id=org.tambrik.quest');
+  assert.equal(await store.evaluate(() => window.opener), null, 'the opened page can reach the game');
+  await store.close();
+
+  await g.tap(page, 'custom');
+  await g.screen(page, 'room_custom');
+  for (let i = 0; i < 20 && (await g.dump(page)).screen === 'room_custom'; i++) await g.tap(page, 'button1_custom');
+  await g.screen(page, 'room_custom_end');
+  const shareTab = context.waitForEvent('page');
+  await g.tap(page, 'share');
+  await g.frames(page, 5);  // the card explains the share; its tap opens the page
+  await g.tapAt(page, { x: 360, y: 640 });
+  const share = await shareTab;
+  const url = new URL(share.url());
+  assert.equal(url.origin + url.pathname, 'https://vk.com/share.php');
+  assert.match(url.searchParams.get('url') || '', /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
+  assert.ok((url.searchParams.get('title') || '').length > 0, 'the share has no title');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('after one visit the game starts with the network off', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await chooseRussian(page);
+  await context.setOffline(true);
+  const started = Date.now();
+  await page.reload();
+  await g.firstFrame(page);
+  await g.screen(page, 'menu');
+  const offlineMs = Date.now() - started;
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'no service worker served it');
+  await g.tap(page, 'start');
+  await g.screen(page, 'main');
+  assert.ok(offlineMs < 10000, `the offline start took ${offlineMs} ms`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
