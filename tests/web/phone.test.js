@@ -77,6 +77,7 @@ test('an ending found by touch is kept over a reload and shows in the gallery', 
   await page.reload();
   await g.firstFrame(page);
   await g.screen(page, 'menu');
+  await page.screenshot({ path: path.join(kShots, 'web_phone_menu.png') });
   assert.match(await page.evaluate(() => window.tambrik.record('endings.ini')), /^7=1$/m);
   await g.tap(page, 'endings');
   await g.screen(page, 'room_endings');
