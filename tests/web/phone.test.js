@@ -52,6 +52,15 @@ test('the canvas fills the phone at its pixel ratio and the game letterboxes ins
   assert.equal(size.scrollable, false, 'the page scrolls');
   fs.mkdirSync(kShots, { recursive: true });
   await page.screenshot({ path: path.join(kShots, 'web_phone_language.png') });
+
+  // Turned to landscape: the canvas follows, the game letterboxes at the sides, taps land.
+  await page.setViewportSize({ width: 851, height: 393 });
+  await g.frames(page, 10);
+  const turned = await page.evaluate(() => [canvas.width, canvas.height]);
+  assert.deepEqual(turned, [Math.floor(851 * g.kPhone.deviceScaleFactor), Math.floor(393 * g.kPhone.deviceScaleFactor)]);
+  await g.screen(page, 'lungu');
+  await g.tap(page, 'english_button');
+  await g.screen(page, 'menu');
   assert.deepEqual(problems, []);
   await context.close();
 });
