@@ -50,6 +50,11 @@ test('the canvas fills the phone at its pixel ratio and the game letterboxes ins
   assert.equal(size.width, Math.floor(g.kPhone.viewport.width * g.kPhone.deviceScaleFactor));
   assert.equal(size.height, Math.floor(g.kPhone.viewport.height * g.kPhone.deviceScaleFactor));
   assert.equal(size.scrollable, false, 'the page scrolls');
+  // One frame of the game per frame of the browser: its timers count frames.
+  const before_ = (await g.dump(page)).frame;
+  await g.frames(page, 30);
+  const ran = (await g.dump(page)).frame - before_;
+  assert.ok(ran >= 28 && ran <= 32, `${ran} game frames in 30 browser frames`);
   fs.mkdirSync(kShots, { recursive: true });
   await page.screenshot({ path: path.join(kShots, 'web_phone_language.png') });
 

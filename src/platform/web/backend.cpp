@@ -33,6 +33,9 @@ std::unique_ptr<WebBackend> WebBackend::create(const Options& options, std::stri
   canvas.modal_messages = false;  // a page cannot wait inside a frame: holding() waits instead
   backend->window_ = sdl::SdlPlatform::connect_backend(canvas, error);
   if (!backend->window_ || !backend->window_->open_window(error)) return nullptr;
+  // Opening SDL's renderer without vsync switched the page's frames to timeouts, as fast as
+  // they come; the game's timers count frames, so they must come at the display's pace.
+  emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   return backend;
 }
 
@@ -55,6 +58,8 @@ void WebBackend::present(const engine::DrawList& frame) {
     tambrik_page_first_frame();
   }
 }
+
+long WebBackend::rendered_frames() const { return window_->rendered_frames(); }
 
 bool WebBackend::screenshot(const std::filesystem::path& file) { return window_->screenshot(file); }
 
