@@ -100,6 +100,8 @@ class PageGame {
            platform::headless::dump_fields(*runtime_, world_->game) + "}";
   }
 
+  long rendered_frames() const { return backend_ ? backend_->rendered_frames() : 0; }
+
   void frame() {
     if (!started_) {
       if (!web::records_ready()) return;
@@ -224,6 +226,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tambrik_dump() {
   static std::string text;
   text = page_game ? page_game->dump() : std::string();
   return text.c_str();
+}
+
+// window.tambrik.renderedFrames() of the page: the bench times a tap to the frame it drew.
+extern "C" EMSCRIPTEN_KEEPALIVE long tambrik_rendered_frames() {
+  return page_game ? page_game->rendered_frames() : 0;
 }
 
 int main(int argc, char** argv) {

@@ -48,6 +48,7 @@ class WebBackend {
   void present(const engine::DrawList& frame);  // only frames that changed are drawn
   void wait_next_frame() {}                      // the browser paces the frames
   bool screenshot(const std::filesystem::path& file);
+  long rendered_frames() const;  // frames actually drawn so far (unchanged ones are skipped)
 
  private:
   explicit WebBackend(const Options& options);

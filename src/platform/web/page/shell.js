@@ -31,6 +31,8 @@
       const text = Module.UTF8ToString(Module._tambrik_dump());
       return text ? JSON.parse(text) : null;
     },
+    // Frames the game has drawn so far (it draws only those that changed).
+    renderedFrames: function () { return Module._tambrik_rendered_frames(); },
     // Reads a record file ("game", "endings.ini") as the game wrote it; null when missing.
     record: function (name) {
       try { return Module.FS.readFile(storage + '/' + name, { encoding: 'utf8' }); } catch (e) { return null; }
