@@ -13,8 +13,8 @@
 #include "records/memory_records.h"
 #include "records/operations.h"
 #include "screens/looks.h"
+#include "screens/screens.h"
 #include "screens/story_presentation.h"
-#include "screens/world.h"
 
 namespace tambrik::bench {
 
@@ -71,8 +71,10 @@ struct Game {
     rt.start("menu");
     rt.finish_frame();
   }
-  // Press, a frame, release, a frame, at the centre of the object `name`.
+  // Press, a frame, release, a frame, at the centre of the object `name`: a deliberate tap,
+  // which waits out the guard after a screen switch as a player's does.
   void tap(std::string_view name) {
+    while (rt.touch_guard_frames() > 0) rt.finish_frame();
     engine::Object* object = rt.find(name);
     if (!object) {
       std::fprintf(stderr, "no %.*s on %s\n", static_cast<int>(name.size()), name.data(),

@@ -36,18 +36,20 @@ inline std::string heaviest_node(const content::Language& language) {
 // The fewest answers (1 to 3) from the start to `node` through moves that need no test;
 // empty when there is no such way.
 inline std::vector<int> answers_to(std::string_view node) {
-  const std::string start = "1a";
+  const story::StoryTable& story = story::game_story();
+  const std::string start(story.start);
   std::map<std::string, std::vector<int>, std::less<>> way{{start, {}}};
   std::deque<std::string> next{start};
   while (!next.empty()) {
     const std::string at = next.front();
     next.pop_front();
     if (at == node) return way[at];
-    const story::Row* row = story::find_row(at);
+    const story::Row* row = story.row(at);
     if (!row) continue;
     for (int k = 1; k <= story::kButtons; ++k) {
       const story::Entry& entry = row->buttons[static_cast<std::size_t>(k - 1)];
-      if (entry.test != story::Test::none || entry.pass.ending > 0 || entry.pass.target.empty()) continue;
+      if (entry.test.check != story::Check::none || entry.pass.ending > 0 || entry.pass.target.empty())
+        continue;
       if (way.contains(entry.pass.target)) continue;
       std::vector<int> longer = way[at];
       longer.push_back(k);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/line_break.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -61,12 +62,9 @@ int advance(char32_t c) {
 int summed_advances(std::string_view s) {
   int width = 0;
   for (std::size_t i = 0; i < s.size();) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const std::size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = size == 1 ? lead : lead & (0x7F >> size);
-    for (std::size_t k = 1; k < size && i + k < s.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
-    width += advance(c);
-    i += size;
+    const tambrik::text::CodePoint c = tambrik::text::decode_at(s, i);
+    width += advance(c.value);
+    i += c.size;
   }
   return width;
 }

@@ -19,4 +19,4 @@ add_custom_command(OUTPUT "${TAMBRIK_BUILD_ASSETS}/fonts/LICENSE-paratype"
   DEPENDS /usr/share/doc/fonts-paratype/copyright)
 list(APPEND _font_outputs "${TAMBRIK_BUILD_ASSETS}/fonts/LICENSE-paratype")
 add_custom_target(tambrik_fonts ALL DEPENDS ${_font_outputs})
-install(FILES ${_font_outputs} DESTINATION share/tambrik/assets/fonts)
+set(TAMBRIK_BUILD_FONT_FILES ${_font_outputs})

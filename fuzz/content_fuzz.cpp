@@ -18,6 +18,7 @@
 #include "content/loader.h"
 #include "content/text_form.h"
 #include "screens/story_presentation.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -61,10 +62,13 @@ bool known_file(std::string_view name) {
 
 // A fault line goes to the terminal as one line: sound UTF-8 and no control characters.
 void check_fault_line(const std::string& line) {
-  if (c::invalid_utf8_at(line)) fail("a fault line is not valid UTF-8:", line);
-  for (std::size_t i = 0, len = 0; i < line.size(); i += len) {
-    const char32_t cp = c::next_code_point(line, i, len);
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) fail("a fault line holds a control character:", line);
+  if (tambrik::text::invalid_utf8_at(line)) fail("a fault line is not valid UTF-8:", line);
+  for (std::size_t i = 0; i < line.size();) {
+    const tambrik::text::CodePoint cp = tambrik::text::decode_at(line, i);
+    if (cp.value < 0x20 || (cp.value >= 0x7F && cp.value <= 0x9F)) {
+      fail("a fault line holds a control character:", line);
+    }
+    i += cp.size;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "quest/validate.h"
+#include "quest_review.h"
 #include "story_texts.h"
 #include "text_fit.h"
 
@@ -69,6 +71,10 @@ std::vector<content::Fault> content_faults(const StoryTable& table,
   content::LoadResult loaded = content::load_content(content_folder, shapes_of(table));
   std::vector<content::Fault> faults = std::move(loaded.faults);
   for (content::Fault& f : content::length_faults(loaded.content)) faults.push_back(std::move(f));
+  // The quest's own check, as at start-up: the only one that knows the share link's characters.
+  for (content::Fault& f : quest::validate(loaded.content.quest)) faults.push_back(std::move(f));
+  for (content::Fault& f : yo_faults(loaded.content.quest)) faults.push_back(std::move(f));
+  if (report) print_g3_places(loaded.content.quest, *report);
   std::string error;
   if (std::unique_ptr<FontMeasure> fonts = FontMeasure::open(fonts_folder, error)) {
     FitReport fit = check_fit(loaded.content, *fonts);
@@ -114,9 +120,9 @@ void print_properties(const StoryTable& table, const Properties& p, std::ostream
   }
 }
 
-int run_check(const StoryTable& table, const Stepper& step, const std::filesystem::path& content_folder,
+int run_check(const StoryTable& table, const std::filesystem::path& content_folder,
               const std::filesystem::path& fonts_folder, std::ostream& out) {
-  const Exploration ex = explore(table, step);
+  const Exploration ex = explore(table);
   const Properties props = properties(table, ex);
   print_properties(table, props, out);
 

@@ -1,8 +1,10 @@
 #include "story_explorer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace tambrik::tools {
@@ -24,107 +26,69 @@ class ReleaseHost final : public story::StoryHost {
   void show_ending_screen() override {}
   void create_hidden_text() override { ++hidden; }
   void remove_hidden_text() override { hidden = 0; }
+  void tested(Test test, bool held) override { conditions.push_back({test, held}); }
 
   int hidden;
   bool drew = false;
   int recorded = 0;
+  std::vector<Condition> conditions;  // outermost test first
 
  private:
   double value_;
 };
 
-// A leaf of an entry with the tests on the way to it.
-struct Leaf {
-  const Outcome* outcome;
+// What one release did.
+struct Step {
+  RunState to;
+  int ending = 0;     // the ending recorded, 0 for none
+  bool drew = false;  // a random number was drawn
   std::vector<Condition> conditions;
+  std::uint16_t effects = story::kNoEffect;
 };
 
-void collect_leaves(const Entry& entry, std::vector<Condition>& path, std::vector<Leaf>& out) {
-  auto visit = [&](const Outcome& o, std::optional<Condition> c) {
-    if (c) path.push_back(*c);
-    if (o.nested) {
-      collect_leaves(*o.nested, path, out);
-    } else if (o.exists()) {
-      out.push_back({&o, path});
-    }
-    if (c) path.pop_back();
-  };
-  if (entry.test == Test::none) {
-    visit(entry.pass, std::nullopt);
+// One release of `button` (1..3, or kHiddenText) in `from` through the engine, with `draw` as
+// the random number should the release draw one; then the frame's drawing (the sword node).
+Step release(const StoryTable& table, const RunState& from, int button, double draw) {
+  state::Game game;
+  game.set_node(from.node);
+  game.iup = from.iup;
+  game.idown = from.idown;
+  for (int n = 1; n <= 32; ++n) game.ending[static_cast<std::size_t>(n)] = from.all_found ? 1 : 0;
+  int sword = from.sword;
+  int z5 = from.z5;
+  ReleaseHost host(draw, from.hidden);
+  story::Run run{game, sword, z5, host};
+  const Outcome* taken = nullptr;
+  if (button == kHiddenText) {
+    story::take_hidden_text(table, run);
   } else {
-    visit(entry.pass, Condition{entry.test, true});
-    visit(entry.fail, Condition{entry.test, false});
+    taken = story::take_choice(table, run, button);
+  }
+  story::node_drawn(table, game, sword);
+  Step step;
+  step.to = {game.node(), game.iup, game.idown, z5, sword, host.hidden, from.all_found};
+  step.ending = host.recorded;
+  step.drew = host.drew;
+  step.conditions = std::move(host.conditions);
+  if (taken) step.effects = taken->effects;
+  return step;
+}
+
+// The outcomes an entry can end in, through any nesting of tests.
+void collect_leaves(const Entry& entry, std::vector<const Outcome*>& out) {
+  for (const Outcome* o : {&entry.pass, &entry.fail}) {
+    if (o->nested) {
+      collect_leaves(*o->nested, out);
+    } else if (o->exists()) {
+      out.push_back(o);
+    }
   }
 }
 
-std::vector<Leaf> leaves(const Entry& entry) {
-  std::vector<Condition> path;
-  std::vector<Leaf> out;
-  collect_leaves(entry, path, out);
+std::vector<const Outcome*> leaves(const Entry& entry) {
+  std::vector<const Outcome*> out;
+  collect_leaves(entry, out);
   return out;
-}
-
-// The tests that picked the outcome the engine took: those shared by every branch that ends
-// where the engine ended (two branches to the same place tell nothing apart).
-void read_back_branch(const StoryTable& table, const RunState& from, int button, Step& step) {
-  if (button == kHiddenText) return;
-  const story::Row* row = table.row(from.node);
-  if (!row) return;
-  std::optional<Leaf> shared;
-  for (Leaf& leaf : leaves(row->buttons[static_cast<std::size_t>(button - 1)])) {
-    if (leaf.outcome->target != step.to.node || leaf.outcome->ending != step.ending) continue;
-    if (!shared) {
-      shared = std::move(leaf);
-      continue;
-    }
-    std::vector<Condition> common;
-    for (const Condition& c : shared->conditions) {
-      if (std::find(leaf.conditions.begin(), leaf.conditions.end(), c) != leaf.conditions.end()) {
-        common.push_back(c);
-      }
-    }
-    shared->conditions = std::move(common);
-  }
-  if (shared) {
-    step.conditions = shared->conditions;
-    step.effects = shared->outcome->effects;
-  }
-}
-
-bool holds(Test test, const RunState& s, double draw, bool& drew) {
-  switch (test) {
-    case Test::none:
-      return true;
-    case Test::iup_below_10:
-      return s.iup < 10;
-    case Test::idown_below_10:
-      return s.idown < 10;
-    case Test::z5_below_20:
-      return s.z5 < 20;
-    case Test::sword_is_1:
-      return s.sword == 1;
-    case Test::draw_from_0_85:
-      drew = true;
-      return draw >= 0.85;
-    case Test::draw_from_0_86:
-      drew = true;
-      return draw >= 0.86;
-    case Test::all_endings:
-      return s.all_found;
-  }
-  return false;
-}
-
-void apply(std::uint16_t effects, RunState& s) {
-  if (effects & story::kHiddenOff) s.hidden = 0;
-  if (effects & story::kIupUp) ++s.iup;
-  if (effects & story::kIupZero) s.iup = 0;
-  if (effects & story::kIdownUp) ++s.idown;
-  if (effects & story::kIdownZero) s.idown = 0;
-  if (effects & story::kZ5Up) ++s.z5;
-  if (effects & story::kSwordOn) s.sword = 1;
-  if (effects & story::kSwordOff) s.sword = 0;
-  if (effects & story::kHiddenOn) ++s.hidden;
 }
 
 void sort_unique(std::vector<std::string>& v) {
@@ -134,109 +98,9 @@ void sort_unique(std::vector<std::string>& v) {
 
 }  // namespace
 
-const story::Row* StoryTable::row(std::string_view node) const {
-  for (const story::Row& r : rows) {
-    if (r.node == node) return &r;
-  }
-  return nullptr;
-}
+std::string condition_text(const Condition& c) { return story::test_text(c.test, c.held); }
 
-int StoryTable::ending_of(std::string_view node) const {
-  for (const story::EndNode& e : ends) {
-    if (e.node == node) return e.ending;
-  }
-  return 0;
-}
-
-StoryTable game_story() { return {story::story_graph(), story::end_nodes(), "1a"}; }
-
-std::string condition_text(const Condition& c) {
-  if (c.held) return std::string(story::test_name(c.test));
-  switch (c.test) {
-    case Test::none:
-      return "";
-    case Test::iup_below_10:
-      return "iup >= 10";
-    case Test::idown_below_10:
-      return "idown >= 10";
-    case Test::z5_below_20:
-      return "z5 >= 20";
-    case Test::sword_is_1:
-      return "sword != 1";
-    case Test::draw_from_0_85:
-      return "r < 0.85";
-    case Test::draw_from_0_86:
-      return "r < 0.86";
-    case Test::all_endings:
-      return "endings 1-32 not all found";
-  }
-  return "";
-}
-
-Stepper engine_stepper() {
-  return [table = game_story()](const RunState& from, int button, double draw) {
-    story::Game game;
-    game.set_node(from.node);
-    game.iup = from.iup;
-    game.idown = from.idown;
-    for (int n = 1; n <= 32; ++n) game.ending[static_cast<std::size_t>(n)] = from.all_found ? 1 : 0;
-    int sword = from.sword;
-    int z5 = from.z5;
-    ReleaseHost host(draw, from.hidden);
-    story::Run run{game, sword, z5, host};
-    if (button == kHiddenText) {
-      story::take_hidden_text(run);
-    } else {
-      story::take_choice(run, button);
-    }
-    story::node_drawn(game, sword);
-    Step step;
-    step.to = {game.node(), game.iup, game.idown, z5, sword, host.hidden, from.all_found};
-    step.ending = host.recorded;
-    step.drew = host.drew;
-    read_back_branch(table, from, button, step);
-    return step;
-  };
-}
-
-Stepper table_stepper(StoryTable table) {
-  return [table](const RunState& from, int button, double draw) {
-    Step step;
-    step.to = from;
-    if (button == kHiddenText) {
-      // The hidden text belongs to the screen, not to the table: it always ends with 25.
-      for (const story::EndNode& e : table.ends) {
-        if (e.ending == 25) step.to.node = std::string(e.node);
-      }
-      step.ending = 25;
-      return step;
-    }
-    const story::Row* row = table.row(from.node);
-    if (!row) return step;
-    const Entry* entry = &row->buttons[static_cast<std::size_t>(button - 1)];
-    if (!entry->pass.exists()) return step;
-    const Outcome* outcome = nullptr;
-    while (!outcome) {
-      const bool held = holds(entry->test, from, draw, step.drew);
-      if (entry->test != Test::none) step.conditions.push_back({entry->test, held});
-      const Outcome& o = held ? entry->pass : entry->fail;
-      if (o.nested) {
-        entry = o.nested;
-      } else {
-        outcome = &o;
-      }
-    }
-    if (!outcome->exists()) return step;  // a test whose failing branch leads nowhere
-    apply(outcome->effects, step.to);
-    step.effects = outcome->effects;
-    step.to.node = std::string(outcome->target);
-    step.ending = outcome->ending;
-    if (step.to.node == "6g") step.to.sword = 1;  // the screen's drawing of "6g"
-    return step;
-  };
-}
-
-Exploration explore(const StoryTable& table, const Stepper& step) {
+Exploration explore(const StoryTable& table) {
   Exploration ex;
   std::map<RunState, std::size_t> index;
   std::deque<std::size_t> todo;
@@ -259,9 +123,9 @@ Exploration explore(const StoryTable& table, const Stepper& step) {
     if (table.ending_of(from.node) != 0) continue;  // the story has left its screen
     for (int button = kHiddenText; button <= story::kButtons; ++button) {
       if (button == kHiddenText && from.hidden == 0) continue;
-      // Both sides of any draw: well below and above every threshold of the game.
-      for (double draw : {0.0, 0.999}) {
-        Step s = step(from, button, draw);
+      // Both sides of any draw: the lowest and the highest number a draw can give.
+      for (double draw : {0.0, std::nextafter(1.0, 0.0)}) {
+        Step s = release(table, from, button, draw);
         if (s.to == from && s.ending == 0) {
           if (!s.drew) break;
           continue;  // only clicked
@@ -313,9 +177,9 @@ Properties properties(const StoryTable& table, const Exploration& ex) {
   // Targets named by any row, reached or not, so a typo shows before a player gets there.
   for (const story::Row& r : table.rows) {
     for (const Entry& entry : r.buttons) {
-      for (const Leaf& leaf : leaves(entry)) {
-        const std::string_view target = leaf.outcome->target;
-        const int ending = leaf.outcome->ending;
+      for (const Outcome* leaf : leaves(entry)) {
+        const std::string_view target = leaf->target;
+        const int ending = leaf->ending;
         const int owner = table.ending_of(target);
         if (!table.row(target) && owner == 0) p.unknown_targets.emplace_back(target);
         if (ending != owner && (ending != 0 || owner != 0)) {
@@ -437,7 +301,11 @@ Properties properties(const StoryTable& table, const Exploration& ex) {
   return p;
 }
 
-std::vector<Move> shortest_run(const Exploration& ex, int ending, bool all_found) {
+namespace {
+
+// The fewest releases from the start of one world to the first move `wanted` accepts.
+template <typename Wanted>
+std::vector<Move> shortest_run_where(const Exploration& ex, bool all_found, Wanted wanted) {
   const std::size_t start = all_found ? 1 : 0;
   if (ex.states.size() <= start) return {};
   std::vector<std::optional<std::size_t>> via(ex.states.size());  // the move that first reached a state
@@ -449,7 +317,7 @@ std::vector<Move> shortest_run(const Exploration& ex, int ending, bool all_found
     todo.pop_front();
     for (std::size_t m : ex.out[s]) {
       const Move& move = ex.moves[m];
-      if (move.ending == ending) {
+      if (wanted(move)) {
         std::vector<Move> run{move};
         for (std::size_t at = s; via[at]; at = ex.moves[*via[at]].from) run.push_back(ex.moves[*via[at]]);
         std::reverse(run.begin(), run.end());
@@ -463,6 +331,16 @@ std::vector<Move> shortest_run(const Exploration& ex, int ending, bool all_found
     }
   }
   return {};
+}
+
+}  // namespace
+
+std::vector<Move> shortest_run(const Exploration& ex, int ending, bool all_found) {
+  return shortest_run_where(ex, all_found, [ending](const Move& m) { return m.ending == ending; });
+}
+
+std::vector<Move> shortest_run_to(const Exploration& ex, std::string_view node, bool all_found) {
+  return shortest_run_where(ex, all_found, [&](const Move& m) { return ex.states[m.to].node == node; });
 }
 
 int cycle_of(const Properties& props, std::string_view node) {

@@ -1,16 +1,13 @@
 // Explores a story over its whole run state (node, counters, sword, hidden text, and the
-// two worlds of the all-endings test), release by release, and derives the properties the
-// writers' tools report: reachable ids, dead ends, cycles, the ways into each ending and
-// the shortest runs. Reads the story graph and the engine; changes neither.
+// two worlds of the all-endings test), release by release through the story engine, and
+// derives the properties the writers' tools report: reachable ids, dead ends, cycles, the
+// ways into each ending and the shortest runs. Any table: the game's or a fixture story.
 #pragma once
 
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,18 +19,8 @@ namespace tambrik::tools {
 
 inline constexpr int kHiddenText = 0;  // the "button" of a release on the hidden text at "8p"
 
-// A story as the tools see it: the graph table, the end nodes and the start.
-struct StoryTable {
-  std::span<const story::Row> rows;
-  std::span<const story::EndNode> ends;
-  std::string_view start = "1a";
-
-  const story::Row* row(std::string_view node) const;
-  int ending_of(std::string_view node) const;  // 0 for a story node or an unknown id
-};
-
-// The game's own story.
-StoryTable game_story();
+using story::game_story;
+using story::StoryTable;
 
 // Everything one release reads or changes. `all_found` is the world: endings 1 to 32 reached
 // before the visit (it cannot change within one, as a visit ends at its first ending).
@@ -56,25 +43,6 @@ struct Condition {
 };
 std::string condition_text(const Condition& c);  // "iup < 10", "iup >= 10", "r < 0.85"
 
-// What one release did.
-struct Step {
-  RunState to;
-  int ending = 0;                     // the ending recorded, 0 for none
-  bool drew = false;                  // a random number was drawn
-  std::vector<Condition> conditions;  // outermost test first
-  std::uint16_t effects = story::kNoEffect;
-};
-
-// Applies one release of `button` (1..3, or kHiddenText) in `from`, with `draw` as the random
-// number should the release draw one. Followed by the frame's drawing (the sword at "6g").
-using Stepper = std::function<Step(const RunState& from, int button, double draw)>;
-
-// The real engine: story::take_choice and story::take_hidden_text on the game's graph.
-// The tests met are read back from the graph row by the outcome the engine chose.
-Stepper engine_stepper();
-// The same rules applied to any table, for drafts and small fixture stories.
-Stepper table_stepper(StoryTable table);
-
 struct Move {
   std::size_t from = 0;  // state indices
   std::size_t to = 0;
@@ -96,8 +64,8 @@ struct Exploration {
 inline constexpr std::size_t kMaxStates = 100000;
 
 // Breadth-first from the start in both worlds, trying every button (and the hidden text while
-// it is shown) and both outcomes of any draw.
-Exploration explore(const StoryTable& table, const Stepper& step);
+// it is shown) and both outcomes of any draw, each release through the story engine itself.
+Exploration explore(const StoryTable& table);
 
 // A way into an ending, as the endings' "reached from" lists name it.
 struct Way {
@@ -128,6 +96,9 @@ Properties properties(const StoryTable& table, const Exploration& exploration);
 // The shortest run (fewest releases) from the start to ending n in the world where endings
 // 1 to 32 are found or not (ending 33 needs them); empty when no run reaches it.
 std::vector<Move> shortest_run(const Exploration& exploration, int ending, bool all_found);
+// The shortest run from the start that ends with a move onto `node` (for the start itself,
+// the shortest way back to it); empty when no run gets there.
+std::vector<Move> shortest_run_to(const Exploration& exploration, std::string_view node, bool all_found);
 
 // The group in Properties::cycles holding `node`, or -1.
 int cycle_of(const Properties& props, std::string_view node);

@@ -61,7 +61,7 @@ class Session {
     // Entering the menu reseeds the draws and reads the reached flags back from the file.
     random_.reseed();
     game_.ending = records::load_endings(files_).reached;
-    story::enter_story(game_);
+    story::enter_story(story_, game_);
     sword_ = story::kNoSword;
     z5_ = 0;
     host_.hidden = 0;
@@ -71,16 +71,16 @@ class Session {
     bool show = true;
     while (!host_.ended) {
       if (show) {
-        story::node_drawn(game_, sword_);
+        story::node_drawn(story_, game_, sword_);
         show_node();
       }
       std::optional<int> answer = read_answer();
       if (!answer) return false;
       show = *answer != 0;
       if (*answer == kTapTextAnswer) {
-        story::take_hidden_text(run);
+        story::take_hidden_text(story_, run);
       } else if (*answer > 0) {
-        story::take_choice(run, *answer);
+        story::take_choice(story_, run, *answer);
       }
     }
     show_ending();
@@ -95,7 +95,7 @@ class Session {
 
   std::vector<int> answers() const {
     std::vector<int> out;
-    if (const story::Row* row = story::find_row(game_.node())) {
+    if (const story::Row* row = story_.row(game_.node())) {
       for (int k = 1; k <= story::kButtons; ++k) {
         if (row->buttons[static_cast<std::size_t>(k - 1)].pass.exists()) out.push_back(k);
       }
@@ -150,7 +150,7 @@ class Session {
   }
 
   void show_ending() {
-    const int n = story::ending_of(game_.node());
+    const int n = story_.ending_of(game_.node());
     const content::EndingText& ending = language_.endings[static_cast<std::size_t>(n)];
     out_ << "\n" << (ending.text.empty() ? words_.no_text : std::string_view(ending.text)) << "\n";
     out_ << words_.ending_word << " " << n;
@@ -165,6 +165,7 @@ class Session {
     out_ << words_.found << " " << found << " " << words_.of << " " << story::kEndingCount << ".\n";
   }
 
+  const story::StoryTable& story_ = story::game_story();
   const content::Language& language_;
   const ToolWords& words_;
   const PlaySettings& settings_;
@@ -173,7 +174,7 @@ class Session {
   TextHost host_;
   std::istream& in_;
   std::ostream& out_;
-  story::Game game_;
+  state::Game game_;
   int sword_ = story::kNoSword;
   int z5_ = 0;
 };

@@ -116,9 +116,7 @@ std::optional<fs::path> content_folder(const Options& o, const char* argv0, std:
 fs::path fonts_folder(const Options& o, const char* argv0) {
   if (o.fonts) return *o.fonts;
   const fs::path data = data_folder(argv0);
-  std::error_code ec;
-  if (!data.empty() && fs::is_directory(data / "assets" / "fonts", ec)) return data / "assets" / "fonts";
-  return TAMBRIK_BUILD_FONTS;
+  return data.empty() ? fs::path(TAMBRIK_BUILD_FONTS) : app::find_font_folder(data);
 }
 
 // Prints the content's faults as warnings: graph, walkthrough and play work with what loaded.
@@ -187,16 +185,15 @@ int run_story_tool(const std::vector<std::string>& args, const char* argv0, std:
   }
   const std::optional<fs::path> content = content_folder(*o, argv0, err);
   if (!content) return kToolFaults;
-  const StoryTable table = game_story();
-  const Stepper step = engine_stepper();
+  const StoryTable& table = game_story();
 
   if (o->command == "check") {
-    return run_check(table, step, *content, fonts_folder(*o, argv0), out) == 0 ? kToolOk : kToolFaults;
+    return run_check(table, *content, fonts_folder(*o, argv0), out) == 0 ? kToolOk : kToolFaults;
   }
   const content::Content texts = load_for_reading(table, *content, err);
   if (o->command == "play") return run_play(*o, texts, in, out, err);
 
-  const Exploration ex = explore(table, step);
+  const Exploration ex = explore(table);
   std::ostringstream text;
   if (o->command == "graph") {
     const int rus = o->rus.value_or(1);

@@ -24,30 +24,28 @@ std::string cell(std::string_view text) {
 std::string percent(double p) { return std::to_string(static_cast<int>(std::lround(p * 100))) + "%"; }
 
 std::string draw_need(const Condition& c, const ToolWords& w) {
-  const double threshold = c.test == story::Test::draw_from_0_85 ? 0.85 : 0.86;
-  const double chance = c.held ? 1.0 - threshold : threshold;
+  const double chance = c.held ? 1.0 - c.test.value : c.test.value;
   return std::string(w.needs_draw) + " " + condition_text(c) + " (" + std::string(w.chance) + " " +
          percent(chance) + ")";
 }
 
 std::string need_of(const Condition& c, const ToolWords& w) {
-  using story::Test;
-  switch (c.test) {
-    case Test::none:
+  using story::Check;
+  switch (c.test.check) {
+    case Check::none:
       return "";
-    case Test::all_endings:
+    case Check::all_endings:
       return std::string(c.held ? w.needs_all_found : w.needs_not_all_found);
-    case Test::draw_from_0_85:
-    case Test::draw_from_0_86:
+    case Check::draw_from:
       return draw_need(c, w);
-    case Test::sword_is_1:
+    case Check::sword_is:
       return std::string(c.held ? w.needs_sword : w.needs_no_sword);
     // A counter that holds is the ordinary case; only the failing test is the point of the run.
-    case Test::iup_below_10:
+    case Check::iup_below:
       return c.held ? "" : std::string(w.needs_iup);
-    case Test::idown_below_10:
+    case Check::idown_below:
       return c.held ? "" : std::string(w.needs_idown);
-    case Test::z5_below_20:
+    case Check::z5_below:
       return c.held ? "" : std::string(w.needs_z5);
   }
   return "";

@@ -4,11 +4,12 @@
 
 #include "engine/line_break.h"
 #include "engine/look.h"
+#include "quest/quest.h"
 #include "screens/fonts.h"
 #include "screens/layout.h"
 #include "screens/looks.h"
 #include "screens/story_presentation.h"
-#include "screens/world.h"
+#include "screens/style.h"
 
 namespace tambrik::tools {
 namespace {
@@ -41,15 +42,12 @@ class Checker {
                     std::to_string(lines_held));
     }
     if (layout.overflow) {
-      std::string_view rest = text;
-      while (!rest.empty()) {
-        const std::size_t space = rest.find(' ');
-        const std::string_view word = rest.substr(0, space);
-        if (const int w = measure(word); w > wrap) {
-          fault(at, "the word \"" + std::string(word) + "\" is " + std::to_string(w) + " wide, the wrap is " +
+      // Only a line of one word (or of a word and its dash) can be wider than the wrap.
+      for (std::string_view line : engine::break_lines(text, wrap, measure)) {
+        if (const int w = measure(line); w > wrap) {
+          fault(at, "the word \"" + std::string(line) + "\" is " + std::to_string(w) + " wide, the wrap is " +
                         std::to_string(wrap));
         }
-        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
       }
     }
   }
@@ -83,6 +81,89 @@ void check_node_text(Checker& check, const FontMeasure& fonts, const std::string
   }
 }
 
+// Picks, for each slot in drawing order, the entry of its list that is widest in the label
+// font: the quest's texts at their fullest, through the quest's own drawing and assembly.
+class WidestDraws final : public engine::Random {
+ public:
+  WidestDraws(const content::Quest& quest, const FontMeasure& fonts) {
+    for (const quest::SlotDef& slot : quest::kSlots) {
+      const auto it = quest.lists.find(quest::name(slot.list));
+      if (it == quest.lists.end() || it->second.empty()) continue;
+      const std::vector<std::string>& entries = it->second;
+      const auto widest = std::max_element(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
+        return fonts.width(engine::Font::label, a) < fonts.width(engine::Font::label, b);
+      });
+      picks_.push_back(static_cast<std::size_t>(widest - entries.begin()));
+    }
+  }
+  void reseed() override { next_ = 0; }
+  double uniform() override { return 0.0; }
+  std::size_t pick(std::size_t count) override {
+    const std::size_t i = next_ < picks_.size() ? picks_[next_] : 0;
+    ++next_;
+    return i < count ? i : 0;
+  }
+
+ private:
+  std::vector<std::size_t> picks_;
+  std::size_t next_ = 0;
+};
+
+int quest_narration_lines(const FontMeasure& fonts) {
+  const engine::Point at = screens::place("room_custom", "text_custom");
+  const engine::Rect card = look("custom_narrator").area_at(at);
+  const int half = std::min(at.y - card.top, card.bottom - at.y) - kTextMargin;
+  return fonts.lines_in(engine::Font::narration, 2 * half);
+}
+
+// The retold story sits on its narrator's look, above the share button.
+int quest_story_lines(const FontMeasure& fonts) {
+  const engine::Point at = screens::place("room_custom_end", "text_custom_end");
+  const int anchor = at.y + screens::kQuestStoryDrop;
+  const engine::Rect card = look("custom_end_narrator").area_at(at);
+  const int share_top = look("menu_button").area_at(screens::place("room_custom_end", "share")).top;
+  const int half = std::min(anchor - card.top, std::min(card.bottom, share_top) - anchor) - kTextMargin;
+  return fonts.lines_in(engine::Font::label, 2 * half);
+}
+
+// The quest with the widest entry in every slot: each stage, and the story after the run of
+// answers that makes it longest.
+void check_quest(Checker& check, const FontMeasure& fonts, const content::Quest& q) {
+  if (q.lists.empty() && q.pieces.empty()) return;  // no quest to measure (its absence is a fault elsewhere)
+  const std::string file = "ru/quest.toml";
+  const std::string widest = " (with the widest entries)";
+  WidestDraws random(q, fonts);
+  state::Game game;
+  const quest::Draws draws = quest::start_quest(game, q, random);
+  for (int stage = 1; stage <= quest::kStageCount; ++stage) {
+    const quest::StageText t = quest::stage_text(q, draws, stage);
+    const std::string at = "stage " + std::to_string(stage);
+    check.text({file, at + " narration" + widest}, t.narration, "quest narration", engine::Font::narration,
+               screens::kQuestWrap, quest_narration_lines(fonts), "the quest's card");
+    for (std::size_t b = 0; b < t.labels.size(); ++b) {
+      check.text({file, at + " label " + std::to_string(b + 1) + widest}, t.labels[b], "quest label",
+                 engine::Font::label, screens::kQuestWrap, label_lines(fonts), "the button");
+    }
+  }
+  const auto measure = [&](std::string_view piece) { return fonts.width(engine::Font::label, piece); };
+  std::string longest;
+  std::string answers;
+  int most = -1;
+  for (int run = 0; run < 81; ++run) {  // three answers at each of the four stages
+    state::Game g = game;
+    std::string these;
+    for (int stage = 0, rest = run; stage < quest::kStageCount; ++stage, rest /= 3) {
+      quest::take_quest_choice(g, q, draws, rest % 3 + 1);
+      these += " " + std::to_string(rest % 3 + 1);
+    }
+    std::string story = quest::assemble_story(q, g);
+    const int lines = engine::check_layout(story, screens::kQuestWrap, measure).lines;
+    if (lines > most) most = lines, longest = std::move(story), answers = these;
+  }
+  check.text({file, "story" + widest + ", answers" + answers}, longest, "quest story", engine::Font::label,
+             screens::kQuestWrap, quest_story_lines(fonts), "the result screen");
+}
+
 }  // namespace
 
 std::unique_ptr<FontMeasure> FontMeasure::open(const std::filesystem::path& folder, std::string& error) {
@@ -95,8 +176,8 @@ std::unique_ptr<FontMeasure> FontMeasure::open(const std::filesystem::path& fold
     const std::filesystem::path file = folder / wanted.file;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-      error = "missing font " + file.string() + ": install the Debian package " + std::string(wanted.package) +
-              " and build, or pass --fonts DIR";
+      error = "missing font " + file.string() + ": install the Debian package " +
+              std::string(wanted.package) + " and build, or pass --fonts DIR";
       return nullptr;
     }
     TTF_Font* f = TTF_OpenFont(file.c_str(), wanted.size);
@@ -167,6 +248,7 @@ FitReport check_fit(const content::Content& content, const FontMeasure& fonts) {
                  engine::Font::narration, ending.wrap, kEndTextLines, "the ending screen");
     }
   }
+  check_quest(check, fonts, content.quest);
   return report;
 }
 

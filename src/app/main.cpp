@@ -1,5 +1,6 @@
 // tambrik: the game's entry point. Parses the command line, loads and checks the
 // content, opens the records, and runs the game in a window or headless.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <vector>
@@ -36,9 +37,12 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path data = find_data_folder(argc > 0 ? argv[0] : nullptr);
   if (data.empty()) {
-    std::cerr
-        << "tambrik: cannot find the game's content/ folder beside the binary; reinstall the game or set "
-           "TAMBRIK_DATA_DIR\n";
+    if (const char* dir = std::getenv("TAMBRIK_DATA_DIR"); dir && *dir) {
+      std::cerr << "tambrik: TAMBRIK_DATA_DIR=" << dir << " holds no content/ folder\n";
+    } else {
+      std::cerr << "tambrik: cannot find the game's content/ folder beside the binary or in its installed "
+                   "data folder; reinstall the game or set TAMBRIK_DATA_DIR\n";
+    }
     return kExitFailure;
   }
   if (options.check_content) return check_content(data, std::cout, std::cerr);

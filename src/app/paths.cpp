@@ -31,16 +31,26 @@ const char* absolute_env(const char* name) {
 
 }  // namespace
 
+fs::path data_folder_beside(const fs::path& exe) {
+  const fs::path dir = exe.parent_path();
+  for (const fs::path& candidate : {dir, dir / TAMBRIK_DATA_FROM_BINARY}) {
+    if (holds_data(candidate)) return candidate.lexically_normal();
+  }
+  return {};
+}
+
 fs::path find_data_folder(const char* argv0) {
   if (const char* dir = env("TAMBRIK_DATA_DIR")) return holds_data(dir) ? fs::path(dir) : fs::path();
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec && argv0) exe = fs::absolute(argv0, ec);
-  const fs::path dir = exe.parent_path();
-  for (const fs::path& candidate : {dir, dir / ".." / "share" / "tambrik"}) {
-    if (holds_data(candidate)) return candidate.lexically_normal();
-  }
-  return {};
+  return data_folder_beside(exe);
+}
+
+fs::path find_font_folder(const fs::path& data) {
+  std::error_code ec;
+  const fs::path own = data / "assets" / "fonts";
+  return fs::is_directory(own, ec) ? own : fs::path(TAMBRIK_SYSTEM_FONT_DIR);
 }
 
 fs::path default_storage_folder() {

@@ -10,19 +10,22 @@
 
 #include "app/paths.h"
 #include "app/pseudo_content.h"
+#include "app/state_json.h"
 #include "app/storage.h"
 #include "content/loader.h"
+#include "engine/frame_loop.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
 #include "platform/headless/automation.h"
+#include "platform/headless/null_backend.h"
 #include "platform/headless/recorder.h"
 #include "platform/headless/script.h"
 #include "platform/net/tracker.h"
 #include "quest/validate.h"
 #include "records/record_files.h"
 #include "screens/looks.h"
+#include "screens/screens.h"
 #include "screens/story_presentation.h"
-#include "screens/world.h"
 #ifdef TAMBRIK_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -32,13 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::headless::Recorder;
-
-// Runtime events when nothing watches them.
-class QuietEvents final : public engine::RuntimeEvents {
- public:
-  void screen_entered(std::string_view) override {}
-  void game_ended() override {}
-};
 
 struct Loaded {
   content::Content content;
@@ -74,48 +70,10 @@ std::istream* open_script(const Options& options, std::ifstream& file, std::stri
   return file ? &file : nullptr;
 }
 
-// What a backend adds to a scripted run: the window's audio and analytics, how one
-// frame runs, and screenshots where there is a window.
-struct ScriptBackend {
-  std::optional<std::string> note;  // shown once after the first frame
-  engine::Audio* audio = nullptr;
-  engine::Analytics* analytics = nullptr;
-  std::function<void(engine::Runtime&)> frame = [](engine::Runtime& rt) { rt.finish_frame(); };
-  std::function<bool(const fs::path&)> screenshot;
-};
-
-// Runs the script of the options with every effect recorded as a JSON line.
-int run_scripted(const Options& options, screens::World& world, engine::Random& random,
-                 const ScriptBackend& backend) {
-  std::ifstream file;
-  std::string why;
-  std::istream* script = open_script(options, file, why);
-  if (!script) {
-    std::cerr << "tambrik: cannot read the script " << platform::headless::shown(*options.script) << ": "
-              << why << '\n';
-    return platform::headless::kScriptError;
-  }
-  engine::Runtime* runtime_ptr = nullptr;
-  Recorder log(
-      std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, backend.audio, backend.analytics);
-  engine::Services services{log, random, log, log, log, log};
-  engine::Runtime runtime(services, screens::looks());
-  runtime_ptr = &runtime;
-  screens::add_screens(runtime, world);
-  runtime.start("menu");
-  backend.frame(runtime);
-  if (backend.note) log.show(*backend.note);
-  platform::headless::FrameDriver driver{[&] { backend.frame(runtime); }, backend.screenshot};
-  const int status = platform::headless::run_script(*script, runtime, world.game, log, driver, std::cerr);
-  runtime.end_game();
-  return status;
-}
-
-#ifdef TAMBRIK_WITH_SDL
-// Touches and keys from the window, handed to the runtime.
-class WindowInput final : public platform::sdl::InputSink {
+// The player's touches and keys, handed to the runtime.
+class PlayerInput final : public engine::InputSink {
  public:
-  explicit WindowInput(engine::Runtime& runtime) : runtime_(runtime) {}
+  explicit PlayerInput(engine::Runtime& runtime) : runtime_(runtime) {}
   void press(engine::Point at) override { runtime_.press(at); }
   void release(engine::Point at) override { runtime_.release(at); }
   void back_key() override { runtime_.back_key(); }
@@ -137,10 +95,10 @@ class WindowInput final : public platform::sdl::InputSink {
   engine::Runtime& runtime_;
 };
 
-// While a script runs, the window shows the game but the player's input is ignored.
-class IgnoredInput final : public platform::sdl::InputSink {
+// While a script plays, a window shows the game but the player's input is ignored.
+class ScriptedInput final : public engine::InputSink {
  public:
-  explicit IgnoredInput(engine::Runtime& runtime) : runtime_(runtime) {}
+  explicit ScriptedInput(engine::Runtime& runtime) : runtime_(runtime) {}
   void press(engine::Point) override {}
   void release(engine::Point) override {}
   void back_key() override {}
@@ -151,6 +109,60 @@ class IgnoredInput final : public platform::sdl::InputSink {
   engine::Runtime& runtime_;
 };
 
+// Runtime events when nothing watches them.
+class QuietEvents final : public engine::RuntimeEvents {
+ public:
+  void screen_entered(std::string_view) override {}
+  void game_ended() override {}
+};
+
+// Plays the game on `backend`: from the script of the options when there is one (and always
+// without a window), every effect then recorded as a JSON line; else from the player's input.
+// `analytics` may be null only for a scripted run. `note` is shown over the first frame.
+int play(const Options& options, engine::Backend& backend, engine::Analytics* analytics, screens::World& world,
+         engine::Random& random, std::optional<std::string> note) {
+  const bool scripted = options.headless || options.script;
+  std::ifstream file;
+  std::istream* script = nullptr;
+  if (scripted) {
+    std::string why;
+    script = open_script(options, file, why);
+    if (!script) {
+      std::cerr << "tambrik: cannot read the script " << platform::headless::shown(*options.script) << ": "
+                << why << '\n';
+      return platform::headless::kScriptError;
+    }
+  }
+  engine::Runtime* runtime_ptr = nullptr;
+  Recorder log(
+      std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &backend.audio(), analytics);
+  QuietEvents quiet;
+  const engine::Services services =
+      scripted ? engine::Services{log, random, log, log, log, log}
+               : engine::Services{backend.audio(), random, backend.messages(), backend.links(), *analytics, quiet};
+  engine::Runtime runtime(services, screens::looks());
+  runtime_ptr = &runtime;
+  screens::add_screens(runtime, world);
+  PlayerInput player(runtime);
+  ScriptedInput ignored(runtime);
+  engine::InputSink& input = scripted ? static_cast<engine::InputSink&>(ignored) : player;
+  runtime.start("menu");
+  engine::play_frame(backend, runtime, input);
+  // Over the first frame, so that the player sees the game behind it.
+  if (note) services.messages.show(*note);
+  if (!scripted) {
+    engine::play(backend, runtime, input);
+    return kExitOk;
+  }
+  platform::headless::FrameDriver driver{[&] { engine::play_frame(backend, runtime, input); }, nullptr};
+  if (backend.shows_frames()) driver.screenshot = [&](const fs::path& png) { return backend.screenshot(png); };
+  const int status = platform::headless::run_script(
+      *script, runtime, [&] { return state_json(world.game); }, log, driver, std::cerr);
+  runtime.end_game();
+  return status;
+}
+
+#ifdef TAMBRIK_WITH_SDL
 // Connects to the display with the first frame's pictures under way; no window yet.
 std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, const fs::path& data,
                                                         const fs::path& storage,
@@ -159,44 +171,11 @@ std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, 
   sdl_options.assets = data / "assets";
   sdl_options.looks = screens::looks();
   sdl_options.fonts = screens::kFonts;
+  sdl_options.font_folder = find_font_folder(data);
   sdl_options.first_looks = screens::first_frame_looks(records);
   // A storage folder given on the command line keeps everything of the run inside it.
   sdl_options.kept_art = options.storage ? storage / "cache" : platform::sdl::user_cache_folder();
   return platform::sdl::Platform::connect(sdl_options, error);
-}
-
-int run_window(const Options& options, std::unique_ptr<platform::sdl::Platform> window, screens::World& world,
-               engine::Random& random, std::optional<std::string> note) {
-  platform::net::Tracker analytics(world.content.settings.analytics_endpoint);
-  if (options.script) {
-    ScriptBackend backend;
-    backend.note = std::move(note);
-    backend.audio = &window->audio();
-    backend.analytics = &analytics;
-    backend.frame = [&window](engine::Runtime& runtime) {
-      IgnoredInput input(runtime);
-      window->pump(input);
-      window->renderer().present(runtime.finish_frame());
-      window->wait_next_frame();
-    };
-    backend.screenshot = [&window](const fs::path& png) { return window->screenshot(png); };
-    return run_scripted(options, world, random, backend);
-  }
-  QuietEvents events;
-  engine::Services services{window->audio(), random, window->messages(), window->links(), analytics, events};
-  engine::Runtime runtime(services, screens::looks());
-  screens::add_screens(runtime, world);
-  WindowInput input(runtime);
-  runtime.start("menu");
-  while (!runtime.ended()) {
-    window->pump(input);
-    if (runtime.ended()) break;
-    window->renderer().present(runtime.finish_frame());
-    // Over the first frame, so that the player sees the game behind it.
-    if (note) window->messages().show(*std::exchange(note, std::nullopt));
-    window->wait_next_frame();
-  }
-  return kExitOk;
 }
 #endif
 
@@ -242,12 +221,12 @@ int run_game(const Options& options, const fs::path& data) {
       std::cerr << "tambrik: " << window_error << '\n';
       return kExitFailure;
     }
-    return run_window(options, std::move(window), world, random, std::move(note));
+    platform::net::Tracker analytics(world.content.settings.analytics_endpoint);
+    return play(options, *window, &analytics, world, random, std::move(note));
   }
 #endif
-  ScriptBackend backend;
-  backend.note = std::move(note);
-  return run_scripted(options, world, random, backend);
+  platform::headless::NullBackend backend;
+  return play(options, backend, nullptr, world, random, std::move(note));
 }
 
 }  // namespace tambrik::app

@@ -8,7 +8,7 @@
 
 namespace tambrik::app {
 
-inline constexpr const char* kVersion = "0.1.0";
+inline constexpr const char* kVersion = TAMBRIK_VERSION;  // the CMake project version
 inline constexpr const char* kHelp =
     "  --storage DIR     keep the records (\"game\", \"endings.ini\") in DIR\n"
     "  --headless        no window and no sound; every effect is printed as a JSON line\n"

@@ -16,7 +16,9 @@
 #include "app/options.h"
 #include "app/pseudo_content.h"
 #include "app/run.h"
+#include "app/state_json.h"
 #include "content/loader.h"
+#include "engine/frame_loop.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
 #include "platform/headless/automation.h"
@@ -27,6 +29,7 @@
 #include "quest/validate.h"
 #include "screens/fonts.h"
 #include "screens/looks.h"
+#include "screens/screens.h"
 #include "screens/story_presentation.h"
 #include "screens/world.h"
 
@@ -44,7 +47,7 @@ const fs::path kRecords = "/records";
 constexpr std::array<std::string_view, 2> kExitScreens = {"menu", "lungu"};
 
 // Touches and keys from the canvas, handed to the runtime.
-class PageInput final : public platform::sdl::InputSink {
+class PageInput final : public engine::InputSink {
  public:
   explicit PageInput(engine::Runtime& runtime) : runtime_(runtime) {}
   void press(engine::Point at) override { runtime_.press(at); }
@@ -69,7 +72,7 @@ class PageInput final : public platform::sdl::InputSink {
 };
 
 // While a script runs, the canvas shows the game but the player's input is ignored.
-class IgnoredInput final : public platform::sdl::InputSink {
+class IgnoredInput final : public engine::InputSink {
  public:
   void press(engine::Point) override {}
   void release(engine::Point) override {}
@@ -97,7 +100,7 @@ class PageGame {
   std::string dump() const {
     if (!runtime_ || runtime_->ended()) return {};
     return "{\"frame\":" + std::to_string(runtime_->frame()) + "," +
-           platform::headless::dump_fields(*runtime_, world_->game) + "}";
+           platform::headless::dump_fields(*runtime_, [this] { return app::state_json(world_->game); }) + "}";
   }
 
   long rendered_frames() const { return backend_ ? backend_->rendered_frames() : 0; }
@@ -113,13 +116,12 @@ class PageGame {
       if (web::take_restart()) new_game();
       return;
     }
-    backend_->pump(*input_);
-    if (runtime_->ended()) return;
-    if (backend_->holding()) {
-      backend_->present(runtime_->last_draw());
+    if (backend_->holding()) {  // the game waits for the message's tap, as natively
+      backend_->pump(*input_);
+      if (!runtime_->ended()) backend_->present(runtime_->last_draw());
       return;
     }
-    backend_->present(runtime_->finish_frame());
+    engine::play_frame(*backend_, *runtime_, *input_);
   }
 
  private:
@@ -188,15 +190,13 @@ class PageGame {
     engine::Runtime runtime(services, screens::looks());
     runtime_ptr = &runtime;
     screens::add_screens(runtime, *world_);
-    auto run_frame = [&] {
-      backend_->pump(ignored_);
-      backend_->present(runtime.finish_frame());
-    };
+    auto run_frame = [&] { engine::play_frame(*backend_, runtime, ignored_); };
     runtime.start("menu");
     run_frame();
     platform::headless::FrameDriver driver{run_frame,
                                            [&](const fs::path& png) { return backend_->screenshot(png); }};
-    const int status = platform::headless::run_script(file, runtime, world_->game, log, driver, std::cerr);
+    const int status = platform::headless::run_script(
+        file, runtime, [this] { return app::state_json(world_->game); }, log, driver, std::cerr);
     runtime.end_game();
     records_->close();
     std::cout.flush();

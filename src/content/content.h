@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "endings/count.h"
+
 namespace tambrik::content {
 
-inline constexpr int kEndingCount = 33;
+using tambrik::kEndingCount;
 inline constexpr int kDefaultWrap = 640;
 
 // What a story node shows: a narration (empty: none) and three answer labels (empty: none).

@@ -10,6 +10,8 @@
 #include "content/link_check.h"
 #include "content/prescan.h"
 #include "content/text_form.h"
+#include "text/letters.h"
+#include "text/utf8.h"
 
 // Debian's toml++ is built with exceptions: a syntax fault arrives as toml::parse_error.
 static_assert(TOML_EXCEPTIONS, "the loader catches toml::parse_error");
@@ -407,20 +409,6 @@ void cross_check_ui(File& ru, const std::set<std::string>& ru_seen, File& en,
   }
 }
 
-// The quest's texts go into a share link, where these would cut or change it.
-constexpr std::string_view kLinkBreakers = "&#%+=";
-
-std::optional<std::string> quest_text(File& f, const toml::node& node, const std::string& key) {
-  auto s = f.text(node, key);
-  if (!s) return s;
-  const auto bad = s->find_first_of(kLinkBreakers);
-  if (bad != std::string::npos) {
-    f.fault(key, std::string("'") + (*s)[bad] + "' cannot go into the share link");
-    return std::nullopt;
-  }
-  return s;
-}
-
 void read_quest(File& f, Quest& quest) {
   bool lists = false;
   bool pieces = false;
@@ -439,7 +427,7 @@ void read_quest(File& f, Quest& quest) {
         }
         std::vector<std::string> list;
         for (std::size_t i = 0; i < phrases->size(); ++i) {
-          if (auto s = quest_text(f, *phrases->get(i), key + "[" + std::to_string(i) + "]")) {
+          if (auto s = f.text(*phrases->get(i), key + "[" + std::to_string(i) + "]")) {
             list.push_back(std::move(*s));
           }
         }
@@ -450,7 +438,7 @@ void read_quest(File& f, Quest& quest) {
       const toml::table* t = table_at(f, v, name);
       if (t == nullptr) continue;
       for (const auto& [pk, pv] : *t) {
-        if (auto s = quest_text(f, pv, name + "." + key_of(pk))) quest.pieces[key_of(pk)] = std::move(*s);
+        if (auto s = f.text(pv, name + "." + key_of(pk))) quest.pieces[key_of(pk)] = std::move(*s);
       }
     } else {
       f.fault(name, "unknown key");
@@ -616,11 +604,56 @@ constexpr LengthRules kLengthRules[2] = {
 void check_length(std::vector<Fault>& faults, const std::string& file, const std::string& key,
                   std::string_view what, std::string_view text, Range range) {
   if (text.empty()) return;  // absent, or already a fault of its own
-  const std::size_t n = count_chars(text);
+  const std::size_t n = text::count_code_points(text);
   if (n >= range.min && n <= range.max) return;
   faults.push_back({file, key,
                     std::string(what) + " has " + characters(n) + " (" + std::to_string(range.min) + " to " +
                         std::to_string(range.max) + " expected)"});
+}
+
+bool starts_in_lower_case(std::string_view s) {
+  const text::CodePoint c = text::decode_at(s, 0);
+  return c.valid && text::is_lower(c.value);
+}
+
+// Where a sentence ends inside `s`: a ".", "!", "?" or "…" (with any closing marks after it)
+// followed by a blank and by text that starts neither in lower case nor with a dash, which a
+// quoted cry may have ("Стой!" — крикнул он). The end of the mark run, or npos for one sentence.
+std::size_t sentence_end_inside(std::string_view s) {
+  constexpr std::string_view kEnds[] = {".", "!", "?", "\u2026"};
+  constexpr std::string_view kClosing[] = {".", "!", "?", "\u2026", "\"", "'", ")", "\u00BB", "\u201D"};
+  const auto mark_at = [](std::string_view rest, const auto& marks) -> std::size_t {
+    for (std::string_view m : marks) {
+      if (rest.starts_with(m)) return m.size();
+    }
+    return 0;
+  };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (mark_at(s.substr(i), kEnds) == 0) continue;
+    std::size_t end = i;
+    while (const std::size_t m = mark_at(s.substr(end), kClosing)) end += m;
+    const std::size_t next = s.find_first_not_of(' ', end);
+    if (next == end || next == std::string_view::npos) {
+      i = end - 1;
+      continue;
+    }
+    const std::string_view rest = s.substr(next);
+    if (!starts_in_lower_case(rest) && !rest.starts_with("\u2014") && !rest.starts_with("\u2013") &&
+        !rest.starts_with("- ")) {
+      return end;
+    }
+    i = end - 1;
+  }
+  return std::string_view::npos;
+}
+
+void check_one_sentence(std::vector<Fault>& faults, const std::string& file, const std::string& key,
+                        std::string_view caption) {
+  const std::size_t end = sentence_end_inside(caption);
+  if (end == std::string_view::npos) return;
+  faults.push_back({file, key,
+                    "caption is more than one sentence (\"" + printable(caption.substr(0, end), 240) +
+                        "\" ends one); a caption is a single sentence"});
 }
 
 void check_node_lengths(std::vector<Fault>& faults, const std::string& file, const std::string& prefix,
@@ -652,6 +685,7 @@ std::vector<Fault> length_faults(const Content& content) {
                    rules.end_text);
       check_length(faults, endings_file, std::to_string(n) + ".caption", "caption", ending.caption,
                    rules.caption);
+      check_one_sentence(faults, endings_file, std::to_string(n) + ".caption", ending.caption);
     }
   }
   return faults;

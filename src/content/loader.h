@@ -70,9 +70,9 @@ LoadResult load_content(const std::filesystem::path& folder, const std::vector<N
 using ContentFiles = std::map<std::string, std::string, std::less<>>;
 LoadResult load_content(const ContentFiles& files, const std::vector<NodeShape>& story);
 
-// The texts whose length lies outside the ranges the writers work to (content/README.md), in
-// characters (code points). Kept apart from load_content: whether they stop the start-up is
-// the caller's choice.
+// The texts outside the rules the writers work to (content/README.md): a length outside its
+// range, in characters (code points), and a caption of more than one sentence. Kept apart from
+// load_content: whether they stop the start-up is the caller's choice.
 std::vector<Fault> length_faults(const Content& content);
 
 }  // namespace tambrik::content

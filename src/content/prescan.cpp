@@ -1,6 +1,6 @@
 #include "content/prescan.h"
 
-#include "content/text_form.h"
+#include "text/utf8.h"
 
 namespace tambrik::content {
 namespace {
@@ -142,16 +142,17 @@ Prescan prescan(std::string_view bytes) {
   out.text.reserve(bytes.size());
   out.text.append(bytes.substr(0, start));
   SourcePosition at;
-  for (std::size_t i = start, len = 0; i < bytes.size(); i += len) {
-    const char32_t cp = next_code_point(bytes, i, len);
-    if (cp == kBadCodePoint) {
+  for (std::size_t i = start; i < bytes.size();) {
+    const text::CodePoint cp = text::decode_at(bytes, i);
+    if (!cp.valid) {
       if (out.invalid.size() < kMaxInvalidPositions) out.invalid.push_back(at);
       ++out.invalid_count;
       out.text.append(kReplacement);
     } else {
-      out.text.append(bytes.substr(i, len));
+      out.text.append(bytes.substr(i, cp.size));
     }
-    if (cp == '\n') {
+    i += cp.size;
+    if (cp.valid && cp.value == '\n') {
       ++at.line;
       at.column = 1;
     } else {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,19 +12,6 @@ namespace tambrik::content {
 
 // Longer than any text the game can show by far; beyond it a value is refused unread.
 inline constexpr std::size_t kMaxTextBytes = 4096;
-
-inline constexpr char32_t kBadCodePoint = 0xFFFFFFFF;
-
-// The code point starting at byte `i` of `s`, its size in `len`; kBadCodePoint, with `len` 1,
-// for a malformed byte, so that a scan always moves on.
-char32_t next_code_point(std::string_view s, std::size_t i, std::size_t& len);
-
-// The byte offset of the first malformed UTF-8 sequence (overlong forms, surrogates and
-// code points above U+10FFFF count as malformed), or nothing when all of `s` is sound.
-std::optional<std::size_t> invalid_utf8_at(std::string_view s);
-
-// Code points in `s`, which must be valid UTF-8: the "characters" of the length rules.
-std::size_t count_chars(std::string_view s);
 
 // What is wrong with the form of one text, as a fault message, or nothing when it is sound:
 // too many bytes, malformed UTF-8, a line break or another control character, the

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "controls/push_button.h"
 
@@ -11,22 +12,25 @@ namespace tambrik::controls {
 
 class EndingTile final : public PushButton {
  public:
+  using Reached = std::function<bool()>;  // the ending's reached flag is exactly 1
   using Caption = std::function<std::string_view()>;
-  // `reached` is the ending's reached flag, read at creation and at every press.
-  EndingTile(int ending, const int& reached, Caption caption)
-      : PushButton("ending_tile", kTile), reached_(reached), caption_(std::move(caption)) {
-    number = ending;
-  }
+  // `reached` is asked at creation and at every press.
+  EndingTile(int ending, Reached reached, Caption caption)
+      : PushButton("ending_tile", kTile), ending_(ending), reached_(std::move(reached)), caption_(std::move(caption)) {}
+
+  int ending() const { return ending_; }
+  void add_dump_fields(std::string& json) const override { json += ",\"ending\":" + std::to_string(ending_); }
 
  protected:
-  bool press_accepted(engine::Runtime&) const override { return reached_ == 1; }
+  bool press_accepted(engine::Runtime&) const override { return reached_(); }
   void created(engine::Runtime& rt) override {
-    if (reached_ != 1) show(rt, kTileUnreached);
+    if (!reached_()) show(rt, kTileUnreached);
   }
   void act(engine::Runtime& rt) override { rt.services().messages.show(caption_()); }
 
  private:
-  const int& reached_;
+  int ending_;
+  Reached reached_;
   Caption caption_;
 };
 

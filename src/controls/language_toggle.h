@@ -1,5 +1,6 @@
 // The menu's language toggle: not a push button. It acts at the press, flipping the
 // language, and shows the look of the current language; it has no pressed look.
+// The language itself is the owner's: read and written through two callbacks.
 #pragma once
 
 #include <functional>
@@ -11,8 +12,10 @@ namespace tambrik::controls {
 
 class LanguageToggle final : public engine::Object {
  public:
-  using Save = std::function<void(int rus)>;
-  LanguageToggle(int& rus, Save save) : Object("language_toggle"), rus_(rus), save_(std::move(save)) {}
+  using Current = std::function<int()>;         // 1 Russian, 0 English
+  using Choose = std::function<void(int rus)>;  // keeps the new language
+  LanguageToggle(Current current, Choose choose)
+      : Object("language_toggle"), current_(std::move(current)), choose_(std::move(choose)) {}
 
   bool takes_touch() const override { return true; }
 
@@ -20,16 +23,15 @@ class LanguageToggle final : public engine::Object {
 
   void on_press(engine::Runtime& rt) override {
     rt.services().audio.play_click();
-    rus_ = rus_ == 1 ? 0 : 1;
+    choose_(current_() == 1 ? 0 : 1);
     show_language(rt);
-    save_(rus_);
   }
 
  private:
-  void show_language(engine::Runtime& rt) { look = &rt.look(rus_ == 0 ? "toggle_en" : "toggle_ru"); }
+  void show_language(engine::Runtime& rt) { look = &rt.look(current_() == 0 ? "toggle_en" : "toggle_ru"); }
 
-  int& rus_;
-  Save save_;
+  Current current_;
+  Choose choose_;
 };
 
 }  // namespace tambrik::controls

@@ -2,28 +2,37 @@
 // deaf to presses, on the page it leads to.
 #pragma once
 
+#include <functional>
+
 #include "controls/push_button.h"
 
 namespace tambrik::controls {
 
 class PageButton final : public PushButton {
  public:
-  // `page` is the shared gallery page; this button leads to `target` on `screen`.
-  PageButton(std::string name, int& page, int target, std::string screen)
-      : PushButton(std::move(name), kSmallButton), page_(page), target_(target), screen_(std::move(screen)) {}
+  using Shown = std::function<int()>;          // the gallery page shown now
+  using Turn = std::function<void(int page)>;  // turns the shared page before the switch
+  // This button leads to page `target` on `screen`.
+  PageButton(std::string name, Shown shown, Turn turn, int target, std::string screen)
+      : PushButton(std::move(name), kSmallButton),
+        shown_(std::move(shown)),
+        turn_(std::move(turn)),
+        target_(target),
+        screen_(std::move(screen)) {}
 
  protected:
-  bool press_accepted(engine::Runtime&) const override { return page_ != target_; }
+  bool press_accepted(engine::Runtime&) const override { return shown_() != target_; }
   void created(engine::Runtime& rt) override {
-    if (page_ == target_) show(rt, kSmallButtonInactive);
+    if (shown_() == target_) show(rt, kSmallButtonInactive);
   }
   void act(engine::Runtime& rt) override {
-    page_ = target_;
+    turn_(target_);
     rt.go_to(screen_);
   }
 
  private:
-  int& page_;
+  Shown shown_;
+  Turn turn_;
   int target_;
   std::string screen_;
 };

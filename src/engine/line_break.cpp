@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <tuple>
 
-#include "engine/text_scan.h"
+#include "text/letters.h"
+#include "text/marks.h"
+#include "text/utf8.h"
 
 namespace tambrik::engine {
 namespace {
@@ -69,10 +71,9 @@ bool is_only_opening(std::string_view word) {
   return true;
 }
 
-// A word that must not begin a line: a dash between blanks, a closing mark, or a stray run
-// of punctuation such as a lone quote.
+// A word that should not begin a line: a closing mark, or a stray run of punctuation such as
+// a lone quote. (A dash never can: it is part of the word before it.)
 bool leans_back(std::string_view word) {
-  if (text::is_dash_word(word)) return true;
   const text::CodePoint first = text::decode_at(word, 0);
   if (first.valid && text::is_closing(first.value)) return true;
   for (std::size_t pos = 0; pos < word.size();) {
@@ -83,6 +84,8 @@ bool leans_back(std::string_view word) {
   return true;
 }
 
+// A dash between blanks joins the word before it, blanks and all, as a no-break space would:
+// a line never starts with one ("Стой!" — крикнул я; "Да", — сказал я).
 std::vector<Word> split_words(std::string_view text) {
   std::vector<Word> words;
   std::size_t pos = 0;
@@ -90,7 +93,11 @@ std::vector<Word> split_words(std::string_view text) {
     const std::size_t begin = text.find_first_not_of(kBlank, pos);
     if (begin == std::string_view::npos) break;
     const std::size_t end = std::min(text.find(kBlank, begin), text.size());
-    words.push_back({begin, end});
+    if (!words.empty() && text::is_dash_word(text.substr(begin, end - begin))) {
+      words.back().end = end;
+    } else {
+      words.push_back({begin, end});
+    }
     pos = end;
   }
   return words;

@@ -41,12 +41,14 @@ class Object {
   virtual bool is_push_button() const { return false; }
   // The push-button flag, for inspection; 0 for objects without one.
   virtual int pressed_flag() const { return 0; }
+  // What an object adds to its entry in the automation's dump: JSON members, each
+  // beginning with a comma (a tile's ending, say). Nothing by default.
+  virtual void add_dump_fields(std::string&) const {}
 
   Point pos;
   int layer = 0;               // drawn in increasing layer, touch to the topmost; fixed once added
   const Look* look = nullptr;  // current look; nullptr: nothing to touch
   int timer = -1;              // frames left until on_timer; -1 when idle
-  int number = 0;              // what the object is known by besides its name (a tile's ending)
 
   Rect area() const { return look ? look->area_at(pos) : Rect{}; }
 

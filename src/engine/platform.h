@@ -1,6 +1,6 @@
 // The platform interfaces: everything the game needs from the machine, each small
-// enough to replace in a test. The SDL backend (platform/sdl) and the headless
-// recording backend (platform/headless) implement them. Standard library only.
+// enough to replace in a test. A backend (engine/backend.h) brings them; the headless
+// recorder (platform/headless) logs them. Standard library only.
 #pragma once
 
 #include <cstddef>
@@ -56,13 +56,6 @@ class RuntimeEvents {
   virtual ~RuntimeEvents() = default;
   virtual void screen_entered(std::string_view name) = 0;
   virtual void game_ended() = 0;
-};
-
-// Renders one frame's draw list; the headless backend keeps it instead.
-class Renderer {
- public:
-  virtual ~Renderer() = default;
-  virtual void present(const DrawList& frame) = 0;
 };
 
 // The services an object may use, bundled so that they travel together.

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/text_scan.h"
+#include "text/letters.h"
+#include "text/marks.h"
+#include "text/utf8.h"
 
 namespace tambrik::engine {
 namespace {
@@ -18,9 +20,7 @@ struct Piece {
   char32_t value = 0;
 };
 
-bool is_mark(char32_t c) {
-  return text::is_opening(c) || text::is_closing(c) || text::is_straight_quote(c);
-}
+bool is_mark(char32_t c) { return text::is_opening(c) || text::is_closing(c) || text::is_straight_quote(c); }
 
 std::vector<Piece> pieces_of(std::string_view word) {
   std::vector<Piece> pieces;

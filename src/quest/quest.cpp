@@ -2,7 +2,8 @@
 
 #include <initializer_list>
 
-#include "quest/letters.h"
+#include "text/letters.h"
+#include "text/utf8.h"
 
 namespace tambrik::quest {
 namespace {
@@ -36,6 +37,16 @@ std::string_view without_last_mark(std::string_view text, char mark) {
 
 // The straight double quotation mark of every quoted speech in the story.
 constexpr std::string_view kQ = "\"";
+
+// Russian puts no comma after a quoted line that closes with its own "!", "?" or ellipsis:
+// "Стой!" — крикнул я, but "Стой", — сказал я. So the attribution that follows such a line
+// loses the comma it opens with.
+std::string_view attribution(std::string_view quoted, std::string_view joint) {
+  const bool own_mark =
+      quoted.ends_with('!') || quoted.ends_with('?') || quoted.ends_with("\u2026") || quoted.ends_with("...");
+  if (own_mark && joint.starts_with(',')) joint.remove_prefix(1);
+  return joint;
+}
 
 }  // namespace
 
@@ -99,12 +110,12 @@ std::string stored_line(const content::Quest& q, const Draws& d, int stage, int 
   }
 }
 
-int stage_of(const story::Game& game) {
+int stage_of(const state::Game& game) {
   const int* stage = std::get_if<int>(&game.level);
   return stage && *stage >= 1 && *stage <= kFinished ? *stage : 0;
 }
 
-Draws start_quest(story::Game& game, const content::Quest& q, engine::Random& random) {
+Draws start_quest(state::Game& game, const content::Quest& q, engine::Random& random) {
   game.level = 1;
   Draws d = draw_slots(q, random);
   using S = Slot;
@@ -117,7 +128,7 @@ Draws start_quest(story::Game& game, const content::Quest& q, engine::Random& ra
   return d;
 }
 
-bool take_quest_choice(story::Game& game, const content::Quest& q, const Draws& d, int button) {
+bool take_quest_choice(state::Game& game, const content::Quest& q, const Draws& d, int button) {
   const int stage = stage_of(game);
   if (stage < 1 || stage > kStageCount || button < 1 || button > 3) return false;
   // Stage k's choice goes to s3, s5, s7, s10.
@@ -127,7 +138,7 @@ bool take_quest_choice(story::Game& game, const content::Quest& q, const Draws& 
   return stage + 1 == kFinished;
 }
 
-std::string assemble_story(const content::Quest& q, const story::Game& g) {
+std::string assemble_story(const content::Quest& q, const state::Game& g) {
   const auto p = [&q](Piece piece_name) -> std::string_view { return piece(q, piece_name); };
   return cat({p(Piece::story_opening),
               g.s[1],
@@ -137,19 +148,19 @@ std::string assemble_story(const content::Quest& q, const story::Game& g) {
               kQ,
               g.s[3],
               kQ,
-              p(Piece::story_thought),
+              attribution(g.s[3], p(Piece::story_thought)),
               g.s[4],
               p(Piece::story_address),  //
               kQ,
               g.s[5],
               kQ,
-              p(Piece::story_speech),
+              attribution(g.s[5], p(Piece::story_speech)),
               g.s[6],
               " ",  //
               kQ,
               g.s[7],
               kQ,
-              p(Piece::story_shout),
+              attribution(g.s[7], p(Piece::story_shout)),
               g.s[8],
               p(Piece::story_body),
               g.s[9],
@@ -168,12 +179,12 @@ std::string share_link(const content::Settings& settings, std::string_view title
 }
 
 std::string lower_first(std::string_view text) {
-  const std::optional<letters::Decoded> first = letters::decode(text, 0);
-  if (!first || !letters::is_upper(first->code)) return std::string(text);
+  const text::CodePoint first = text::decode_at(text, 0);
+  if (!first.valid || !text::is_upper(first.value)) return std::string(text);
   std::string out;
   out.reserve(text.size());
-  letters::append_utf8(out, letters::to_lower(first->code));
-  out += text.substr(first->length);
+  text::append_utf8(out, text::to_lower(first.value));
+  out += text.substr(first.size);
   return out;
 }
 

@@ -11,7 +11,7 @@
 #include "content/content.h"
 #include "engine/platform.h"
 #include "quest/tables.h"
-#include "story/game_state.h"
+#include "state/game.h"
 
 namespace tambrik::quest {
 
@@ -42,17 +42,19 @@ StageText stage_text(const content::Quest& quest, const Draws& draws, int stage)
 std::string stored_line(const content::Quest& quest, const Draws& draws, int stage, int button);
 
 // The stage held in `level`: 1 to 5 in the quest, 0 while it holds a story node or junk.
-int stage_of(const story::Game& game);
+int stage_of(const state::Game& game);
 
 // Entering the quest: stage 1, fresh draws, and s1, s2, s4, s6, s8, s9 stored from them.
-Draws start_quest(story::Game& game, const content::Quest& quest, engine::Random& random);
+Draws start_quest(state::Game& game, const content::Quest& quest, engine::Random& random);
 
 // Button 1 to 3 released at the current stage: stores its line (s3, s5, s7 or s10) and moves
 // to the next stage. True when that was the fourth choice. Does nothing outside stages 1 to 4.
-bool take_quest_choice(story::Game& game, const content::Quest& quest, const Draws& draws, int button);
+bool take_quest_choice(state::Game& game, const content::Quest& quest, const Draws& draws, int button);
 
 // The retold story from s1..s10 and the story pieces; four quoted speeches in straight quotes.
-std::string assemble_story(const content::Quest& quest, const story::Game& game);
+// A quoted line that ends in "!", "?" or an ellipsis is followed by its attribution without
+// the comma the attribution's piece opens with.
+std::string assemble_story(const content::Quest& quest, const state::Game& game);
 
 // The share page link, built by plain concatenation; nothing is escaped here.
 std::string share_link(const content::Settings& settings, std::string_view title, std::string_view story);

@@ -6,16 +6,19 @@
 #include <optional>
 #include <string>
 
-#include "quest/letters.h"
+#include "content/text_form.h"
 #include "quest/quest.h"
 #include "quest/tables.h"
+#include "text/letters.h"
+#include "text/utf8.h"
 
 namespace tambrik::quest {
 namespace {
 
 using Faults = std::vector<content::Fault>;
 
-// Each of these would end a query value early once the text is put into the share link.
+// Each of these would end a query value early once the text is put into the share link. The
+// loader reads quest texts like any other; this check is the only one that knows the link.
 constexpr std::string_view kLinkBreakers = "&#%+=";
 
 // Words the forms of some lists end on.
@@ -41,19 +44,8 @@ std::string_view last_word(std::string_view s) {
 }
 
 bool has_letter_at_end(std::string_view s) {
-  const std::optional<char32_t> c = letters::last_code(s);
-  return c && letters::is_letter(*c);
-}
-
-// Whether the text is sound UTF-8 without control characters; the message when not.
-std::optional<std::string> encoding_fault(std::string_view s) {
-  for (std::size_t at = 0; at < s.size();) {
-    const std::optional<letters::Decoded> d = letters::decode(s, at);
-    if (!d) return "is not valid UTF-8 (byte " + std::to_string(at) + ")";
-    if (d->code < 0x20 || d->code == 0x7F) return "holds a line break or another control character";
-    at += d->length;
-  }
-  return std::nullopt;
+  const std::optional<char32_t> c = text::last_code_point(s);
+  return c && text::is_letter(*c);
 }
 
 // The faults of one text against its form; `key` names it in each fault.
@@ -65,7 +57,8 @@ void check_text(std::string_view text, const Form& form, const std::string& key,
     faults.push_back({std::string(kQuestFile), key, "is empty"});
     return;
   }
-  if (std::optional<std::string> bad = encoding_fault(text)) {
+  // The form every shown text has; a text that fails it may not even print, so it is not quoted.
+  if (std::optional<std::string> bad = content::text_form_fault(text)) {
     faults.push_back({std::string(kQuestFile), key, *bad});
     return;
   }
@@ -82,13 +75,13 @@ void check_text(std::string_view text, const Form& form, const std::string& key,
     fault("must start with " + in_quotes(form.prefix));
   } else {
     const std::string_view rest = text.substr(form.prefix.size());
-    const std::optional<letters::Decoded> first = letters::decode(rest, 0);
+    const text::CodePoint first = text::decode_at(rest, 0);
     if (form.prefix.empty() && text.front() == ' ') {
       fault("must not start with a blank");
-    } else if (form.first == Case::upper && !(first && letters::is_upper(first->code))) {
+    } else if (form.first == Case::upper && !(first.valid && text::is_upper(first.value))) {
       fault(form.prefix.empty() ? "must start with a capital letter"
                                 : "must have a capital letter after " + in_quotes(form.prefix));
-    } else if (form.first == Case::lower && !(first && letters::is_lower(first->code))) {
+    } else if (form.first == Case::lower && !(first.valid && text::is_lower(first.value))) {
       fault(form.prefix.empty() ? "must start with a lower-case letter"
                                 : "must have a lower-case letter after " + in_quotes(form.prefix));
     } else if (form.first == Case::any && rest.starts_with(' ')) {
@@ -142,8 +135,8 @@ bool ends_with_comma(std::string_view s) { return before_final_blank(s).ends_wit
 bool ends_with_particle(std::string_view s) { return one_of(last_word_lower(s), kParticles); }
 
 bool first_is_upper(std::string_view s) {
-  const std::optional<letters::Decoded> d = letters::decode(s, 0);
-  return d && letters::is_upper(d->code);
+  const text::CodePoint d = text::decode_at(s, 0);
+  return d.valid && text::is_upper(d.value);
 }
 
 // The extra rules of each list, beyond its size and form.
@@ -196,8 +189,9 @@ void check_list_rules(List list, const std::vector<std::string>& entries, Faults
           return "must end with a letter or with one \"!\" after a letter";
         }
         if (!s.starts_with(" — ")) {
-          const std::optional<letters::Decoded> d = letters::decode(s, 1);
-          if (!d || !letters::is_lower(d->code)) return "must go on with \" — \" or a lower-case predicate";
+          const text::CodePoint d = text::decode_at(s, 1);
+          if (!d.valid || !text::is_lower(d.value))
+            return "must go on with \" — \" or a lower-case predicate";
         }
         return std::nullopt;
       });

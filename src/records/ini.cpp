@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -126,22 +125,6 @@ std::optional<double> convert_in_c_locale(std::string_view s) {
   return value;
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser build's libc++ has no floating-point to_chars: the shortest printf form that
-// reads back as the same value, as to_chars writes it (the page runs in the "C" locale).
-std::to_chars_result to_chars(char* first, char* last, double value) {
-  int length = 0;
-  for (int precision = 1; precision <= 17; ++precision) {
-    length = std::snprintf(first, static_cast<std::size_t>(last - first), "%.*g", precision, value);
-    if (length < 0 || length >= last - first) return {last, std::errc::value_too_large};
-    if (std::strtod(first, nullptr) == value || std::isnan(value)) break;
-  }
-  return {first + length, std::errc()};
-}
-#else
-using std::to_chars;
-#endif
-
 }  // namespace
 
 std::optional<double> parse_number(std::string_view raw) {
@@ -166,7 +149,7 @@ std::string format_number(double value) {
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < kExactWhole) {
     r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
   } else {
-    r = to_chars(buf, buf + sizeof buf, value);
+    r = std::to_chars(buf, buf + sizeof buf, value);
   }
   return std::string(buf, r.ptr);
 }

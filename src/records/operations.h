@@ -4,11 +4,12 @@
 
 #include <array>
 
+#include "endings/count.h"
 #include "records/record_files.h"
 
 namespace tambrik::records {
 
-inline constexpr int kEndingCount = 33;
+using tambrik::kEndingCount;
 inline constexpr const char* kSettingsFile = "game";
 inline constexpr const char* kEndingsFile = "endings.ini";
 

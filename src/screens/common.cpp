@@ -1,4 +1,5 @@
 #include "screens/common.h"
+#include "screens/screens.h"
 
 namespace tambrik::screens {
 

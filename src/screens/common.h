@@ -1,5 +1,5 @@
 // Small pieces the screen units share: placing an object from the layout table,
-// and the factories of plain push buttons.
+// the factories of plain push buttons, and each screen's own factory.
 #pragma once
 
 #include <memory>
@@ -7,9 +7,22 @@
 
 #include "controls/push_button.h"
 #include "screens/layout.h"
+#include "screens/style.h"
 #include "screens/world.h"
 
 namespace tambrik::screens {
+
+// One screen each; their units live beside this header.
+engine::ScreenDef menu_screen(World& world);
+engine::ScreenDef language_screen(World& world);
+engine::ScreenDef story_screen(World& world);
+engine::ScreenDef ending_screen(World& world);
+engine::ScreenDef gallery_screen(World& world, int page);
+engine::ScreenDef custom_quest_screen(World& world);
+engine::ScreenDef custom_result_screen(World& world);
+
+// The main-menu button `back` of the ending, gallery and custom-result screens.
+engine::ObjectFactory back_to_menu_button(World& world, std::string_view screen);
 
 // Creates an object of type T with `args`, placed on `screen` by the layout table under its name.
 template <typename T, typename... Args>

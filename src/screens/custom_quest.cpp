@@ -9,12 +9,22 @@ namespace {
 constexpr std::string_view kScreen = "room_custom";
 constexpr std::array<std::string_view, 3> kButtons = {"button1_custom", "button2_custom", "button3_custom"};
 
+// What this screen's objects share beyond the shared values: made once by the
+// screen's factory; the narrator's creation draws the slots afresh at every entry.
+struct Scene {
+  explicit Scene(World& w) : world(w) {}
+  World& world;
+  quest::Draws draws;  // held for the whole visit; the buttons build their lines from it
+};
+using SharedScene = std::shared_ptr<Scene>;
+
 class QuestNarrator final : public engine::Object {
  public:
-  explicit QuestNarrator(World& world) : Object("text_custom"), world_(world) {}
+  explicit QuestNarrator(SharedScene scene)
+      : Object("text_custom"), scene_(std::move(scene)), world_(scene_->world) {}
 
   void on_create(engine::Runtime& rt) override {
-    draws = quest::start_quest(world_.game, world_.content.quest, rt.services().random);
+    scene_->draws = quest::start_quest(world_.game, world_.content.quest, rt.services().random);
     shown_stage_ = 0;
   }
 
@@ -25,10 +35,8 @@ class QuestNarrator final : public engine::Object {
     rt.go_to("menu");
   }
 
-  // Held for the whole visit; the buttons build their lines from it.
-  quest::Draws draws;
-
  private:
+  SharedScene scene_;
   World& world_;
   // The texts change only with the stage, so they are built once per stage.
   int shown_stage_ = 0;
@@ -40,7 +48,7 @@ void QuestNarrator::on_draw(engine::Runtime& rt, engine::DrawList& draw) {
   const int stage = quest::stage_of(world_.game);
   if (stage < 1 || stage > quest::kStageCount) return;
   if (stage != shown_stage_) {
-    shown_ = quest::stage_text(world_.content.quest, draws, stage);
+    shown_ = quest::stage_text(world_.content.quest, scene_->draws, stage);
     shown_stage_ = stage;
   }
   draw.select_font(engine::Font::narration, engine::HAlign::centre);
@@ -52,34 +60,34 @@ void QuestNarrator::on_draw(engine::Runtime& rt, engine::DrawList& draw) {
 
 class QuestButton final : public controls::PushButton {
  public:
-  QuestButton(World& world, int k)
+  QuestButton(SharedScene scene, int k)
       : PushButton(std::string(kButtons[static_cast<std::size_t>(k - 1)]), controls::kChoiceButton),
-        world_(world),
+        scene_(std::move(scene)),
         k_(k) {}
 
  protected:
   void act(engine::Runtime& rt) override {
-    auto* narrator = dynamic_cast<QuestNarrator*>(rt.find("text_custom"));
-    if (!narrator) return;
-    if (quest::take_quest_choice(world_.game, world_.content.quest, narrator->draws, k_)) {
+    World& world = scene_->world;
+    if (quest::take_quest_choice(world.game, world.content.quest, scene_->draws, k_)) {
       rt.go_to("room_custom_end");
     }
   }
 
  private:
-  World& world_;
+  SharedScene scene_;
   int k_;
 };
 
 }  // namespace
 
 engine::ScreenDef custom_quest_screen(World& world) {
+  const auto scene = std::make_shared<Scene>(world);
   engine::ScreenDef screen{std::string(kScreen), {}};
   screen.objects = {
-      placed<QuestNarrator>(std::string(kScreen), kLayerDrawer, std::ref(world)),
-      placed<QuestButton>(std::string(kScreen), kLayerControls, std::ref(world), 1),
-      placed<QuestButton>(std::string(kScreen), kLayerControls, std::ref(world), 2),
-      placed<QuestButton>(std::string(kScreen), kLayerControls, std::ref(world), 3),
+      placed<QuestNarrator>(std::string(kScreen), kLayerDrawer, scene),
+      placed<QuestButton>(std::string(kScreen), kLayerControls, scene, 1),
+      placed<QuestButton>(std::string(kScreen), kLayerControls, scene, 2),
+      placed<QuestButton>(std::string(kScreen), kLayerControls, scene, 3),
   };
   return screen;
 }

@@ -7,8 +7,6 @@ namespace tambrik::screens {
 namespace {
 
 constexpr std::string_view kScreen = "room_custom_end";
-// The story hangs below the narrator's anchor, clear of the top of its look.
-constexpr int kStoryDrop = 230;
 
 // The mode exists in Russian only, so its texts are taken from the Russian interface whatever
 // the language flag says.
@@ -25,7 +23,7 @@ class ResultNarrator final : public engine::Object {
   void on_draw(engine::Runtime& rt, engine::DrawList& draw) override {
     draw.picture("custom_end_narrator", pos.x, pos.y);
     draw.select_font(engine::Font::label, engine::HAlign::centre);
-    draw.text(world_.game.opa, pos.x, pos.y + kStoryDrop, kQuestWrap);
+    draw.text(world_.game.opa, pos.x, pos.y + kQuestStoryDrop, kQuestWrap);
     label_at(rt, draw, "share", russian_ui(world_, "quest.share"), kLabelWrap);
     label_at(rt, draw, "back", russian_ui(world_, "common.main_menu"), kLabelWrap);
   }

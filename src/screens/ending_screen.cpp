@@ -11,10 +11,10 @@ constexpr std::string_view kScreen = "main_end";
 
 // The tile of ending n, placed at `at`; the same kind serves the gallery.
 std::unique_ptr<engine::Object> make_tile(World& world, int n, engine::Point at) {
+  const auto i = static_cast<std::size_t>(n);
   auto tile = std::make_unique<controls::EndingTile>(
-      n, world.game.ending[static_cast<std::size_t>(n)], [&world, n]() -> std::string_view {
-        return world.language().endings[static_cast<std::size_t>(n)].caption;
-      });
+      n, [&world, i] { return world.game.ending[i] == 1; },
+      [&world, i]() -> std::string_view { return world.language().endings[i].caption; });
   tile->pos = at;
   tile->layer = kLayerControls;
   return tile;
@@ -25,19 +25,19 @@ class EndNarrator final : public engine::Object {
   explicit EndNarrator(World& world) : Object("text_end"), world_(world) {}
 
   void on_create(engine::Runtime& rt) override {
-    for (int n = 1; n <= story::kEndingCount; ++n) {
+    for (int n = 1; n <= state::kEndingCount; ++n) {
       if (world_.game.ending_new[n] == 1) rt.add(make_tile(world_, n, kNewTilePlace));
     }
   }
 
   void on_draw(engine::Runtime& rt, engine::DrawList& draw) override {
-    const story::Game& g = world_.game;
+    const state::Game& g = world_.game;
     const engine::Look& backdrop = rt.look("backdrop");
     const int frame = animation_frame(rt, backdrop);
     draw.picture(backdrop.name, pos.x, pos.y, frame);
 
     draw.select_font(engine::Font::narration, engine::HAlign::centre);
-    if (int n = story::ending_of(g.node())) {
+    if (int n = story::game_story().ending_of(g.node())) {
       const content::EndingText& end = world_.language().endings[static_cast<std::size_t>(n)];
       draw.text(end.text, pos.x, pos.y, end.wrap, kStoryColour, kStoryAlpha);
     }
@@ -46,7 +46,7 @@ class EndNarrator final : public engine::Object {
     label_at(rt, draw, "back", world_.ui("common.main_menu"), kLabelWrap);
 
     draw.select_font(engine::Font::number, engine::HAlign::centre);
-    for (int n = 1; n <= story::kEndingCount; ++n) {
+    for (int n = 1; n <= state::kEndingCount; ++n) {
       if (g.ending_new[n] != 1) continue;
       draw.text(number_text(n), kNewTilePlace.x - 5, kNewTilePlace.y, kNumberWrap);
       picture_in_frame(rt, draw, g.rus == 0 ? "badge_en" : "badge_ru", kBadgePlace, frame);
@@ -65,9 +65,9 @@ class EndNarrator final : public engine::Object {
 }  // namespace
 
 std::string_view number_text(int n) {
-  static const std::array<std::string, story::kEndingCount + 1> kNumbers = [] {
-    std::array<std::string, story::kEndingCount + 1> numbers;
-    for (int i = 0; i <= story::kEndingCount; ++i) numbers[static_cast<std::size_t>(i)] = std::to_string(i);
+  static const std::array<std::string, state::kEndingCount + 1> kNumbers = [] {
+    std::array<std::string, state::kEndingCount + 1> numbers;
+    for (int i = 0; i <= state::kEndingCount; ++i) numbers[static_cast<std::size_t>(i)] = std::to_string(i);
     return numbers;
   }();
   return kNumbers[static_cast<std::size_t>(n)];

@@ -12,7 +12,7 @@ namespace tambrik::screens {
 
 struct FontSpec {
   engine::Font role;
-  std::string_view file;     // under assets/fonts/
+  std::string_view file;     // under assets/fonts/, or the font package's folder once installed
   std::string_view package;  // the Debian package that installs it
   int size;                  // pixel size at the logical 720 x 1280 scale
 };

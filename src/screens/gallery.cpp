@@ -2,7 +2,6 @@
 // page 2 endings 21 to 33. Numbers only on reached tiles; captions on tap.
 #include "controls/page_button.h"
 #include "screens/common.h"
-#include "story/game_state.h"
 
 namespace tambrik::screens {
 namespace {
@@ -20,7 +19,7 @@ class GalleryDrawer final : public engine::Object {
   explicit GalleryDrawer(World& world) : Object("endings_drawer"), world_(world) {}
 
   void on_draw(engine::Runtime& rt, engine::DrawList& draw) override {
-    const story::Game& g = world_.game;
+    const state::Game& g = world_.game;
     draw.select_font(engine::Font::label, engine::HAlign::centre);
     label_at(rt, draw, "back", world_.ui("common.main_menu"), kGalleryMenuWrap);
     // The label of the button leading to the page already shown is dimmed.
@@ -54,8 +53,11 @@ class GalleryDrawer final : public engine::Object {
 };
 
 engine::ObjectFactory page_button(World& world, std::string_view screen, std::string name, int target) {
-  return placed<controls::PageButton>(std::string(screen), kLayerControls, std::move(name),
-                                      std::ref(world.game.end1), target, std::string(kPages[target - 1].screen));
+  return placed<controls::PageButton>(
+      std::string(screen), kLayerControls, std::move(name),
+      controls::PageButton::Shown([&world] { return world.game.end1; }),
+      controls::PageButton::Turn([&world](int page) { world.game.show_page(page); }), target,
+      std::string(kPages[target - 1].screen));
 }
 
 }  // namespace

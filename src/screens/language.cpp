@@ -1,5 +1,4 @@
 // The language choice of the first launch: two buttons, each naming its language in itself.
-#include "records/operations.h"
 #include "screens/common.h"
 
 namespace tambrik::screens {
@@ -24,8 +23,7 @@ class LanguageDrawer final : public engine::Object {
 
 engine::ObjectFactory choose_language(World& world, std::string name, int rus) {
   return action_button("lungu", std::move(name), controls::kChoiceButton, [&world, rus](engine::Runtime& rt) {
-    world.game.rus = rus;
-    records::save_language(world.records, rus);
+    world.set_language(rus);
     rt.go_to("menu");
   });
 }

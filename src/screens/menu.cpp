@@ -5,6 +5,7 @@
 #include "controls/language_toggle.h"
 #include "records/operations.h"
 #include "screens/common.h"
+#include "screens/screens.h"
 
 namespace tambrik::screens {
 namespace {
@@ -38,13 +39,10 @@ class MenuController final : public engine::Object {
 
   // Entry work, at every entry to the menu, in this order.
   void on_create(engine::Runtime& rt) override {
-    story::Game& g = world_.game;
-    g.end1 = 1;
-    g.rus = records::load_settings(world_.records);
+    world_.game.show_page(1);
+    world_.load_language();
     rt.services().random.reseed();
-    const records::LoadedEndings loaded = records::load_endings(world_.records);
-    g.ending = loaded.reached;
-    if (loaded.prompt_due) timer = kRatePromptFrames;
+    if (world_.load_endings()) timer = kRatePromptFrames;
   }
 
   void on_game_start(engine::Runtime& rt) override {
@@ -119,8 +117,8 @@ engine::ScreenDef menu_screen(World& world) {
                       }
                     }),
       placed<controls::LanguageToggle>(
-          "menu", kLayerControls, std::ref(world.game.rus),
-          controls::LanguageToggle::Save([&world](int rus) { records::save_language(world.records, rus); })),
+          "menu", kLayerControls, controls::LanguageToggle::Current([&world] { return world.game.rus; }),
+          controls::LanguageToggle::Choose([&world](int rus) { world.set_language(rus); })),
   };
   return screen;
 }

@@ -28,6 +28,6 @@ const Presentation& presentation(std::string_view node);
 
 // What the content of every story node must hold, from the story graph (or another
 // table of the same form, for the writers' tools) and the table above.
-std::vector<content::NodeShape> story_shapes(std::span<const story::Row> rows = story::story_graph());
+std::vector<content::NodeShape> story_shapes(std::span<const story::Row> rows = story::game_story().rows);
 
 }  // namespace tambrik::screens

@@ -10,14 +10,27 @@ namespace {
 
 constexpr std::string_view kScreen = "main";
 
+// What this screen's objects share beyond the shared values: made once by the
+// screen's factory, set afresh at every entry by the narrator's creation.
+struct Scene {
+  explicit Scene(World& w) : world(w) {}
+  World& world;
+  int sword = story::kNoSword;  // the hero holds the sword: set at "6g", changed by choices
+  int z5 = 0;                   // button 2's count of stays on the empty page
+
+  void enter() {
+    story::enter_story(story::game_story(), world.game);
+    sword = story::kNoSword;
+    z5 = 0;
+  }
+};
+using SharedScene = std::shared_ptr<Scene>;
+
 class Narrator final : public engine::Object {
  public:
-  explicit Narrator(World& world) : Object("text"), world_(world) {}
+  explicit Narrator(SharedScene scene) : Object("text"), scene_(std::move(scene)) {}
 
-  void on_create(engine::Runtime&) override {
-    story::enter_story(world_.game);
-    sword = story::kNoSword;
-  }
+  void on_create(engine::Runtime&) override { scene_->enter(); }
 
   void on_draw(engine::Runtime& rt, engine::DrawList& draw) override;
 
@@ -26,51 +39,44 @@ class Narrator final : public engine::Object {
     rt.go_to("menu");
   }
 
-  int sword = story::kNoSword;
-
  private:
-  World& world_;
+  SharedScene scene_;
 };
 
 class ChoiceButton final : public controls::PushButton {
  public:
-  ChoiceButton(World& world, int k)
-      : PushButton("button" + std::to_string(k), controls::kChoiceButton), world_(world), k_(k) {}
-
-  int z5 = 0;  // button 2's count of stays on the empty page
+  ChoiceButton(SharedScene scene, int k)
+      : PushButton("button" + std::to_string(k), controls::kChoiceButton), scene_(std::move(scene)), k_(k) {}
 
  protected:
-  void created(engine::Runtime&) override {
-    if (k_ == 2) z5 = 0;
-    if (k_ == 3) world_.game.iup = world_.game.idown = 0;
-  }
   void act(engine::Runtime& rt) override;
 
  private:
-  World& world_;
+  SharedScene scene_;
   int k_;
 };
 
 class HiddenText final : public controls::PushButton {
  public:
-  explicit HiddenText(World& world) : PushButton("text_button", controls::kHiddenText), world_(world) {}
+  explicit HiddenText(SharedScene scene)
+      : PushButton("text_button", controls::kHiddenText), scene_(std::move(scene)) {}
 
  protected:
   void act(engine::Runtime& rt) override;
 
  private:
-  World& world_;
+  SharedScene scene_;
 };
 
 // What the story engine asks of this screen, for the length of one release.
 class ScreenHost final : public story::StoryHost {
  public:
-  ScreenHost(engine::Runtime& rt, World& world) : rt_(rt), world_(world) {}
+  ScreenHost(engine::Runtime& rt, SharedScene scene) : rt_(rt), scene_(std::move(scene)) {}
   double draw() override { return rt_.services().random.uniform(); }
-  void record_ending(int ending) override { records::record_ending(world_.records, ending); }
+  void record_ending(int ending) override { records::record_ending(scene_->world.records, ending); }
   void show_ending_screen() override { rt_.go_to("main_end"); }
   void create_hidden_text() override {
-    auto hidden = std::make_unique<HiddenText>(world_);
+    auto hidden = std::make_unique<HiddenText>(scene_);
     hidden->pos = place(kScreen, "text");
     hidden->layer = kLayerHiddenText;
     rt_.add(std::move(hidden));
@@ -81,30 +87,28 @@ class ScreenHost final : public story::StoryHost {
 
  private:
   engine::Runtime& rt_;
-  World& world_;
+  SharedScene scene_;
 };
 
-// Runs `f` with the run state as this screen's objects hold it.
+// Runs `f` with the run state as this screen holds it.
 template <typename F>
-void with_run(engine::Runtime& rt, World& world, F f) {
-  auto* narrator = dynamic_cast<Narrator*>(rt.find("text"));
-  auto* second = dynamic_cast<ChoiceButton*>(rt.find("button2"));
-  if (!narrator || !second) return;
-  ScreenHost host(rt, world);
-  story::Run run{world.game, narrator->sword, second->z5, host};
+void with_run(engine::Runtime& rt, const SharedScene& scene, F f) {
+  ScreenHost host(rt, scene);
+  story::Run run{scene->world.game, scene->sword, scene->z5, host};
   f(run);
 }
 
 void ChoiceButton::act(engine::Runtime& rt) {
-  with_run(rt, world_, [this](story::Run& run) { story::take_choice(run, k_); });
+  with_run(rt, scene_, [this](story::Run& run) { story::take_choice(story::game_story(), run, k_); });
 }
 
 void HiddenText::act(engine::Runtime& rt) {
-  with_run(rt, world_, [](story::Run& run) { story::take_hidden_text(run); });
+  with_run(rt, scene_, [](story::Run& run) { story::take_hidden_text(story::game_story(), run); });
 }
 
 void Narrator::on_draw(engine::Runtime& rt, engine::DrawList& draw) {
-  const story::Game& g = world_.game;
+  const World& world = scene_->world;
+  const state::Game& g = world.game;
   const std::string& node = g.node();
   const Presentation& p = presentation(node);
   const engine::Look& backdrop = rt.look("backdrop");
@@ -112,12 +116,12 @@ void Narrator::on_draw(engine::Runtime& rt, engine::DrawList& draw) {
   if (p.backdrop) draw.picture(backdrop.name, pos.x, pos.y, frame);
   if (p.call_picture) picture_in_frame(rt, draw, "call", pos, frame);
 
-  story::node_drawn(g, sword);
+  story::node_drawn(story::game_story(), g, scene_->sword);
 
-  const content::NodeRecord* record = world_.language().node(node);
+  const content::NodeRecord* record = world.language().node(node);
   if (!record) return;
   const content::NodeText& texts =
-      p.sword_variant && sword == 1 && record->sword ? *record->sword : record->plain;
+      p.sword_variant && scene_->sword == 1 && record->sword ? *record->sword : record->plain;
 
   draw.select_font(engine::Font::narration, engine::HAlign::centre);
   if (p.narration && !texts.narration.empty()) {
@@ -138,12 +142,13 @@ void Narrator::on_draw(engine::Runtime& rt, engine::DrawList& draw) {
 }  // namespace
 
 engine::ScreenDef story_screen(World& world) {
+  const auto scene = std::make_shared<Scene>(world);
   engine::ScreenDef screen{std::string(kScreen), {}};
   screen.objects = {
-      placed<Narrator>(std::string(kScreen), kLayerDrawer, std::ref(world)),
-      placed<ChoiceButton>(std::string(kScreen), kLayerControls, std::ref(world), 1),
-      placed<ChoiceButton>(std::string(kScreen), kLayerControls, std::ref(world), 2),
-      placed<ChoiceButton>(std::string(kScreen), kLayerControls, std::ref(world), 3),
+      placed<Narrator>(std::string(kScreen), kLayerDrawer, scene),
+      placed<ChoiceButton>(std::string(kScreen), kLayerControls, scene, 1),
+      placed<ChoiceButton>(std::string(kScreen), kLayerControls, scene, 2),
+      placed<ChoiceButton>(std::string(kScreen), kLayerControls, scene, 3),
   };
   return screen;
 }

@@ -1,6 +1,7 @@
 #include "story/story_graph.h"
 
-#include <algorithm>
+#include <charconv>
+#include <system_error>
 
 namespace tambrik::story {
 namespace {
@@ -16,26 +17,34 @@ constexpr Outcome end(int ending, std::string_view node, std::uint16_t effects =
 }
 constexpr Outcome stay(std::string_view node, std::uint16_t effects) { return go(node, effects); }
 constexpr Outcome test_again(const Entry& entry) { return {{}, 0, kNoEffect, &entry}; }
-constexpr Entry just(Outcome outcome) { return {Test::none, outcome, {}}; }
+constexpr Entry just(Outcome outcome) { return {{}, outcome, {}}; }
 constexpr Entry when(Test test, Outcome pass, Outcome fail) { return {test, pass, fail}; }
 constexpr Entry none{};
 
+// The tests, each with its value.
+constexpr Test iup_below(int n) { return {Check::iup_below, static_cast<double>(n)}; }
+constexpr Test idown_below(int n) { return {Check::idown_below, static_cast<double>(n)}; }
+constexpr Test z5_below(int n) { return {Check::z5_below, static_cast<double>(n)}; }
+constexpr Test sword_is(int n) { return {Check::sword_is, static_cast<double>(n)}; }
+constexpr Test draw_from(double r) { return {Check::draw_from, r}; }
+constexpr Test all_endings{Check::all_endings, 0};
+
 // The passage loop: ten steps the same way are allowed, the eleventh ends it.
 constexpr Entry passage_up(std::string_view other) {
-  return when(Test::iup_below_10, go(other, kIupUp | kIdownZero), end(7, "6i"));
+  return when(iup_below(10), go(other, kIupUp | kIdownZero), end(7, "6i"));
 }
 constexpr Entry passage_down(std::string_view other) {
-  return when(Test::idown_below_10, go(other, kIdownUp | kIupZero), end(7, "6i"));
+  return when(idown_below(10), go(other, kIdownUp | kIupZero), end(7, "6i"));
 }
 constexpr Entry passage_reset(std::string_view other) { return just(go(other, kIupZero | kIdownZero)); }
 
 // "7k" and "7m", button 3: the draw of the sword fight.
-constexpr Entry kSwordDraw = when(Test::draw_from_0_85, end(17, "7o"), end(16, "7n"));
+constexpr Entry kSwordDraw = when(draw_from(0.85), end(17, "7o"), end(16, "7n"));
 
 // clang-format off
 constexpr std::array<Row, kStoryNodes> kGraph = {{
   // node  button 1                                      button 2                                         button 3
-  {"1a", {just(go("2a")),                                just(go("2b")),                                  when(Test::all_endings, end(33, "xxx"), go("2c"))}},
+  {"1a", {just(go("2a")),                                just(go("2b")),                                  when(all_endings, end(33, "xxx"), go("2c"))}},
   {"1z", {passage_up("6h"),                              passage_down("6h"),                              passage_reset("6h")}},
   {"2a", {just(go("3a")),                                just(go("3c")),                                  just(go("3b"))}},
   {"2b", {just(go("2a")),                                just(go("3d")),                                  just(go("2c"))}},
@@ -70,7 +79,7 @@ constexpr std::array<Row, kStoryNodes> kGraph = {{
   {"5s", {just(go("5r")),                                just(go("5p")),                                  just(go("5t"))}},
   {"5t", {just(go("5r")),                                just(go("5p")),                                  just(go("5u"))}},
   {"5u", {just(go("5r")),                                just(go("5p")),                                  just(go("5v"))}},
-  {"5v", {just(go("5r")),                                when(Test::z5_below_20, stay("5v", kZ5Up), end(6, "5z")), just(go("5p"))}},
+  {"5v", {just(go("5r")),                                when(z5_below(20), stay("5v", kZ5Up), end(6, "5z")), just(go("5p"))}},
   {"5x", {just(go("5g")),                                just(go("5h")),                                  just(go("5j"))}},
   {"6b", {just(go("6c")),                                just(go("6c")),                                  just(go("6c"))}},
   {"6c", {just(end(3, "6d")),                            just(end(3, "6d")),                              just(end(3, "6d"))}},
@@ -98,7 +107,7 @@ constexpr std::array<Row, kStoryNodes> kGraph = {{
   {"7h", {just(go("7i")),                                just(end(14, "7g")),                             just(end(14, "7g"))}},
   {"7i", {just(go("7j")),                                just(end(14, "7g")),                             just(end(14, "7g"))}},
   {"7j", {just(go("7k")),                                just(go("7k")),                                  just(go("7k"))}},
-  {"7k", {when(Test::sword_is_1, end(15, "7l"), go("7p")), when(Test::sword_is_1, go("7m"), go("7p")),    when(Test::sword_is_1, test_again(kSwordDraw), go("7p"))}},
+  {"7k", {when(sword_is(1), end(15, "7l"), go("7p")), when(sword_is(1), go("7m"), go("7p")),    when(sword_is(1), test_again(kSwordDraw), go("7p"))}},
   {"7m", {just(end(15, "7l")),                           just(end(15, "7l")),                             kSwordDraw}},
   {"7p", {just(end(18, "7q")),                           just(end(18, "7q")),                             just(end(18, "7q"))}},
   {"7r", {just(go("5r")),                                just(go("7u")),                                  just(end(19, "7v"))}},
@@ -109,7 +118,7 @@ constexpr std::array<Row, kStoryNodes> kGraph = {{
   {"7x", {just(end(20, "7y")),                           just(end(20, "7y")),                             just(go("7z"))}},
   {"7z", {just(go("8a")),                                just(go("8a")),                                  just(go("8a"))}},
   {"8a", {just(go("8b")),                                just(go("8c")),                                  just(go("8b"))}},
-  {"8b", {just(go("8g")),                                when(Test::draw_from_0_86, go("8k"), end(22, "8h")), just(end(22, "8h"))}},
+  {"8b", {just(go("8g")),                                when(draw_from(0.86), go("8k"), end(22, "8h")), just(end(22, "8h"))}},
   {"8c", {just(go("8d")),                                just(go("8b")),                                  just(go("8d"))}},
   {"8d", {just(go("8e")),                                just(go("8e")),                                  just(go("8b"))}},
   {"8e", {just(end(21, "8f")),                           just(go("8b")),                                  just(end(21, "8f"))}},
@@ -145,100 +154,94 @@ constexpr std::array<EndNode, kEndNodes> kEndNodeTable = {{
 }};
 // clang-format on
 
-constexpr bool rows_in_id_order() {
-  for (std::size_t i = 1; i < kGraph.size(); ++i) {
-    if (!(kGraph[i - 1].node < kGraph[i].node)) return false;
-  }
-  return true;
-}
-static_assert(rows_in_id_order(), "story rows must stay sorted by node id: find_row relies on it");
+constexpr StoryTable kStory{kGraph, kEndNodeTable, "1a", "6g", 25};
 
-constexpr bool end_nodes_numbered() {
-  for (std::size_t i = 0; i < kEndNodeTable.size(); ++i) {
-    if (kEndNodeTable[i].ending != static_cast<int>(i) + 1) return false;
+// The checks below hold for any table; the game's must pass them before it compiles.
+
+constexpr bool rows_in_id_order(const StoryTable& story) {
+  for (std::size_t i = 1; i < story.rows.size(); ++i) {
+    if (!(story.rows[i - 1].node < story.rows[i].node)) return false;
   }
   return true;
 }
-static_assert(end_nodes_numbered(), "end nodes must be listed by ending number");
+static_assert(rows_in_id_order(kStory),
+              "story rows must stay sorted by node id: a reader finds a node by its id");
+
+constexpr bool end_nodes_numbered(const StoryTable& story) {
+  for (std::size_t i = 0; i < story.ends.size(); ++i) {
+    if (story.ends[i].ending != static_cast<int>(i) + 1) return false;
+  }
+  return true;
+}
+static_assert(end_nodes_numbered(kStory), "end nodes must be listed by ending number");
 
 // Every ending outcome names the end node of its own ending.
-constexpr bool outcome_consistent(const Outcome& o) {
-  if (o.nested) return outcome_consistent(o.nested->pass) && outcome_consistent(o.nested->fail);
-  return o.ending == 0 || kEndNodeTable[static_cast<std::size_t>(o.ending - 1)].node == o.target;
+constexpr bool outcome_consistent(const StoryTable& story, const Outcome& o) {
+  if (o.nested) return outcome_consistent(story, o.nested->pass) && outcome_consistent(story, o.nested->fail);
+  return o.ending == 0 || story.end_node(o.ending) == o.target;
 }
-constexpr bool endings_consistent() {
-  for (const Row& row : kGraph) {
+constexpr bool endings_consistent(const StoryTable& story) {
+  for (const Row& row : story.rows) {
     for (const Entry& e : row.buttons) {
-      if (!outcome_consistent(e.pass) || !outcome_consistent(e.fail)) return false;
+      if (!outcome_consistent(story, e.pass) || !outcome_consistent(story, e.fail)) return false;
     }
   }
   return true;
 }
-static_assert(endings_consistent(), "an ending outcome names another ending's end node");
+static_assert(endings_consistent(kStory), "an ending outcome names another ending's end node");
 
 // Every move names a node the story has: a story node's row, or an end node.
-constexpr bool names_a_node(std::string_view id) {
-  for (const Row& row : kGraph) {
-    if (row.node == id) return true;
-  }
-  for (const EndNode& e : kEndNodeTable) {
-    if (e.node == id) return true;
-  }
-  return false;
+constexpr bool outcome_lands(const StoryTable& story, const Outcome& o) {
+  if (o.nested) return outcome_lands(story, o.nested->pass) && outcome_lands(story, o.nested->fail);
+  return o.target.empty() || story.row(o.target) || story.ending_of(o.target) != 0;
 }
-constexpr bool outcome_lands(const Outcome& o) {
-  if (o.nested) return outcome_lands(o.nested->pass) && outcome_lands(o.nested->fail);
-  return o.target.empty() || names_a_node(o.target);
-}
-constexpr bool targets_exist() {
-  for (const Row& row : kGraph) {
+constexpr bool targets_exist(const StoryTable& story) {
+  for (const Row& row : story.rows) {
     for (const Entry& e : row.buttons) {
-      if (!outcome_lands(e.pass) || !outcome_lands(e.fail)) return false;
+      if (!outcome_lands(story, e.pass) || !outcome_lands(story, e.fail)) return false;
     }
   }
   return true;
 }
-static_assert(targets_exist(), "an answer leads to a node the story does not have");
+static_assert(targets_exist(kStory), "an answer leads to a node the story does not have");
+
+static_assert(kStory.row(kStory.start) && kStory.row(kStory.sword_node),
+              "the start and the sword are story nodes");
+static_assert(!kStory.end_node(kStory.hidden_text_ending).empty(),
+              "the hidden text ends with an ending of the story");
 
 }  // namespace
 
-std::span<const Row> story_graph() { return kGraph; }
+const StoryTable& game_story() { return kStory; }
 
-const Row* find_row(std::string_view node) {
-  auto it = std::lower_bound(kGraph.begin(), kGraph.end(), node,
-                             [](const Row& row, std::string_view id) { return row.node < id; });
-  return it != kGraph.end() && it->node == node ? &*it : nullptr;
+namespace {
+
+// The shortest text that reads back as the same number: "10", "0.85".
+std::string number(double value) {
+  char buf[32];
+  const auto [last, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc{} ? std::string(buf, last) : std::string("?");
 }
 
-std::span<const EndNode> end_nodes() { return kEndNodeTable; }
+}  // namespace
 
-int ending_of(std::string_view node) {
-  for (const EndNode& e : kEndNodeTable) {
-    if (e.node == node) return e.ending;
-  }
-  return 0;
-}
-
-std::string_view end_node(int ending) { return kEndNodeTable[static_cast<std::size_t>(ending - 1)].node; }
-
-std::string_view test_name(Test test) {
-  switch (test) {
-    case Test::none:
+std::string test_text(Test test, bool held) {
+  const std::string v = number(test.value);
+  switch (test.check) {
+    case Check::none:
       return "";
-    case Test::iup_below_10:
-      return "iup < 10";
-    case Test::idown_below_10:
-      return "idown < 10";
-    case Test::z5_below_20:
-      return "z5 < 20";
-    case Test::sword_is_1:
-      return "sword = 1";
-    case Test::draw_from_0_85:
-      return "r >= 0.85";
-    case Test::draw_from_0_86:
-      return "r >= 0.86";
-    case Test::all_endings:
-      return "endings 1-32 found";
+    case Check::iup_below:
+      return (held ? "iup < " : "iup >= ") + v;
+    case Check::idown_below:
+      return (held ? "idown < " : "idown >= ") + v;
+    case Check::z5_below:
+      return (held ? "z5 < " : "z5 >= ") + v;
+    case Check::sword_is:
+      return (held ? "sword = " : "sword != ") + v;
+    case Check::draw_from:
+      return (held ? "r >= " : "r < ") + v;
+    case Check::all_endings:
+      return held ? "endings 1-32 found" : "endings 1-32 not all found";
   }
   return "";
 }

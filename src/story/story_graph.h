@@ -4,27 +4,36 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tambrik::story {
 
 inline constexpr int kButtons = 3;
 
-// A named condition of an entry, evaluated once at the release.
-enum class Test : std::uint8_t {
+// What a test of an entry looks at.
+enum class Check : std::uint8_t {
   none,
-  iup_below_10,    // iup < 10
-  idown_below_10,  // idown < 10
-  z5_below_20,     // z5 < 20
-  sword_is_1,      // sword = 1
-  draw_from_0_85,  // a draw r >= 0.85
-  draw_from_0_86,  // a draw r >= 0.86
-  all_endings,     // endings 1 to 32 all reached
+  iup_below,    // iup < value
+  idown_below,  // idown < value
+  z5_below,     // z5 < value
+  sword_is,     // sword = value
+  draw_from,    // a draw r >= value
+  all_endings,  // endings 1 to 32 all reached (no value)
 };
 
-// Side effects applied with a move, in this order of bits.
+// A condition of an entry, evaluated once at the release. Its value is written in the
+// row, so the table alone says what a run needs.
+struct Test {
+  Check check = Check::none;
+  double value = 0;
+  auto operator<=>(const Test&) const = default;
+};
+
+// Side effects of a move. The engine applies them in one fixed order (story.cpp).
 enum Effect : std::uint16_t {
   kNoEffect = 0,
   kIupUp = 1 << 0,      // iup + 1
@@ -46,11 +55,11 @@ struct Outcome {
   int ending = 0;           // > 0: the target is this ending's end node
   std::uint16_t effects = kNoEffect;
   const Entry* nested = nullptr;  // the outcome is another test ("7k" 3 with the sword)
-  bool exists() const { return !target.empty() || nested != nullptr; }
+  constexpr bool exists() const { return !target.empty() || nested != nullptr; }
 };
 
 struct Entry {
-  Test test = Test::none;
+  Test test;     // none: the pass outcome always
   Outcome pass;  // the outcome without a test, or when the test holds
   Outcome fail;  // when the test fails
 };
@@ -60,26 +69,53 @@ struct Row {
   std::array<Entry, kButtons> buttons;
 };
 
-// The 98 story nodes, in the order of their ids.
-std::span<const Row> story_graph();
-// The row of a story node, or nullptr for an end node or unknown id.
-const Row* find_row(std::string_view node);
-
 struct EndNode {
   int ending;
   std::string_view node;
 };
-// The 33 end nodes, by ending number (index 0 is ending 1).
-std::span<const EndNode> end_nodes();
-// The ending whose end node is `node`, or 0.
-int ending_of(std::string_view node);
-// The end node of ending n (1..33).
-std::string_view end_node(int ending);
+
+// A story: its rows, its end nodes, where it starts and its two rules outside the rows.
+// The game plays game_story(); the writers' tools and the tests also run small fixture
+// stories through the same engine.
+struct StoryTable {
+  std::span<const Row> rows;
+  std::span<const EndNode> ends;
+  std::string_view start;
+  std::string_view sword_node = {};  // drawn, it hands the hero the sword; empty: none
+  int hidden_text_ending = 0;        // released, the hidden text ends the story with it
+
+  // The row of a story node, or nullptr for an end node or an unknown id.
+  constexpr const Row* row(std::string_view node) const {
+    for (const Row& r : rows) {
+      if (r.node == node) return &r;
+    }
+    return nullptr;
+  }
+  // The ending whose end node is `node`, or 0.
+  constexpr int ending_of(std::string_view node) const {
+    for (const EndNode& e : ends) {
+      if (e.node == node) return e.ending;
+    }
+    return 0;
+  }
+  // The end node of ending n; empty when the story has no such ending.
+  constexpr std::string_view end_node(int ending) const {
+    for (const EndNode& e : ends) {
+      if (e.ending == ending) return e.node;
+    }
+    return {};
+  }
+};
+
+// The game's story: the 98 story nodes in the order of their ids, the 33 end nodes by
+// ending number, the start "1a", the sword at "6g", the hidden text's ending 25.
+const StoryTable& game_story();
 
 inline constexpr int kStoryNodes = 98;
 inline constexpr int kEndNodes = 33;
 
-// Human-readable form of a test, for the writers' tools ("iup < 10").
-std::string_view test_name(Test test);
+// A test as the writers' tools print it, held ("iup < 10", "r >= 0.85") or failed
+// ("iup >= 10", "r < 0.85").
+std::string test_text(Test test, bool held);
 
 }  // namespace tambrik::story

@@ -299,9 +299,6 @@ const BrokenCase kBroken[] = {
      {"ru/ui.toml: menu.music: text is empty"}},
 
     // The quest's texts and the settings.
-    {"quest text that would break the share link",
-     [](ContentCopy& c) { c.replace("ru/quest.toml", "\"в лесу\"", "\"в лесу & в поле\""); },
-     {"ru/quest.toml: lists.c1[1]: '&' cannot go into the share link"}},
     {"quest list that is not an array",
      [](ContentCopy& c) { c.replace("ru/quest.toml", "[\"в замке\", \"в лесу\"]", "\"в замке\""); },
      {"ru/quest.toml: lists.c1: expected an array of strings, found a string"}},
@@ -510,6 +507,52 @@ TEST(ContentLengths, TextsOutsideTheirRangesAreNamed) {
     const LoadResult r = copy.load();
     expect_lines(lines_of(r.faults), {});
     expect_lines(lines_of(length_faults(r.content)), c.expected);
+  }
+}
+
+struct CaptionCase {
+  const char* caption;
+  bool one_sentence;
+};
+
+// A caption is one sentence. What ends one inside it is a mark, a blank and a new start; a
+// quoted cry that goes on with a dash or in lower case, or a mark at the very end, ends nothing.
+// clang-format off
+const CaptionCase kCaptions[] = {
+    // caption                                                  one sentence
+    {"Выход выигран. Требуется сборка.",                        false},
+    {"Wild swinging: usually this. (85% of the time.)",         false},
+    {"Зачем брать ящик вместо выхода? Теперь понятно.",         false},
+    {"Неверные ответы уходят вниз! И ты за ними.",              false},
+    {"Ну и ну\u2026 Вот так.",                                  false},
+    {"He said \"Stop!\" Then he left.",                         false},
+    {"Бесплатные булочки — ловушка, из которой не выбраться.",  true},
+    {"\"Стой!\" — крикнул дракон, и все остановились.",         true},
+    {"\"Who's there?\" asked the well, and kept the trout.",    true},
+    {"Wild swinging usually ends like this (85% of the time).", true},
+    {"Пауза... и тишина.",                                      true},
+    {"Got outside, only to find another inside.",               true},
+};
+// clang-format on
+
+TEST(ContentLengths, ACaptionOfMoreThanOneSentenceIsNamed) {
+  for (const CaptionCase& c : kCaptions) {
+    SCOPED_TRACE(c.caption);
+    ContentCopy copy;
+    std::string quoted = "\"";
+    for (const char* p = c.caption; *p != '\0'; ++p)
+      quoted += *p == '"' ? std::string("\\\"") : std::string(1, *p);
+    copy.replace("en/endings.toml", "\"Caption of ending 2.\"", quoted + "\"");
+    const LoadResult r = copy.load();
+    expect_lines(lines_of(r.faults), {});
+    const std::vector<std::string> got = lines_of(length_faults(r.content));
+    if (c.one_sentence) {
+      expect_lines(got, {});
+    } else {
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_TRUE(got[0].starts_with("en/endings.toml: 2.caption: caption is more than one sentence (\""))
+          << got[0];
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-// The form of a single text: UTF-8 soundness, line breaks and controls, size, counting.
+// The form of a single text: UTF-8 soundness, line breaks and controls, size.
 #include "content/text_form.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +45,6 @@ TEST(TextForm, FaultsOfOneText) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(text_form_fault(c.text), c.fault);
   }
-}
-
-TEST(TextForm, CountsCodePointsNotBytes) {
-  EXPECT_EQ(count_chars("Ёжик"), 4u);
-  EXPECT_EQ(count_chars("a\xF0\x9F\x90\x89"), 2u);
-  EXPECT_EQ(count_chars(""), 0u);
 }
 
 TEST(TextForm, PrintableEscapesAndCuts) {

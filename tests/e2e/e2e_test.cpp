@@ -163,7 +163,7 @@ TEST(HostileScript, EndsWithStatus3AndAPrintableReason) {
   const Case cases[] = {
       {"a folder", "", "tambrik: cannot read the script " + (dir / "storage").string() + ": it is a folder"},
       {"one endless line", std::string(1 << 20, 'w'), "line 1: longer than 65536 bytes"},
-      {"control bytes in a command", std::string("wait 1\n\x1b[2Jquit\n", 18),
+      {"control bytes in a command", std::string("wait 1\n\x1b[2Jquit\n"),
        "line 2: unknown command '\\x1b[2Jquit'"},
       {"NUL in a name", std::string("tap st\0art\n", 11),
        "line 1: no object named 'st\\x00art' on screen 'menu'"},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "text/utf8.h"
 
 namespace tambrik::engine {
 namespace {
@@ -18,9 +19,7 @@ namespace {
 // The test font: every code point, the blank included, is 10 units wide.
 constexpr int kLetter = 10;
 
-int code_points(std::string_view s) {
-  return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
+int code_points(std::string_view s) { return static_cast<int>(text::count_code_points(s)); }
 
 int fixed_width(std::string_view s) { return kLetter * code_points(s); }
 
@@ -46,18 +45,34 @@ std::vector<std::string_view> words_of(std::string_view text) {
   return words;
 }
 
+bool is_dash(std::string_view word) { return word == "-" || word == "\u2013" || word == "\u2014"; }
+
+// What a line cannot be broken inside: a word, and a word with the dashes that follow it.
+std::vector<std::string_view> units_of(std::string_view text) {
+  std::vector<std::string_view> units;
+  for (std::string_view word : words_of(text)) {
+    if (!units.empty() && is_dash(word)) {
+      const char* begin = units.back().data();
+      units.back() = std::string_view(begin, static_cast<std::size_t>(word.data() + word.size() - begin));
+    } else {
+      units.push_back(word);
+    }
+  }
+  return units;
+}
+
 // Fill each line as full as it goes, measuring whole candidate lines: the count every
 // balanced break must match.
 std::size_t greedy_line_count(std::string_view text, int wrap, const MeasureText& measure) {
-  const std::vector<std::string_view> words = words_of(text);
-  if (words.empty()) return 0;
+  const std::vector<std::string_view> units = units_of(text);
+  if (units.empty()) return 0;
   std::size_t lines = 1;
-  const char* line_begin = words[0].data();
-  for (std::size_t k = 1; k < words.size(); ++k) {
-    const char* end = words[k].data() + words[k].size();
+  const char* line_begin = units[0].data();
+  for (std::size_t k = 1; k < units.size(); ++k) {
+    const char* end = units[k].data() + units[k].size();
     if (measure(std::string_view(line_begin, static_cast<std::size_t>(end - line_begin))) > wrap) {
       ++lines;
-      line_begin = words[k].data();
+      line_begin = units[k].data();
     }
   }
   return lines;
@@ -91,6 +106,18 @@ const BreakCase kBreakCases[] = {
      "Мы ждали его - он пришёл поздно",
      130,
      {"Мы ждали", "его - он", "пришёл поздно"}},
+    {"a dash never starts a line, though it takes one more",
+     "аааа бббб — вввввввв",
+     100,
+     {"аааа", "бббб —", "вввввввв"}},
+    {"the dash after a quoted line stays with it",
+     "Ну \"Стой!\" — крикнул",
+     100,
+     {"Ну", "\"Стой!\" —", "крикнул"}},
+    {"a word with its dash too wide overflows as one",
+     "Вот достопримечательность — да",
+     100,
+     {"Вот", "достопримечательность —", "да"}},
     {"closing quote after a blank stays with its word",
      "Кот сказал «мяу » и ушёл",
      150,
@@ -139,7 +166,7 @@ TEST(LineBreak, CasesWithTheFixedFont) {
     EXPECT_EQ(got, c.lines) << "wrap " << c.wrap << "\nexpected:" << shown(c.lines) << "\ngot:" << shown(got);
     if (c.wrap < 1) continue;
     for (const std::string& line : got) {
-      if (words_of(line).size() > 1) {
+      if (units_of(line).size() > 1) {
         EXPECT_LE(fixed_width(line), c.wrap) << "|" << line << "|";
       }
     }
@@ -259,7 +286,8 @@ int faults(const Soup& soup, const std::vector<std::size_t>& ends) {
   return count;
 }
 
-// The fewest faults any break with the greedy line count and no overflowing pair of words can have.
+// The fewest faults any break with the greedy line count, no break before a dash and no
+// overflowing pair of words can have.
 int fewest_faults(const Soup& soup, int wrap, std::size_t lines) {
   const std::vector<std::string_view> words = words_of(soup.text);
   const std::size_t n = words.size();
@@ -273,8 +301,9 @@ int fewest_faults(const Soup& soup, int wrap, std::size_t lines) {
       if (k + 1 < n && !(mask & (1u << k))) continue;
       const char* begin = words[first].data();
       const char* end = words[k].data() + words[k].size();
+      const std::string_view line(begin, static_cast<std::size_t>(end - begin));
       fits =
-          first == k || fixed_width(std::string_view(begin, static_cast<std::size_t>(end - begin))) <= wrap;
+          (k + 1 == n || !is_dash(words[k + 1])) && (units_of(line).size() == 1 || fixed_width(line) <= wrap);
       ends.push_back(k);
       first = k + 1;
     }
@@ -298,8 +327,11 @@ TEST(LineBreak, WordSoupsKeepEveryWordAndTheWidth) {
       EXPECT_NE(line.front(), ' ');
       EXPECT_NE(line.back(), ' ');
       const std::vector<std::string_view> words = words_of(line);
-      if (words.size() > 1) {
+      if (units_of(line).size() > 1) {
         EXPECT_LE(fixed_width(line), wrap) << "|" << line << "|";
+      }
+      if (!rejoined.empty()) {
+        EXPECT_FALSE(is_dash(words.front())) << "a line starts with a dash: |" << line << "|";
       }
       rejoined.insert(rejoined.end(), words.begin(), words.end());
     }

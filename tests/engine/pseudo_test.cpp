@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/line_break.h"
+#include "text/utf8.h"
 
 namespace tambrik::engine {
 namespace {
@@ -43,34 +45,7 @@ TEST(PseudoLocalise, Cases) {
   }
 }
 
-std::size_t code_points(std::string_view s) {
-  std::size_t n = 0;
-  for (char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
-// Strict UTF-8: no stray continuation, no torn, overlong or surrogate sequence.
-bool valid_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = b(i);
-    std::size_t size = lead < 0x80           ? 1
-                       : (lead >> 5) == 0x6  ? 2
-                       : (lead >> 4) == 0xE  ? 3
-                       : (lead >> 3) == 0x1E ? 4
-                                             : 0;
-    if (size == 0 || i + size > s.size()) return false;
-    char32_t value = size == 1 ? lead : lead & (0x7F >> size);
-    for (std::size_t k = 1; k < size; ++k) {
-      if ((b(i + k) & 0xC0) != 0x80) return false;
-      value = (value << 6) | (b(i + k) & 0x3F);
-    }
-    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kLeast[size] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-    i += size;
-  }
-  return true;
-}
+std::size_t code_points(std::string_view s) { return text::count_code_points(s); }
 
 std::vector<std::size_t> blank_runs(std::string_view s) {
   std::vector<std::size_t> runs;
@@ -100,7 +75,7 @@ TEST(PseudoLocalise, AnyBytesGiveValidUtf8WithTheSameBlanks) {
     }
     SCOPED_TRACE("text |" + text + "|");
     const std::string out = pseudo_localise(text);
-    ASSERT_TRUE(valid_utf8(out)) << "|" << out << "|";
+    ASSERT_EQ(text::invalid_utf8_at(out), std::nullopt) << "|" << out << "|";
     ASSERT_GE(out.size(), 2u);
     EXPECT_EQ(out.front(), '[');
     EXPECT_EQ(out.back(), ']');

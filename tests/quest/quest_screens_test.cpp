@@ -120,7 +120,7 @@ TEST(QuestScreen, TheFourthChoiceLeadsToTheResultWithTheStoryAssembled) {
     h.tap("button" + std::to_string(buttons[i]) + "_custom");
   }
   ASSERT_EQ(h.rt.screen(), "room_custom_end");
-  EXPECT_EQ(h.world.game.level, story::Level(5));
+  EXPECT_EQ(h.world.game.level, state::Level(5));
   EXPECT_EQ(h.world.game.opa, quest::assemble_story(h.content.quest, h.world.game));
   EXPECT_TRUE(h.world.game.opa.ends_with(h.world.game.s[10] + "!\""));
 

@@ -92,8 +92,9 @@ std::string build(const Joints& joints, const content::Quest& q, const Draws& d)
 // Faults of a finished text that no single phrase shows: they appear only at the joints.
 std::vector<std::string> joint_faults(std::string_view text) {
   std::vector<std::string> faults;
+  // A quoted line that ends in "!" or "?" takes no comma after its closing quote.
   for (std::string_view bad :
-       {"  ", " .", " ,", " !", " ?", " :", ",,", "..", "!!", "!.", ".!", ",.", ".,"}) {
+       {"  ", " .", " ,", " !", " ?", " :", ",,", "..", "!!", "!.", ".!", ",.", ".,", "!\",", "?\","}) {
     if (text.find(bad) != std::string_view::npos) faults.push_back("holds \"" + std::string(bad) + "\"");
   }
   if (text.starts_with(' ') || text.ends_with(' ')) faults.push_back("blank at an end");
@@ -235,7 +236,7 @@ TEST(QuestStory, HoldsFourSpeechesThePlaceTwiceAndOneClosingMark) {
   for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     engine::StdRandom random(seed);
-    story::Game g;
+    state::Game g;
     const Draws d = start_quest(g, q, random);
     std::vector<int> buttons;
     while (stage_of(g) >= 1 && stage_of(g) <= kStageCount) {
@@ -255,6 +256,46 @@ TEST(QuestStory, HoldsFourSpeechesThePlaceTwiceAndOneClosingMark) {
     EXPECT_EQ(std::string_view(".!?,:; ").find(story[story.size() - 3]), std::string_view::npos)
         << "two marks close the last speech (button " << buttons.back() << ")";
     EXPECT_EQ(joint_faults(story), std::vector<std::string>{});
+  }
+}
+
+struct AttributionCase {
+  const char* what;
+  const char* quoted;
+  const char* joint;
+  const char* want;  // the quote and its attribution as the story shows them
+};
+
+// After "!", "?", "?!" or an ellipsis the comma of the joint goes; after a bare line it stays,
+// and a joint that opens without a comma is left as it is.
+// clang-format off
+const AttributionCase kAttributions[] = {
+    // what                quoted line                joint            want
+    {"no mark of its own", "Вася ест суп вилкой",     ", — сказал я.", "\"Вася ест суп вилкой\", — сказал я."},
+    {"exclamation",        "Вася — настоящий герой!", ", — сказал я.", "\"Вася — настоящий герой!\" — сказал я."},
+    {"question",           "Ты кто?",                 ", — сказал я.", "\"Ты кто?\" — сказал я."},
+    {"question and cry",   "Ты что творишь?!",        ", — сказал я.", "\"Ты что творишь?!\" — сказал я."},
+    {"three dots",         "Ну...",                   ", — сказал я.", "\"Ну...\" — сказал я."},
+    {"ellipsis sign",      "Ну\u2026",                ", — сказал я.", "\"Ну\u2026\" — сказал я."},
+    {"no comma to drop",   "Караул!",                 " — заорал я.",  "\"Караул!\" — заорал я."},
+};
+// clang-format on
+
+TEST(QuestStory, TheAttributionAfterAQuoteEndingInItsOwnMarkHasNoComma) {
+  for (const AttributionCase& c : kAttributions) {
+    SCOPED_TRACE(c.what);
+    for (const char* joint_piece : {"story_thought", "story_speech", "story_shout"}) {
+      content::Quest q;
+      q.pieces[joint_piece] = c.joint;
+      state::Game g;
+      for (std::size_t s : {3u, 5u, 7u}) g.s[s] = "-";
+      const std::size_t quoted = std::string_view(joint_piece) == "story_thought"  ? 3
+                                 : std::string_view(joint_piece) == "story_speech" ? 5
+                                                                                   : 7;
+      g.s[quoted] = c.quoted;
+      EXPECT_NE(assemble_story(q, g).find(c.want), std::string::npos)
+          << joint_piece << ": " << assemble_story(q, g);
+    }
   }
 }
 
@@ -313,7 +354,7 @@ TEST(QuestDraws, AMissingOrEmptyListGivesAnEmptyTextAndNoPick) {
 
 TEST(QuestRun, StartStoresTheKnownTextsAndEachChoiceItsLine) {
   const content::Quest& q = real_content().quest;
-  story::Game g;
+  state::Game g;
   g.level = std::string("5r");
   g.s[3] = "left over from an earlier visit";
   ScriptedRandom random({2, 7, 11});
@@ -344,10 +385,10 @@ TEST(QuestRun, StartStoresTheKnownTextsAndEachChoiceItsLine) {
     EXPECT_EQ(g.s[step.into], want);
     EXPECT_EQ(stage_of(g), stage + 1);
   }
-  EXPECT_EQ(g.level, story::Level(kFinished));
+  EXPECT_EQ(g.level, state::Level(kFinished));
 
   // Once over, a stray release changes nothing.
-  const story::Game before = g;
+  const state::Game before = g;
   EXPECT_FALSE(take_quest_choice(g, q, d, 1));
   EXPECT_EQ(g.s, before.s);
   EXPECT_EQ(g.level, before.level);
@@ -357,18 +398,18 @@ TEST(QuestRun, NoChoiceIsTakenWhileLevelHoldsAStoryNode) {
   const content::Quest& q = real_content().quest;
   engine::StdRandom random(3);
   const Draws d = draw_slots(q, random);
-  story::Game g;
+  state::Game g;
   g.level = std::string("1a");
   EXPECT_EQ(stage_of(g), 0);
   EXPECT_FALSE(take_quest_choice(g, q, d, 1));
   EXPECT_EQ(g.s[3], "");
-  EXPECT_EQ(g.level, story::Level(std::string("1a")));
+  EXPECT_EQ(g.level, state::Level(std::string("1a")));
 }
 
 TEST(QuestRun, EnteringAgainDrawsAnewAndStartsAtStageOne) {
   const content::Quest& q = real_content().quest;
   engine::StdRandom random(11);
-  story::Game g;
+  state::Game g;
   const Draws first = start_quest(g, q, random);
   take_quest_choice(g, q, first, 1);
   take_quest_choice(g, q, first, 2);

@@ -14,7 +14,7 @@ struct Run {
 
 Run play(const content::Quest& quest, std::uint64_t seed) {
   PortableRandom random(seed);
-  story::Game game;
+  state::Game game;
   Run run;
   const Draws draws = start_quest(game, quest, random);
   for (int i = 0; i < kStageCount; ++i) {

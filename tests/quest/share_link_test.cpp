@@ -113,7 +113,7 @@ TEST(QuestShareLink, TitleAndStoryComeBackUnchangedForManySeeds) {
   const testing::RealContent& real = real_content();
   for (std::uint64_t seed = 1; seed <= 300; ++seed) {
     engine::StdRandom random(seed);
-    story::Game g;
+    state::Game g;
     const Draws d = start_quest(g, real.quest, random);
     while (!take_quest_choice(g, real.quest, d, static_cast<int>(random.pick(3)) + 1)) {
     }

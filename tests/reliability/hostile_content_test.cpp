@@ -42,6 +42,8 @@ std::string replace_key(std::string toml, const std::string& table, const std::s
 }
 
 struct ContentCase {
+  // Named by its name, not its bytes, in test listings and failures.
+  friend void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   const char* file;  // relative to content/
   Edit edit;
@@ -85,6 +87,13 @@ const ContentCase kCases[] = {
     {"missing_ui_text", "en/ui.toml",
      [](std::string t) { return replace_key(std::move(t), "menu", "music", ""); },
      "en/ui.toml: menu.music: text is missing"},
+    // Checked once, by the quest's own check, which knows the share link the text goes into.
+    {"share_link_breaker_in_quest", "ru/quest.toml",
+     [](std::string t) {
+       const std::size_t at = t.find("\"болото\"");
+       return at == std::string::npos ? t : t.replace(at, 14, "\"болото & ко\"");
+     },
+     "ru/quest.toml: lists.c1[1]: \"болото & ко\": contains \"&\", which would break the share link"},
 };
 
 // A data folder holding a copy of the game's content.

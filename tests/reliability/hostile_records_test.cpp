@@ -30,6 +30,8 @@ enum class Hostile {
 enum class After { kept, replaced };  // the hostile entry is left alone / becomes a sound record
 
 struct HostileCase {
+  // Named by its name, not its bytes, in test listings and failures.
+  friend void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   const char* file;
   Hostile hostile;

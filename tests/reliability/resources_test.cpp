@@ -43,6 +43,8 @@ TEST(NoSoundCard, TheGamePlaysSilently) {
 }
 
 struct DisplayCase {
+  // Named by its name, not its bytes, in test listings and failures.
+  friend void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   Env env;
   bool sdl_chooses;  // no driver named: SDL tries each it knows

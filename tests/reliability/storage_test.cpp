@@ -75,6 +75,8 @@ TEST(TwoGamesOnOneFolder, NoEndingIsLost) {
 }
 
 struct UnusableCase {
+  // Named by its name, not its bytes, in test listings and failures.
+  friend void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   // Makes the place in `temp`; the --storage folder to give.
   std::function<fs::path(const fs::path& temp)> make;
@@ -174,6 +176,8 @@ TEST(HeadlessWithoutStorage, NeverTouchesThePlayersRecords) {
 // The window's own records folder, from HOME and XDG_DATA_HOME, with the game started in a
 // folder of its own (`cwd`). Relative values are ignored, as the base-directory convention asks.
 struct HomeCase {
+  // Named by its name, not its bytes, in test listings and failures.
+  friend void PrintTo(const HomeCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   std::optional<std::string> home;  // relative to the test's folder, unless it starts with '/'
   std::optional<std::string> xdg;

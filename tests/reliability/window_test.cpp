@@ -85,6 +85,8 @@ class TrapFloatFaults {
 };
 
 struct ScreenCase {
+  // Named by its name, not its bytes, in test listings and failures.
+  friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   std::function<void(testing::Harness&)> go;
 };

@@ -1,6 +1,7 @@
 // The ending screen and the two gallery pages, through the real runtime.
 #include <gtest/gtest.h>
 
+#include "controls/ending_tile.h"
 #include "harness.h"
 
 namespace tambrik::testing {
@@ -15,7 +16,9 @@ TEST(EndingScreen, ANewEndingShowsItsTileNumberAndBadge) {
   ASSERT_EQ(h.rt.screen(), "main_end");
   const auto tiles = h.named("ending_tile");
   ASSERT_EQ(tiles.size(), 1u);
-  EXPECT_EQ(tiles[0]->number, 3);
+  const auto* tile = dynamic_cast<const controls::EndingTile*>(tiles[0]);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->ending(), 3);
   EXPECT_EQ(tiles[0]->pos, (engine::Point{355, 840}));
   EXPECT_EQ(tiles[0]->look->name, "tile_reached");
   const DrawOp* number = h.text("3");

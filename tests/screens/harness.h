@@ -10,7 +10,7 @@
 #include "engine/runtime.h"
 #include "records/memory_records.h"
 #include "screens/looks.h"
-#include "screens/world.h"
+#include "screens/screens.h"
 #include "story/story_graph.h"
 
 namespace tambrik::testing {
@@ -20,7 +20,7 @@ inline content::Content fixture_content() {
   content::Content c;
   for (auto [lang, name] : {std::pair{&c.ru, "ru"}, std::pair{&c.en, "en"}}) {
     const std::string l = name;
-    for (const story::Row& row : story::story_graph()) {
+    for (const story::Row& row : story::game_story().rows) {
       const std::string id(row.node);
       content::NodeRecord record;
       if (id != "8p") record.plain.narration = l + " narration " + id;

@@ -36,6 +36,30 @@ TEST(Menu, LabelsAndTitleFollowTheLanguageInTheSameFrame) {
   EXPECT_NE(h.records.files["game"].find("lung=0"), std::string::npos);
 }
 
+// Every way of choosing the language stores it at once: a launch killed right after the
+// choice opens in that language, and the menu's entry (which reads the file) agrees.
+TEST(Menu, EveryLanguageChoiceIsStoredAtOnce) {
+  struct Case {
+    const char* lung;  // the stored file before; null: the first launch
+    const char* tap;
+    int rus;
+  };
+  for (const Case& c : {Case{nullptr, "russian_button", 1}, Case{nullptr, "english_button", 0},
+                        Case{"1", "language_toggle", 0}, Case{"0", "language_toggle", 1}}) {
+    SCOPED_TRACE(c.tap + std::string(" ") + std::to_string(c.rus));
+    Harness h(c.lung ? Harness::Files{{"game", "[data]\nlung=" + std::string(c.lung) + "\n"}}
+                     : Harness::Files{});
+    h.tap(c.tap);
+    EXPECT_EQ(h.world.game.rus, c.rus);
+    EXPECT_NE(h.records.files["game"].find("lung=" + std::to_string(c.rus)), std::string::npos)
+        << h.records.files["game"];
+    h.tap("endings");
+    h.tap("back");
+    EXPECT_EQ(h.rt.screen(), "menu");
+    EXPECT_EQ(h.world.game.rus, c.rus);
+  }
+}
+
 TEST(Menu, AHandEditedLanguageReadsAsRussian) {
   Harness h(Harness::Files{{"game", "[data]\nlung=7\n"}});
   EXPECT_EQ(h.world.game.rus, 1);

@@ -19,13 +19,13 @@ const content::Content& real_content() {
 
 bool draw_holds(const std::vector<tools::Condition>& conditions) {
   for (const tools::Condition& c : conditions) {
-    if (c.test == story::Test::draw_from_0_85 || c.test == story::Test::draw_from_0_86) return c.held;
+    if (c.test.check == story::Check::draw_from) return c.held;
   }
   return false;
 }
 
 TEST(ShownTexts, EveryEndingsShortestRunShowsItsTextsInBothLanguages) {
-  const tools::Exploration exploration = tools::explore(tools::game_story(), tools::engine_stepper());
+  const tools::Exploration exploration = tools::explore(story::game_story());
   for (int rus : {1, 0}) {
     for (int n = 1; n <= 33; ++n) {
       SCOPED_TRACE((rus ? "ru, ending " : "en, ending ") + std::to_string(n));
@@ -49,7 +49,7 @@ TEST(ShownTexts, EveryEndingsShortestRunShowsItsTextsInBothLanguages) {
           narration |= op.font == engine::Font::narration && !op.content.empty() && op.x == narrator->pos.x;
         }
         EXPECT_EQ(narration, node != "8p");
-        const story::Row* row = story::find_row(node);
+        const story::Row* row = story::game_story().row(node);
         ASSERT_NE(row, nullptr);
         for (int k = 1; k <= 3; ++k) {
           if (!row->buttons[k - 1].pass.exists()) continue;
@@ -62,7 +62,7 @@ TEST(ShownTexts, EveryEndingsShortestRunShowsItsTextsInBothLanguages) {
         h.tap(move.button == tools::kHiddenText ? "text_button" : "button" + std::to_string(move.button));
       }
       ASSERT_EQ(h.rt.screen(), "main_end");
-      ASSERT_EQ(story::ending_of(h.world.game.node()), n);
+      ASSERT_EQ(story::game_story().ending_of(h.world.game.node()), n);
       std::string end_text;
       for (const engine::DrawOp& op : h.texts()) {
         if (op.font == engine::Font::narration) end_text = op.content;

@@ -143,6 +143,36 @@ TEST(StoryScreen, TheBackKeyClicksAndLeavesWithoutRecording) {
   EXPECT_EQ(h.world.game.node(), "1a");
 }
 
+// A visit left halfway leaves nothing behind: the next entry starts at "1a" with no new
+// marks, both passage counters at 0, no stays counted on the empty page and no sword.
+TEST(StoryScreen, EveryEntryStartsTheRunAfresh) {
+  Harness h;
+  h.story_at("6g");  // drawn: the hero holds the sword
+  h.world.game.iup = 7;
+  h.world.game.idown = 3;
+  h.world.game.ending_new[5] = 1;
+  h.story_at("5v");
+  for (int i = 0; i < 15; ++i) h.tap("button2");
+  ASSERT_EQ(h.world.game.node(), "5v");
+  h.rt.back_key();
+  h.tap("start");
+  EXPECT_EQ(h.world.game.node(), "1a");
+  EXPECT_EQ(h.world.game.iup, 0);
+  EXPECT_EQ(h.world.game.idown, 0);
+  EXPECT_EQ(h.world.game.ending_new, decltype(h.world.game.ending_new){});
+
+  h.story_at("5v");
+  for (int i = 0; i < 20; ++i) h.tap("button2");
+  EXPECT_EQ(h.world.game.node(), "5v") << "the stays of the visit before still counted";
+  h.tap("button2");
+  EXPECT_EQ(h.world.game.node(), "5z");
+
+  h.rt.back_key();
+  h.story_at("7k");
+  h.tap("button1");
+  EXPECT_EQ(h.world.game.node(), "7p") << "the sword of the visit before still held";
+}
+
 TEST(StoryScreen, EnglishDrawsTheEnglishTexts) {
   Harness h(Harness::Files{{"game", "[data]\nlung=0\n"}});
   h.story_at("2a");

@@ -24,10 +24,10 @@ long soak_events() {
   return env && *env ? std::atol(env) : 30000;
 }
 
-bool known_level(const story::Game& g) {
+bool known_level(const state::Game& g) {
   if (const int* stage = std::get_if<int>(&g.level)) return *stage >= 1 && *stage <= 5;
   const std::string& id = g.node();
-  return story::find_row(id) != nullptr || story::ending_of(id) != 0;
+  return story::game_story().row(id) != nullptr || story::game_story().ending_of(id) != 0;
 }
 
 struct Monkey {
@@ -98,7 +98,7 @@ struct Monkey {
 
   void check(bool released) {
     const engine::Runtime& rt = game->rt;
-    const story::Game& g = game->world.game;
+    const state::Game& g = game->world.game;
     ASSERT_TRUE(kScreens.count(rt.screen())) << rt.screen();
     ++visits[rt.screen()];
     ASSERT_TRUE(known_level(g));

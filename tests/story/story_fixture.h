@@ -31,27 +31,32 @@ class FakeHost : public StoryHost {
   int hidden_texts = 0;
 };
 
-// The story screen's state: the shared values and the two values its objects own.
+// The story screen's state: the shared values and the two values its objects own,
+// on the game's story or a fixture story.
 struct StoryRun {
+  explicit StoryRun(const StoryTable& table = game_story()) : story(table) { enter(); }
+
+  StoryTable story;  // spans over rows the caller keeps
   Game game;
   int sword = kNoSword;
   int z5 = 0;
   FakeHost host;
   Run run{game, sword, z5, host};
 
-  StoryRun() { enter(); }
   void enter() {
-    enter_story(game);
+    enter_story(story, game);
     sword = kNoSword;
     z5 = 0;
   }
   // A release of button k, then the drawing of the frame, as on screen.
   void choose(int k) {
-    take_choice(run, k);
-    node_drawn(game, sword);
+    take_choice(story, run, k);
+    node_drawn(story, game, sword);
   }
-  void choose_all(std::initializer_list<int> buttons) {
-    for (int k : buttons) choose(k);
+  // The hidden text released, then the drawing of the frame.
+  void tap_hidden_text() {
+    take_hidden_text(story, run);
+    node_drawn(story, game, sword);
   }
   const std::string& at() const { return game.node(); }
 };

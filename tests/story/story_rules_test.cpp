@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "story_explorer.h"
 #include "story_fixture.h"
 
 namespace tambrik::story {
@@ -10,30 +11,22 @@ namespace {
 
 using testing::StoryRun;
 
-// The shortest button sequence between two story nodes that ends nowhere on the way:
-// breadth-first over nodes only, good for plain paths.
+// The fewest answers from one story node to another, as the explorer finds them on the
+// game's story started at `from` (each start explored once).
 std::vector<int> path_between(std::string_view from, std::string_view target) {
-  std::map<std::string, std::vector<int>> paths{{std::string(from), {}}};
-  std::vector<std::string> frontier{std::string(from)};
-  while (!frontier.empty()) {
-    std::vector<std::string> next;
-    for (const auto& node : frontier) {
-      for (int k = 1; k <= 3; ++k) {
-        StoryRun r;
-        r.game.set_node(node);
-        r.choose(k);
-        if (ending_of(r.at()) || paths.count(r.at())) continue;
-        auto p = paths[node];
-        p.push_back(k);
-        paths[r.at()] = p;
-        if (r.at() == target) return p;
-        next.push_back(r.at());
-      }
-    }
-    frontier = next;
+  static std::map<std::string, tools::Exploration, std::less<>> explored;
+  auto it = explored.find(from);
+  if (it == explored.end()) {
+    StoryTable table = game_story();
+    table.start = from;
+    it = explored.emplace(std::string(from), tools::explore(table)).first;
   }
-  ADD_FAILURE() << "no path from " << from << " to " << target;
-  return {};
+  std::vector<int> buttons;
+  for (const tools::Move& m : tools::shortest_run_to(it->second, target, false)) {
+    buttons.push_back(m.button);
+  }
+  if (buttons.empty()) ADD_FAILURE() << "no path from " << from << " to " << target;
+  return buttons;
 }
 
 std::vector<int> path_to(std::string_view target) { return path_between("1a", target); }
@@ -135,6 +128,8 @@ TEST(StoryRules, EmptyPageCountsAcrossTheWayBackToTheStart) {
 }
 
 struct PassageCase {
+  // Named by its name, not its bytes, in test listings and failures.
+  friend void PrintTo(const PassageCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   std::vector<int> releases;
   const char* expected;  // "loop" or the end node
@@ -243,7 +238,7 @@ TEST(StoryRules, HiddenTextExistsOnlyAtItsPage) {
 
   StoryRun tap;
   tap.game.set_node("8p");
-  take_hidden_text(tap.run);
+  tap.tap_hidden_text();
   EXPECT_EQ(tap.at(), "8s");
   EXPECT_EQ(tap.host.recorded, std::vector<int>{25});
   EXPECT_EQ(tap.game.ending_new[25], 1);
@@ -264,6 +259,22 @@ TEST(StoryRules, AllEndingsTestNeedsExactlyTheFirstThirtyTwo) {
     EXPECT_EQ(r.at(), c.after);
     EXPECT_EQ(r.game.ending_new[33], std::string(c.after) == "xxx" && c.ending33 == 0 ? 1 : 0);
   }
+}
+
+// A draft may leave a branch empty: the release that meets it only clicks, as a button
+// without an entry does, and the run stays where it is.
+TEST(StoryRules, ATestWhoseBranchLeadsNowhereOnlyClicks) {
+  constexpr Entry kTwoStays{{Check::z5_below, 2}, {"1a", 0, kZ5Up, nullptr}, {}};
+  const std::array<Row, 1> rows{{{"1a", {kTwoStays, {}, {}}}}};
+  const std::array<EndNode, 1> ends{{{1, "3e"}}};
+  StoryRun r(StoryTable{rows, ends, "1a"});
+  r.choose(1);
+  r.choose(1);
+  EXPECT_EQ(r.z5, 2);
+  r.choose(1);
+  EXPECT_EQ(r.at(), "1a");
+  EXPECT_EQ(r.z5, 2);
+  EXPECT_TRUE(r.host.recorded.empty());
 }
 
 }  // namespace

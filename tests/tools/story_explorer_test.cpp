@@ -1,9 +1,6 @@
-// The explorer on the game's story (through the engine) against the story's design, the
-// table rules against the engine, and small broken stories whose faults the check must name.
+// The explorer's shortest runs on the game's story, replayed through the engine, and small
+// broken stories whose faults the check must name.
 #include <gtest/gtest.h>
-
-#include <map>
-#include <set>
 
 #include "story/story.h"
 #include "story_check.h"
@@ -16,7 +13,7 @@ namespace {
 using namespace testing_support;
 
 const Exploration& game_exploration() {
-  static const Exploration ex = explore(game_story(), engine_stepper());
+  static const Exploration ex = explore(game_story());
   return ex;
 }
 const Properties& game_properties() {
@@ -24,103 +21,10 @@ const Properties& game_properties() {
   return p;
 }
 
-TEST(GameStoryProperties, EveryIdIsReachedAndNothingIsStuck) {
-  const Properties& p = game_properties();
-  EXPECT_EQ(p.reached.size(), 131u);
-  EXPECT_TRUE(p.unreachable.empty()) << ::testing::PrintToString(p.unreachable);
-  EXPECT_TRUE(p.dead_ends.empty()) << ::testing::PrintToString(p.dead_ends);
-  EXPECT_TRUE(p.traps.empty()) << ::testing::PrintToString(p.traps);
-  EXPECT_TRUE(p.unknown_targets.empty());
-  EXPECT_TRUE(p.ending_mismatches.empty());
-  EXPECT_TRUE(p.unreached_endings.empty());
-  EXPECT_FALSE(p.cut_short);
-  EXPECT_TRUE(graph_faults(game_story(), p).empty());
-}
-
-TEST(GameStoryProperties, ThreeCyclesAndTheCountedStay) {
-  const Properties& p = game_properties();
-  ASSERT_EQ(p.cycles.size(), 3u) << ::testing::PrintToString(p.cycles);
-  // The way back to the start: the 50 story nodes on some path from "1a" to "6z".
-  const int back = cycle_of(p, "1a");
-  ASSERT_GE(back, 0);
-  const auto& start_cycle = p.cycles[static_cast<std::size_t>(back)];
-  EXPECT_EQ(start_cycle.size(), 50u);
-  for (const char* node : {"1a", "2c", "3b", "4d", "5v", "6f", "6y", "6z"})
-    EXPECT_EQ(cycle_of(p, node), back) << node;
-  for (const char* node : {"5r", "6h", "6g", "7k", "8p", "6b", "6c", "6e"})
-    EXPECT_NE(cycle_of(p, node), back) << node;
-  EXPECT_NE(std::find(p.cycles.begin(), p.cycles.end(), std::vector<std::string>{"1z", "6h"}),
-            p.cycles.end());
-  EXPECT_NE(std::find(p.cycles.begin(), p.cycles.end(), std::vector<std::string>{"5r", "7r", "7t", "7u"}),
-            p.cycles.end());
-  EXPECT_EQ(p.stays, std::vector<std::string>{"5v"});
-}
-
-// Every ending's ways in, as the story was designed, with the branch that leads there.
-TEST(GameStoryProperties, EachEndingIsReachedFromItsDesignedWays) {
-  const std::map<int, std::string> designed = {
-      {1, "2c 3"},
-      {2, "3c 2; 4c 2; 5a 2; 5b 2; 5d 2; 5e 2"},
-      {3, "6c 1; 6c 2; 6c 3"},
-      {4, "4h 2"},
-      {5, "4j 2; 4j 3"},
-      {6, "5v 2 (z5 >= 20)"},
-      {7, "1z 1 (iup >= 10); 1z 2 (idown >= 10); 6h 1 (iup >= 10); 6h 2 (idown >= 10)"},
-      {8, "6f 2; 6l 1"},
-      {9, "6t 2"},
-      {10, "6j 1; 6j 2"},
-      {11, "6y 2"},
-      {12, "6g 2"},
-      {13, "7b 1; 7b 2; 7e 2; 7e 3"},
-      {14, "7f 1; 7f 3; 7h 2; 7h 3; 7i 2; 7i 3"},
-      {15, "7k 1 (sword = 1); 7m 1; 7m 2"},
-      {16, "7k 3 (sword = 1, r < 0.85); 7m 3 (r < 0.85)"},
-      {17, "7k 3 (sword = 1, r >= 0.85); 7m 3 (r >= 0.85)"},
-      {18, "7p 1; 7p 2; 7p 3"},
-      {19, "7r 3"},
-      {20, "7x 1; 7x 2"},
-      {21, "8e 1; 8e 3"},
-      {22, "8b 2 (r < 0.86); 8b 3; 8g 1; 8i 1; 8i 3; 8j 1; 8j 2; 8j 3"},
-      {23, "8k 1"},
-      {24, "8k 2; 8k 3"},
-      {25, "hidden text at 8p"},
-      {26, "8p 1; 8p 2"},
-      {27, "8t 1"},
-      {28, "8x 3"},
-      {29, "9a 1; 9a 2; 9a 3"},
-      {30, "8y 1; 8y 2; 8y 3"},
-      {31, "9e 1; 9e 3; 9x 1; 9x 2; 9x 3"},
-      {32, "9i 1; 9i 2; 9i 3"},
-      {33, "1a 3 (endings 1-32 found)"},
-  };
-  const Properties& p = game_properties();
-  ASSERT_EQ(p.reached_from.size(), 33u);
-  for (const auto& [ending, expected] : designed) {
-    SCOPED_TRACE("ending " + std::to_string(ending));
-    std::set<std::string> got;
-    for (const Way& way : p.reached_from.at(ending)) got.insert(way_text(way));
-    std::set<std::string> want;
-    std::stringstream in(expected);
-    for (std::string item; std::getline(in >> std::ws, item, ';');) want.insert(item);
-    EXPECT_EQ(got, want);
-  }
-}
-
-// The table rules stand in for the engine on fixture stories; on the game's story they must
-// find exactly what the engine does, state for state and move for move.
-TEST(TableStepper, AgreesWithTheEngineOnTheGameStory) {
-  const Exploration& engine = game_exploration();
-  const Exploration table = explore(game_story(), table_stepper(game_story()));
-  ASSERT_EQ(table.states.size(), engine.states.size());
-  EXPECT_EQ(table.states, engine.states);
-  ASSERT_EQ(table.moves.size(), engine.moves.size());
-  for (std::size_t i = 0; i < table.moves.size(); ++i) {
-    const Move& a = table.moves[i];
-    const Move& b = engine.moves[i];
-    SCOPED_TRACE(engine.states[b.from].node + " " + std::to_string(b.button));
-    EXPECT_EQ(std::tie(a.from, a.to, a.button, a.ending, a.conditions, a.effects),
-              std::tie(b.from, b.to, b.button, b.ending, b.conditions, b.effects));
-  }
+// The game's design as the explorer finds it is checked with the story's own tests; here,
+// that the check's report on it is clean.
+TEST(GameStoryCheck, TheGameStoryHasNoGraphFaults) {
+  EXPECT_TRUE(graph_faults(game_story(), game_properties()).empty());
 }
 
 // Replays a run through the engine itself, with the draws its conditions name.
@@ -134,23 +38,22 @@ int replay(const std::vector<Move>& run, bool all_found) {
     void create_hidden_text() override {}
     void remove_hidden_text() override {}
   } host;
-  story::Game game;
+  state::Game game;
   for (int n = 1; n <= 32; ++n) game.ending[static_cast<std::size_t>(n)] = all_found ? 1 : 0;
-  story::enter_story(game);
+  story::enter_story(game_story(), game);
   int sword = story::kNoSword, z5 = 0;
   story::Run r{game, sword, z5, host};
   for (const Move& m : run) {
     host.next = 0.0;
     for (const Condition& c : m.conditions) {
-      if (c.test == story::Test::draw_from_0_85 || c.test == story::Test::draw_from_0_86)
-        host.next = c.held ? 0.9 : 0.1;
+      if (c.test.check == story::Check::draw_from) host.next = c.held ? c.test.value : 0.0;
     }
     if (m.button == kHiddenText) {
-      story::take_hidden_text(r);
+      story::take_hidden_text(game_story(), r);
     } else {
-      story::take_choice(r, m.button);
+      story::take_choice(game_story(), r, m.button);
     }
-    story::node_drawn(game, sword);
+    story::node_drawn(game_story(), game, sword);
     if (host.recorded) return host.recorded;
   }
   return 0;
@@ -179,6 +82,21 @@ TEST(ShortestRun, LengthsOfTheCountedAndSpecialEndings) {
     EXPECT_EQ(shortest_run(game_exploration(), c.ending, c.all_found).size(), c.presses);
   }
   EXPECT_TRUE(shortest_run(game_exploration(), 33, false).empty()) << "ending 33 needs the other 32";
+}
+
+TEST(ShortestRun, ToANodeOfTheSoundFixture) {
+  const std::vector<story::Row> rows = fixture_rows();
+  const StoryTable table{rows, fixture_ends(), "1a"};
+  const Exploration ex = explore(table);
+  auto buttons = [&](std::string_view node) {
+    std::vector<int> out;
+    for (const Move& m : shortest_run_to(ex, node, false)) out.push_back(m.button);
+    return out;
+  };
+  EXPECT_EQ(buttons("2b"), std::vector<int>{2});
+  EXPECT_EQ(buttons("6a"), (std::vector<int>{1, 1}));
+  EXPECT_EQ(buttons("1a"), (std::vector<int>{1, 2})) << "the way back round the cycle";
+  EXPECT_TRUE(buttons("9z").empty());
 }
 
 // Small broken stories, each with one fault, and the exact lines the check prints for it.
@@ -223,7 +141,7 @@ TEST(BrokenStories, TheCheckNamesEachFault) {
   for (const BrokenStory& b : broken_stories()) {
     SCOPED_TRACE(b.name);
     const StoryTable table{b.rows, fixture_ends(), "1a"};
-    const Properties p = properties(table, explore(table, table_stepper(table)));
+    const Properties p = properties(table, explore(table));
     EXPECT_EQ(graph_faults(table, p), b.faults);
   }
 }
@@ -231,7 +149,7 @@ TEST(BrokenStories, TheCheckNamesEachFault) {
 TEST(BrokenStories, ASoundFixtureHasItsCycleAndWaysIn) {
   const std::vector<story::Row> rows = fixture_rows();
   const StoryTable table{rows, fixture_ends(), "1a"};
-  const Properties p = properties(table, explore(table, table_stepper(table)));
+  const Properties p = properties(table, explore(table));
   EXPECT_EQ(p.cycles, (std::vector<std::vector<std::string>>{{"1a", "2a"}}));
   std::vector<std::string> ways;
   for (const Way& w : p.reached_from.at(1)) ways.push_back(way_text(w));
@@ -243,9 +161,9 @@ TEST(BrokenStories, ACountedStayWithItsLimitIsSound) {
   const std::vector<story::Row> rows =
       with_row(fixture_rows(), {"2b",
                                 {just(end(1, "3e")), just(end(1, "3e")),
-                                 when(story::Test::z5_below_20, go("2b", story::kZ5Up), end(1, "3e"))}});
+                                 when({story::Check::z5_below, 20}, go("2b", story::kZ5Up), end(1, "3e"))}});
   const StoryTable table{rows, fixture_ends(), "1a"};
-  const Exploration ex = explore(table, table_stepper(table));
+  const Exploration ex = explore(table);
   const Properties p = properties(table, ex);
   EXPECT_TRUE(graph_faults(table, p).empty());
   EXPECT_EQ(p.stays, std::vector<std::string>{"2b"});

@@ -49,8 +49,8 @@ std::string toml_string(std::string_view text) {
 
 std::vector<std::string> all_ids() {
   std::vector<std::string> ids;
-  for (const story::Row& r : story::story_graph()) ids.emplace_back(r.node);
-  for (const story::EndNode& e : story::end_nodes()) ids.emplace_back(e.node);
+  for (const story::Row& r : game_story().rows) ids.emplace_back(r.node);
+  for (const story::EndNode& e : game_story().ends) ids.emplace_back(e.node);
   return ids;
 }
 
@@ -108,7 +108,33 @@ TEST(StoryToolCheck, TheRealContentHasNoFaults) {
   EXPECT_TRUE(
       has(r.out, "  7 (6i): 1z 1 (iup >= 10); 1z 2 (idown >= 10); 6h 1 (iup >= 10); 6h 2 (idown >= 10)\n"));
   EXPECT_TRUE(has(r.out, "fit with the fonts (fullest text of each kind):\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "\ncustom quest, every g3 with every c1 place (6 x 14), for reading:\n  ")) << r.out;
+  EXPECT_TRUE(
+      std::regex_search(r.out, std::regex("\n  quest story: [0-9]+ of [0-9]+ lines \\(ru/quest.toml: story "
+                                          "\\(with the widest entries\\), answers( [123]){4}\\)\n")))
+      << r.out;
   EXPECT_TRUE(has(r.out, "check: no faults\n")) << r.out;
+}
+
+TEST(StoryToolCheck, TheQuestIsCheckedForItsYoAndItsFullestStory) {
+  SKIP_WITHOUT_STORY_TEXTS();
+  ContentCopy copy;
+  copy.replace("ru/quest.toml", "\"жуёт галстук\"", "\"жует галстук\"");
+  // A frame piece long enough to push the longest story past the result screen.
+  copy.replace(
+      "ru/quest.toml", "story_address = \" Я решил завязать светскую беседу. \"",
+      "story_address = \" Я долго думал, с чего бы начать, перебрал в уме всю погоду за неделю, цены на "
+      "картошку и здоровье всех знакомых бабушек, и наконец решил завязать светскую беседу. \"");
+  const Result r = run({"check", "--content", copy.path().string(), "--fonts", real_fonts().string()});
+  EXPECT_EQ(r.status, kToolFaults);
+  EXPECT_TRUE(
+      has(r.out, "\nru/quest.toml: lists.c4[0]: \"жует галстук\": \"жует\" is written with ё: \"жуёт\"\n"))
+      << r.out;
+  EXPECT_TRUE(
+      std::regex_search(r.out, std::regex("\nru/quest.toml: story \\(with the widest entries\\), answers( "
+                                          "[123]){4}: [0-9]+ lines, the result screen holds [0-9]+\n")))
+      << r.out;
+  EXPECT_TRUE(has(r.out, "\ncheck: 2 faults\n")) << r.out;
 }
 
 TEST(StoryToolCheck, ABrokenCopyOfTheContentHasEachFaultNamed) {
@@ -144,6 +170,34 @@ TEST(StoryToolCheck, TooLongALabelIsNamedWithTheLinesItTakes) {
   EXPECT_TRUE(has(r.out, "\nen/story.toml: 5v.labels[1]: label has 170 characters (2 to 62 expected)\n"))
       << r.out;
   EXPECT_TRUE(has(r.out, "\ncheck: 2 faults\n")) << r.out;
+}
+
+// The writers' tool refuses what the game's own check refuses: a caption that is two sentences.
+TEST(StoryToolCheck, ACaptionOfTwoSentencesIsAFault) {
+  SKIP_WITHOUT_STORY_TEXTS();
+  ContentCopy copy;
+  copy.replace("ru/endings.toml", "'Выход выигран\u00A0— осталось только его собрать.'",
+               "'Выход выигран. Требуется сборка.'");
+  const Result r = run({"check", "--content", copy.path().string(), "--fonts", real_fonts().string()});
+  EXPECT_EQ(r.status, kToolFaults);
+  EXPECT_TRUE(has(r.out,
+                  "\nru/endings.toml: 23.caption: caption is more than one sentence (\"Выход выигран.\" ends one); "
+                  "a caption is a single sentence\n"))
+      << r.out;
+  EXPECT_TRUE(has(r.out, "\ncheck: 1 fault\n")) << r.out;
+}
+
+// And the custom quest's own check: a text that would break the share link.
+TEST(StoryToolCheck, AQuestTextThatWouldBreakTheShareLinkIsAFault) {
+  SKIP_WITHOUT_STORY_TEXTS();
+  ContentCopy copy;
+  copy.replace("ru/quest.toml", "\"болото\"", "\"болото&ко\"");
+  const Result r = run({"check", "--content", copy.path().string(), "--fonts", real_fonts().string()});
+  EXPECT_EQ(r.status, kToolFaults);
+  const std::string want =
+      "\nru/quest.toml: lists.c1[1]: \"болото&ко\": contains \"&\", which would break the share link\n";
+  EXPECT_TRUE(has(r.out, want)) << r.out;
+  EXPECT_TRUE(has(r.out, "\ncheck: 1 fault\n")) << r.out;
 }
 
 TEST(StoryToolCheck, MissingFontsAreAFault) {
@@ -212,7 +266,7 @@ TEST(StoryToolGraph, AnUnreachableNodeOfABrokenStoryIsDrawnGreyAndDashed) {
   const std::vector<story::Row> rows =
       with_row(fixture_rows(), {"9z", {just(end(1, "3e")), just(end(1, "3e")), just(end(1, "3e"))}});
   const StoryTable table{rows, fixture_ends(), "1a"};
-  const Exploration ex = explore(table, table_stepper(table));
+  const Exploration ex = explore(table);
   std::ostringstream out;
   write_dot(table, ex, properties(table, ex), nullptr, out);
   EXPECT_TRUE(has(out.str(), "\"9z\" [shape=box, style=\"rounded,dashed\", color=\"#999999\""));
@@ -274,7 +328,8 @@ TEST(StoryToolWalkthrough, EveryEndingHasItsShortestRunWithTheLabelsThePlayerSee
   const std::string& md = r.out;
   for (int n = 1; n <= 33; ++n) {
     SCOPED_TRACE(n);
-    EXPECT_TRUE(has(md, "\n## Ending " + std::to_string(n) + " (" + std::string(story::end_node(n)) + ")\n"));
+    EXPECT_TRUE(
+        has(md, "\n## Ending " + std::to_string(n) + " (" + std::string(game_story().end_node(n)) + ")\n"));
     EXPECT_TRUE(has(md, "| [" + std::to_string(n) + "](#en-ending-" + std::to_string(n) + ") | "));
   }
   EXPECT_FALSE(has(md, "no run reaches this ending"));
@@ -319,7 +374,7 @@ TEST(StoryToolWalkthrough, ABrokenStoryNamesTheEndingNoRunReaches) {
   const std::vector<story::Row> rows =
       with_row(fixture_rows(), {"2a", {just(go("1a")), just(go("1a")), none}});
   const StoryTable table{rows, fixture_ends(), "1a"};
-  const Exploration ex = explore(table, table_stepper(table));
+  const Exploration ex = explore(table);
   std::ostringstream out;
   write_walkthrough(table, ex, content::Content{}, 0, out);
   EXPECT_TRUE(has(out.str(), "| [2](#en-ending-2) | 6a | — | no run reaches this ending |")) << out.str();
@@ -327,7 +382,7 @@ TEST(StoryToolWalkthrough, ABrokenStoryNamesTheEndingNoRunReaches) {
 }
 
 TEST(StoryToolWalkthrough, FoldsRepeatsOnlyWhereTheyRepeat) {
-  const Exploration ex = explore(game_story(), engine_stepper());
+  const Exploration ex = explore(game_story());
   const std::vector<WalkStep> steps = fold_steps(ex, shortest_run(ex, 7, false));
   ASSERT_FALSE(steps.empty());
   const WalkStep& last = steps.back();

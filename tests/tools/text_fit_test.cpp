@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/line_break.h"
-#include "screens/world.h"
+#include "screens/style.h"
 #include "text_fit.h"
 #include "tools_fixture.h"
 

@@ -96,7 +96,7 @@ constexpr story::Outcome go(std::string_view node, std::uint16_t effects = story
 constexpr story::Outcome end(int ending, std::string_view node) {
   return {node, ending, story::kNoEffect, nullptr};
 }
-constexpr story::Entry just(story::Outcome o) { return {story::Test::none, o, {}}; }
+constexpr story::Entry just(story::Outcome o) { return {{}, o, {}}; }
 constexpr story::Entry when(story::Test test, story::Outcome pass, story::Outcome fail) {
   return {test, pass, fail};
 }

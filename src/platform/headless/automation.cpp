@@ -38,8 +38,9 @@ void write_object(std::ostream& o, const engine::Object& object) {
     << ",\"area\":[" << a.left << ',' << a.top << ',' << a.right << ',' << a.bottom
     << "],\"look\":" << (object.look ? json_string(object.look->name) : "null")
     << ",\"pressed\":" << object.pressed_flag();
-  if (object.name() == "ending_tile") o << ",\"ending\":" << object.number;
-  o << '}';
+  std::string own;
+  object.add_dump_fields(own);
+  o << own << '}';
 }
 
 void write_draw(std::ostream& o, const engine::DrawOp& op) {
@@ -51,21 +52,6 @@ void write_draw(std::ostream& o, const engine::DrawOp& op) {
   o << "{\"op\":\"text\",\"font\":\"" << font_name(op.font) << "\",\"text\":" << json_string(op.content)
     << ",\"x\":" << op.x << ",\"y\":" << op.y << ",\"wrap\":" << op.wrap << ",\"colour\":" << op.colour
     << ",\"alpha\":" << json_number(op.alpha) << ",\"halign\":\"" << halign_name(op.halign) << "\"}";
-}
-
-void write_state(std::ostream& o, const story::Game& g) {
-  o << "{\"level\":";
-  if (const int* stage = std::get_if<int>(&g.level)) {
-    o << *stage;
-  } else {
-    o << json_string(g.node());
-  }
-  o << ",\"rus\":" << g.rus << ",\"end1\":" << g.end1;
-  for (int n = 1; n <= story::kEndingCount; ++n) o << ",\"ending" << n << "\":" << g.ending[n];
-  for (int n = 1; n <= story::kEndingCount; ++n) o << ",\"ending" << n << "n\":" << g.ending_new[n];
-  o << ",\"iup\":" << g.iup << ",\"idown\":" << g.idown;
-  for (int i = 1; i <= 10; ++i) o << ",\"s" << i << "\":" << json_string(g.s[i]);
-  o << ",\"opa\":" << json_string(g.opa) << '}';
 }
 
 enum class LineRead { line, too_long, end };
@@ -91,7 +77,7 @@ LineRead read_line(std::istream& in, std::string& line) {
 
 }  // namespace
 
-std::string dump_fields(const engine::Runtime& runtime, const story::Game& game) {
+std::string dump_fields(const engine::Runtime& runtime, const StateDump& state) {
   std::ostringstream o;
   o << "\"screen\":" << json_string(runtime.screen()) << ",\"objects\":[";
   bool first = true;
@@ -107,12 +93,11 @@ std::string dump_fields(const engine::Runtime& runtime, const story::Game& game)
     first = false;
     write_draw(o, op);
   }
-  o << "],\"state\":";
-  write_state(o, game);
+  o << "],\"state\":" << state();
   return o.str();
 }
 
-int run_script(std::istream& script, engine::Runtime& runtime, const story::Game& game, Recorder& log,
+int run_script(std::istream& script, engine::Runtime& runtime, const StateDump& state, Recorder& log,
                const FrameDriver& driver, std::ostream& errors) {
   auto frames = [&](long n) {
     for (long i = 0; i < n && !runtime.ended(); ++i) driver.run_frame();
@@ -167,7 +152,7 @@ int run_script(std::istream& script, engine::Runtime& runtime, const story::Game
             runtime.back_key();
             frames(1);
           } else if constexpr (std::is_same_v<T, Dump>) {
-            log.line("dump", dump_fields(runtime, game));
+            log.line("dump", dump_fields(runtime, state));
           } else if constexpr (std::is_same_v<T, Screenshot>) {
             if (!driver.screenshot) {
               errors << "line " << number << ": screenshot needs the window (run without --headless)\n";

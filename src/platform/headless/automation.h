@@ -10,7 +10,6 @@
 
 #include "engine/runtime.h"
 #include "platform/headless/recorder.h"
-#include "story/game_state.h"
 
 namespace tambrik::platform::headless {
 
@@ -20,16 +19,19 @@ struct FrameDriver {
   std::function<bool(const std::filesystem::path&)> screenshot;  // null: not available
 };
 
+// The shared values as one JSON object, for `dump`: the app knows them, this does not.
+using StateDump = std::function<std::string()>;
+
 // Exit statuses of a script run.
 inline constexpr int kScriptOk = 0;
 inline constexpr int kScriptError = 3;
 
 // Reads commands from `script` until its end, `quit` or the game's end.
 // Errors go to `errors` as "line N: reason"; the result is the exit status.
-int run_script(std::istream& script, engine::Runtime& runtime, const story::Game& game, Recorder& log,
+int run_script(std::istream& script, engine::Runtime& runtime, const StateDump& state, Recorder& log,
                const FrameDriver& driver, std::ostream& errors);
 
 // The `dump` line's members (without the frame and event).
-std::string dump_fields(const engine::Runtime& runtime, const story::Game& game);
+std::string dump_fields(const engine::Runtime& runtime, const StateDump& state);
 
 }  // namespace tambrik::platform::headless

@@ -4,21 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "text/utf8.h"
+
 namespace tambrik::platform::headless {
-namespace {
-
-// Length of the valid UTF-8 sequence at `s[i]`, or 0 when it is not one.
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return 0;
-  }
-  return n;
-}
-
-}  // namespace
 
 std::string json_string(std::string_view text) {
   std::string out;
@@ -35,10 +23,11 @@ std::string json_string(std::string_view text) {
       std::snprintf(buf, sizeof buf, "\\u%04x", c);
       out += buf;
       ++i;
-    } else if (std::size_t n = utf8_length(text, i)) {
-      out.append(text.substr(i, n));
-      i += n;
+    } else if (const text::CodePoint cp = text::decode_at(text, i); cp.valid) {
+      out.append(text.substr(i, cp.size));
+      i += cp.size;
     } else {
+      // A reader of the line must get sound UTF-8, so each bad byte prints as U+FFFD.
       out += "\xEF\xBF\xBD";
       ++i;
     }

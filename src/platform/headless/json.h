@@ -6,7 +6,8 @@
 
 namespace tambrik::platform::headless {
 
-// `text` as a JSON string literal, quotes included; invalid UTF-8 bytes become U+FFFD.
+// `text` as a JSON string literal, quotes included; each byte of a torn, overlong or
+// surrogate sequence becomes U+FFFD, so the line is always sound UTF-8.
 std::string json_string(std::string_view text);
 
 // A number as JSON: whole numbers without a fraction, others with up to 6 digits.

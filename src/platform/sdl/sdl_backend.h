@@ -23,7 +23,6 @@
 namespace tambrik::platform::sdl {
 
 class SdlPlatform final : public Platform,
-                          public engine::Renderer,
                           public engine::MessageBox,
                           public engine::LinkOpener {
  public:
@@ -37,7 +36,6 @@ class SdlPlatform final : public Platform,
   engine::Audio& audio() override { return *audio_; }
   engine::MessageBox& messages() override { return *this; }
   engine::LinkOpener& links() override { return *this; }
-  engine::Renderer& renderer() override { return *this; }
   void pump(InputSink& input) override;
   void wait_next_frame() override;
   bool screenshot(const std::filesystem::path& file) override;

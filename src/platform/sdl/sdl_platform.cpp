@@ -135,8 +135,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
 
   // The fonts open, and shape and draw their first words, on a worker too. Nothing else uses
   // the font library until open_window takes them.
+  const std::filesystem::path font_folder =
+      options.font_folder.empty() ? options.assets / "fonts" : options.font_folder;
   std::future<OpenedText> opening_text =
-      std::async(kWorkerLaunch, [folder = options.assets / "fonts", fonts = options.fonts, scale] {
+      std::async(kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale] {
         OpenedText opened;
         opened.text = Text::open(folder, fonts, opened.error);
         if (opened.text) opened.text->warm_up(scale);

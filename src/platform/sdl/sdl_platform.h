@@ -12,26 +12,19 @@
 
 #include "engine/geometry.h"
 #include "engine/look.h"
+#include "engine/backend.h"
 #include "engine/platform.h"
 #include "screens/fonts.h"
 
 namespace tambrik::platform::sdl {
 
-// Where input goes: the runtime's touch and back key, and the window's close.
-class InputSink {
- public:
-  virtual ~InputSink() = default;
-  virtual void press(engine::Point at) = 0;  // logical coordinates
-  virtual void release(engine::Point at) = 0;
-  virtual void back_key() = 0;         // Escape, the Android back key
-  virtual void answer_key(int k) = 0;  // keys 1, 2, 3: a tap on answer k, where there is one
-  virtual void quit() = 0;             // the window was closed
-};
+using engine::InputSink;
 
 struct Options {
   std::filesystem::path assets;  // holds art/ (SVG), fonts/ (TTF)
   std::span<const engine::Look> looks;
   std::span<const screens::FontSpec> fonts;
+  std::filesystem::path font_folder;     // where the fonts' files are; empty: assets/fonts
   std::vector<std::string> first_looks;  // what the first frame shows besides the background
   std::filesystem::path kept_art;  // where rasterized pictures are kept between launches; empty: nowhere
   bool audio = true;               // false: never open an audio device
@@ -42,10 +35,14 @@ struct Options {
   int window_height = 0;           // otherwise it is chosen to fit the desktop
 };
 
-class Platform {
+// The window as a backend of the game (engine/backend.h). Its message box is modal and
+// drawn in the window; its links are percent-encoded in their query values, then handed to
+// the system's opener. pump hands over the window's touches and keys; present renders only
+// frames whose draw list changed; wait_next_frame sleeps until the next 1/60 s tick, and
+// what arrives meanwhile waits for the next pump; screenshot writes the last presented
+// frame at the logical 720 x 1280 size.
+class Platform : public engine::Backend {
  public:
-  virtual ~Platform() = default;
-
   // Opens every font, checks every look's file (rasterized on first use) and connects to
   // the display, the slow part of start-up, meanwhile rasterizing the first frame's pictures
   // on workers. No window yet: the caller can do its own start-up alongside, then open it.
@@ -59,17 +56,7 @@ class Platform {
   // line in `error` when it cannot.
   virtual bool open_window(std::string& error) = 0;
 
-  virtual engine::Audio& audio() = 0;
-  virtual engine::MessageBox& messages() = 0;  // modal, drawn in the window
-  virtual engine::LinkOpener& links() = 0;     // percent-encodes the query values, then SDL_OpenURL
-  virtual engine::Renderer& renderer() = 0;    // presents only frames whose draw list changed
-
-  // Handles the pending window events; touches and keys go to `input`.
-  virtual void pump(InputSink& input) = 0;
-  // Sleeps until the next 1/60 s tick; what arrives meanwhile waits for the next pump.
-  virtual void wait_next_frame() = 0;
-  // PNG of the last presented frame at the logical 720 x 1280 size.
-  virtual bool screenshot(const std::filesystem::path& file) = 0;
+  bool shows_frames() const override { return true; }
   // Frames actually rendered and presented so far (unchanged frames are skipped).
   virtual long rendered_frames() const = 0;
 };

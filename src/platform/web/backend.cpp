@@ -43,7 +43,7 @@ engine::Audio& WebBackend::audio() { return window_->audio(); }
 
 engine::MessageBox& WebBackend::messages() { return window_->messages(); }
 
-void WebBackend::pump(sdl::InputSink& input) {
+void WebBackend::pump(engine::InputSink& input) {
   const bool held = holding();
   window_->pump(input);
   if (held && !holding()) links_.release();

@@ -26,7 +26,7 @@ add_library(PkgConfig::TOMLPP ALIAS tambrik_web_tomlpp)
 
 # What the older libc++ of emscripten lacks and the sources use (see the header).
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-include>"
-  "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/compat/string_view_compare.h>")
+  "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/compat/libcxx_compat.h>")
 
 # The content loader reports a broken file through toml++'s exceptions; everything else
 # is built without the cost of catching them.

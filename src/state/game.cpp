@@ -1,6 +1,6 @@
-#include "story/game_state.h"
+#include "state/game.h"
 
-namespace tambrik::story {
+namespace tambrik::state {
 
 const std::string& Game::node() const {
   static const std::string kNone;
@@ -8,4 +8,4 @@ const std::string& Game::node() const {
   return id ? *id : kNone;
 }
 
-}  // namespace tambrik::story
+}  // namespace tambrik::state

@@ -1,0 +1,16 @@
+#include "engine/frame_loop.h"
+
+namespace tambrik::engine {
+
+void play_frame(Backend& backend, Runtime& runtime, InputSink& input) {
+  backend.pump(input);
+  if (runtime.ended()) return;
+  backend.present(runtime.finish_frame());
+  backend.wait_next_frame();
+}
+
+void play(Backend& backend, Runtime& runtime, InputSink& input) {
+  while (!runtime.ended()) play_frame(backend, runtime, input);
+}
+
+}  // namespace tambrik::engine
