@@ -485,6 +485,14 @@ def look_backdrop():
     return document(BACKDROP_W, BACKDROP_H, body, frames, defs)
 
 
+def look_message_card():
+    """The card of the game's messages: the story's paper, its top and bottom drawn as they are
+    and its middle stretched to the text."""
+    w, h = 640, 400
+    defs, body = paper_card(w, h, random.Random(131), "mcard", specks=60)
+    return document(w, h, body, defs=defs)
+
+
 def smudged_lines(w, top, rng, rows, line_h=40, width=600):
     """Rows of blotted-out words: the story is there, but hidden."""
     out = []
@@ -876,6 +884,7 @@ LOOKS = {
     "title_ru": lambda: look_title("ru"),
     "title_en": lambda: look_title("en"),
     "backdrop": look_backdrop,
+    "message_card": look_message_card,
     "call": look_call,
     "badge_ru": lambda: look_badge("ru"),
     "badge_en": lambda: look_badge("en"),

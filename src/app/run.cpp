@@ -12,6 +12,7 @@
 #include "app/pseudo_content.h"
 #include "app/state_json.h"
 #include "app/storage.h"
+#include "app/store_link.h"
 #include "content/loader.h"
 #include "engine/frame_loop.h"
 #include "engine/random.h"
@@ -23,6 +24,7 @@
 #include "platform/net/tracker.h"
 #include "quest/validate.h"
 #include "records/record_files.h"
+#include "screens/fonts.h"
 #include "screens/looks.h"
 #include "screens/screens.h"
 #include "screens/story_presentation.h"
@@ -137,9 +139,12 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   Recorder log(
       std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &backend.audio(), analytics);
   QuietEvents quiet;
+  const content::Settings& settings = world.content.settings;
+  StoreLinkFallback links(backend.links(), "market", settings.store_page,
+                          [&backend](std::string_view scheme) { return backend.handles_scheme(scheme); });
   const engine::Services services =
       scripted ? engine::Services{log, random, log, log, log, log}
-               : engine::Services{backend.audio(), random, backend.messages(), backend.links(), *analytics, quiet};
+               : engine::Services{backend.audio(), random, backend.messages(), links, *analytics, quiet};
   engine::Runtime runtime(services, screens::looks());
   runtime_ptr = &runtime;
   screens::add_screens(runtime, world);
@@ -152,6 +157,7 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   if (note) services.messages.show(*note);
   if (!scripted) {
     engine::play(backend, runtime, input);
+    backend.finish();
     return kExitOk;
   }
   platform::headless::FrameDriver driver{[&] { engine::play_frame(backend, runtime, input); }, nullptr};
@@ -159,6 +165,7 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   const int status = platform::headless::run_script(
       *script, runtime, [&] { return state_json(world.game); }, log, driver, std::cerr);
   runtime.end_game();
+  backend.finish();
   return status;
 }
 

@@ -17,6 +17,7 @@
 #include "app/pseudo_content.h"
 #include "app/run.h"
 #include "app/state_json.h"
+#include "app/store_link.h"
 #include "content/loader.h"
 #include "engine/frame_loop.h"
 #include "engine/random.h"
@@ -134,7 +135,6 @@ class PageGame {
     page.sdl.assets = kData / "assets";
     page.sdl.looks = screens::looks();
     page.sdl.fonts = screens::kFonts;
-    page.store_page = content_.settings.store_page;
     page.analytics_endpoint = content_.settings.analytics_endpoint;
     std::string error;
     backend_ = web::WebBackend::create(page, error);
@@ -163,8 +163,11 @@ class PageGame {
     input_.reset();
     runtime_.reset();
     world_ = std::make_unique<screens::World>(screens::World{{}, content_, *records_});
-    engine::Services services{backend_->audio(),     *random_, backend_->messages(), backend_->links(),
-                              backend_->analytics(), events_};
+    links_ = std::make_unique<app::StoreLinkFallback>(
+        backend_->links(), "market", content_.settings.store_page,
+        [this](std::string_view scheme) { return backend_->handles_scheme(scheme); });
+    engine::Services services{backend_->audio(), *random_, backend_->messages(), *links_, backend_->analytics(),
+                              events_};
     runtime_ = std::make_unique<engine::Runtime>(services, screens::looks());
     screens::add_screens(*runtime_, *world_);
     input_ = std::make_unique<PageInput>(*runtime_);
@@ -212,6 +215,7 @@ class PageGame {
   std::unique_ptr<web::WebBackend> backend_;
   std::unique_ptr<screens::World> world_;
   PageEvents events_;
+  std::unique_ptr<app::StoreLinkFallback> links_;
   std::unique_ptr<engine::Runtime> runtime_;
   std::unique_ptr<PageInput> input_;
   IgnoredInput ignored_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "engine/draw_list.h"
 #include "engine/geometry.h"
@@ -42,6 +43,12 @@ class Backend {
   virtual bool shows_frames() const = 0;
   // PNG of the last presented frame at the logical size; false when it cannot be written.
   virtual bool screenshot(const std::filesystem::path& file) = 0;
+
+  // Whether the system can open links of `scheme` ("market"): asked at each such link, since
+  // an application can be installed while the game runs.
+  virtual bool handles_scheme(std::string_view scheme) = 0;
+  // As the game ends: the window goes at once, and a click that rings is let play out.
+  virtual void finish() = 0;
 };
 
 }  // namespace tambrik::engine

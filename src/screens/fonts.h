@@ -7,15 +7,11 @@
 #include <string_view>
 
 #include "engine/draw_list.h"
+#include "engine/font_spec.h"
 
 namespace tambrik::screens {
 
-struct FontSpec {
-  engine::Font role;
-  std::string_view file;     // under assets/fonts/, or the font package's folder once installed
-  std::string_view package;  // the Debian package that installs it
-  int size;                  // pixel size at the logical 720 x 1280 scale
-};
+using engine::FontSpec;
 
 // clang-format off
 inline constexpr std::array kFonts = {

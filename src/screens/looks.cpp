@@ -26,6 +26,7 @@ constexpr std::array kLooks = {
   Look{"toggle_en",               116,  116,   58,   58},
   Look{"title_ru",                600,  330,  300,  165},
   Look{"title_en",                600,  330,  300,  165},
+  Look{"message_card",            640,  400,  320,  200},
   Look{"backdrop",                700,  700,  350,  260,    4,    15},
   Look{"call",                    320,  250,  160,  242,    4,    15},
   Look{"badge_ru",                360,  120,  180,   60,    4,    15},

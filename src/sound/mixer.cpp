@@ -36,6 +36,10 @@ void Mixer::play_music() {
   if (music_) music_->restart();
 }
 
+bool Mixer::clicks_ringing() const {
+  return std::find(voice_on_.begin(), voice_on_.end(), true) != voice_on_.end();
+}
+
 void Mixer::mix(std::span<std::int16_t> out) {
   // Summed wide, then clipped once: two loud sounds meeting saturate instead of wrapping.
   constexpr std::size_t kBlock = 256;

@@ -33,6 +33,9 @@ class Mixer {
   // Playing, not paused, and with samples to play: what a listener hears.
   bool music_heard() const { return playing_ && !paused_ && music_ && !music_->empty(); }
 
+  // A click has samples still to hand out.
+  bool clicks_ringing() const;
+
   // Fills `out` with the next samples of everything that sounds, silence elsewhere.
   void mix(std::span<std::int16_t> out);
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -99,6 +102,36 @@ TEST_F(RasterStoreTest, ATornOrForeignFileIsAMiss) {
   fs::remove(file);
   fs::create_directory(file);  // a folder where the file should be
   EXPECT_FALSE(store.load(key));
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // would block an ordinary open for good
+  EXPECT_FALSE(store.load(key));
+}
+
+// A pid that no process has: a child's, once it has ended and been waited for.
+pid_t dead_pid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(RasterStoreTest, SweepsTheHalfWrittenFilesOfKilledLaunchesOnly) {
+  const RasterStore store(folder());
+  store.save({"paper", 4, 4, 1}, pixels(4, 4, 0));
+  const std::string kept = files().front().string();
+  const std::string dead = kept + "." + std::to_string(dead_pid()) + "-123.tmp";
+  const std::string running =
+      kept + "." + std::to_string(::getppid()) + "-456.tmp";  // another game, still writing
+  const std::string mine = kept + "." + std::to_string(::getpid()) + "-789.tmp";
+  for (const std::string& name :
+       {dead, running, mine, std::string("notes.tmp"), std::string("x.rgba.abc-1.tmp")})
+    std::ofstream(folder() / name) << "half";
+  store.sweep();
+  std::vector<fs::path> left = files();
+  std::vector<fs::path> want{kept, running, mine, "notes.tmp", "x.rgba.abc-1.tmp"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(left, want);
+  EXPECT_TRUE(store.load({"paper", 4, 4, 1}));
 }
 
 TEST_F(RasterStoreTest, NowhereToWriteIsSilent) {

@@ -255,6 +255,8 @@ TEST_F(SdlInputTest, MessageIsDrawnOverTheDimmedFrame) {
   const SDL_Color outside = window.at(static_cast<int>(wx(20)), static_cast<int>(wy(20)));
   EXPECT_LT(outside.b, 160) << "the frame around the card is not dimmed: " << describe(outside);
   EXPECT_GT(outside.b, 40) << "the frame around the card is gone: " << describe(outside);
+  const SDL_Color bar = window.at(10, 320);  // the paper carried into the bar, dimmed alike
+  EXPECT_TRUE(near(bar, outside, 4)) << "the bar is not dimmed with the screen: " << describe(bar);
   const SDL_Color card = window.at(static_cast<int>(wx(80)), static_cast<int>(wy(640)));
   EXPECT_GT(card.r, 230) << "no card in the middle: " << describe(card);
 

@@ -156,8 +156,8 @@ TEST_F(SdlRendererTest, WindowShowsTheFrameLetterboxedAtItsScale) {
   ASSERT_EQ(window.width(), 500);
   // clang-format off
   const std::array probes = {
-    Probe{"left bar",           10,         320, kBar},
-    Probe{"right bar",         495,         320, kBar},
+    Probe{"left bar",           10,         320, kPaperColour},  // the opaque background carried on
+    Probe{"right bar",         495,         320, kPaperColour},
     Probe{"box centre",         70 + 100,   150, kRed},
     Probe{"left of the box",    70 + 73,    150, kPaperColour},
     Probe{"strip frame 1",      70 + 260,    60, kBlue},
@@ -169,6 +169,77 @@ TEST_F(SdlRendererTest, WindowShowsTheFrameLetterboxedAtItsScale) {
     const SDL_Color got = window.at(p.x, p.y);
     EXPECT_TRUE(near(got, p.want)) << "want " << describe(p.want) << ", got " << describe(got);
   }
+}
+
+// Beside or above the screen the room goes on: each bar is the background's edge drawn
+// across it, row by row (or column by column); with no opaque background the bars are black.
+TEST_F(SdlRendererTest, BarsCarryTheBackgroundOnBeyondTheScreen) {
+  for (const auto& [width, height] : {std::pair{1000, 640}, std::pair{300, 700}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    platform_.reset();  // one window at a time
+    SdlPlatform& platform = open(width, height);
+    DrawList frame;
+    frame.set_background("shaded");
+    platform.present(frame);
+    const Picture window(SDL_GetRenderer(platform.window()));
+    ASSERT_EQ(window.width(), width);
+    ASSERT_EQ(window.height(), height);
+    const Letterbox& box = platform.letterbox();
+    const int left = box.left, right = box.x_pixel(engine::kScreenWidth) - 1;
+    const int top = box.top, bottom = box.y_pixel(engine::kScreenHeight) - 1;
+    const int inset = box.x_pixel(6) - box.left;  // clear of the edge's blending
+    for (const int t : {20, 640, 1260}) {         // along the edge, in units from its start
+      if (width > height) {
+        const int y = box.y_pixel(t);
+        EXPECT_TRUE(near(window.at(10, y), window.at(left + inset, y), 12)) << "left bar, row " << y;
+        EXPECT_TRUE(near(window.at(width - 10, y), window.at(right - inset, y), 12))
+            << "right bar, row " << y;
+        EXPECT_GT(window.at(width - 10, y).r, 100) << "the right edge is red";
+      } else {
+        const int x = box.x_pixel(t * engine::kScreenWidth / engine::kScreenHeight);
+        EXPECT_TRUE(near(window.at(x, 5), window.at(x, top + inset), 12)) << "top bar, column " << x;
+        EXPECT_TRUE(near(window.at(x, height - 5), window.at(x, bottom - inset), 12))
+            << "bottom bar, column " << x;
+        EXPECT_GT(window.at(x, height - 5).g, 80) << "the bottom edge is green";
+      }
+    }
+
+    DrawList bare;  // no background: the screen is paper, the bars black
+    bare.picture("box", 360, 640);
+    platform.present(bare);
+    const Picture plain(SDL_GetRenderer(platform.window()));
+    EXPECT_TRUE(near(plain.at(2, 2), kBar)) << describe(plain.at(2, 2));
+    EXPECT_TRUE(near(plain.at(width - 2, height - 2), kBar)) << describe(plain.at(width - 2, height - 2));
+  }
+}
+
+// A window far denser than a phone's: the art and text are made at a capped scale and drawn
+// magnified, in the same places.
+TEST_F(SdlRendererTest, AHugeWindowDrawsMagnifiedFromCappedRasters) {
+  SdlPlatform& platform = open(360, 640);
+  SDL_SetWindowSize(platform.window(), 2880, 5120);
+  platform.present(scene());
+  const Letterbox& box = platform.letterbox();
+  ASSERT_FLOAT_EQ(box.scale, 4.0f);
+  EXPECT_LT(platform.raster_scale(box), box.scale);
+  EXPECT_GT(platform.raster_scale(box), 1.0f);
+  const Picture window(SDL_GetRenderer(platform.window()));
+  // The box spans 150..250 x 270..330 in units.
+  EXPECT_TRUE(near(window.at(4 * 150 + 2, 4 * 270 + 2), kRed));
+  EXPECT_TRUE(near(window.at(4 * 250 - 3, 4 * 330 - 3), kRed));
+  EXPECT_TRUE(near(window.at(4 * 150 - 3, 4 * 300), kPaperColour));
+  EXPECT_TRUE(near(window.at(4 * 250 + 2, 4 * 300), kPaperColour));
+  EXPECT_TRUE(near(window.at(4 * 520, 4 * 120), kBlue)) << "the strip's second frame";
+}
+
+// However small the player drags the window, it keeps a size whose text still reads.
+TEST_F(SdlRendererTest, TheWindowKeepsAReadableSize) {
+  SdlPlatform& platform = open(360, 640);
+  SDL_SetWindowSize(platform.window(), 40, 30);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(platform.window(), &width, &height);
+  EXPECT_GE(width, 288);
+  EXPECT_GE(height, 512);
 }
 
 struct TextCase {
@@ -327,6 +398,7 @@ TEST_F(SdlRendererTest, ExposeAndResizeRenderTheSameFrameAgain) {
 TEST_F(SdlRendererTest, SurvivesAWindowOfOnePixel) {
   SdlPlatform& platform = open(360, 640);
   platform.present(scene());
+  SDL_SetWindowMinimumSize(platform.window(), 1, 1);  // a window manager may not hold the game's minimum
   SDL_SetWindowSize(platform.window(), 1, 1);
   const long rendered = platform.rendered_frames();
   DrawList changed = scene();
@@ -390,6 +462,32 @@ TEST_F(SdlRendererTest, BrokenArtFileDrawsNothing) {
   const std::unique_ptr<Picture> shot = shoot(platform, scene());
   EXPECT_TRUE(near(shot->at(200, 300), kPaperColour));
   EXPECT_TRUE(near(shot->at(520, 120), kBlue)) << "the other pictures must still draw";
+}
+
+// A picture that could not be drawn at one window size (its file broken then; too big for
+// the renderer, in the field) is not given up for good: the next size tries it again.
+TEST_F(SdlRendererTest, APictureThatFailedAtOneSizeIsTriedAgainAtTheNext) {
+  const std::string box = kTestSvgs[1].text;
+  std::ofstream(assets() / "art" / "box.svg") << "not a picture";
+  SdlPlatform& platform = open(360, 640);
+  platform.present(scene());
+  EXPECT_TRUE(near(Picture(SDL_GetRenderer(platform.window())).at(100, 150), kPaperColour));
+
+  std::ofstream(assets() / "art" / "box.svg") << box;
+  SDL_SetWindowSize(platform.window(), 540, 960);
+  struct : InputSink {
+    void press(engine::Point) override {}
+    void release(engine::Point) override {}
+    void back_key() override {}
+    void answer_key(int) override {}
+    void quit() override {}
+  } sink;
+  platform.pump(sink);
+  DrawList moved = scene();
+  moved.picture("strip", 10, 10);  // a new frame, so it is drawn
+  platform.present(moved);
+  ASSERT_FLOAT_EQ(platform.letterbox().scale, 0.75f);
+  EXPECT_TRUE(near(Picture(SDL_GetRenderer(platform.window())).at(150, 225), kRed));
 }
 
 // A later launch draws what an earlier one rasterized and kept, until the art changes.

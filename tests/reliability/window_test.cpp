@@ -133,6 +133,7 @@ TEST_P(WindowResize, OnePixelAndMinimisedThenBackAsSharpAsBefore) {
 
   {
     TrapFloatFaults trap;
+    SDL_SetWindowMinimumSize(window, 1, 1);  // a window manager may not hold the game's minimum
     SDL_SetWindowSize(window, 1, 1);
     push_window_event(window, SDL_WINDOWEVENT_SIZE_CHANGED, 1, 1);
     for (auto [x, y] : {std::pair{0, 0}, {1, 1}, {-3, 7}, {5000, 5000}}) push_click(window, x, y);

@@ -20,6 +20,8 @@ class NullBackend final : public engine::Backend,
   void wait_next_frame() override {}
   bool shows_frames() const override { return false; }
   bool screenshot(const std::filesystem::path&) override { return false; }
+  bool handles_scheme(std::string_view) override { return true; }
+  void finish() override {}
 
   void play_click() override {}
   void start_music_loop() override { paused_ = false; }

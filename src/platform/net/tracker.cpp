@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <thread>
 
 namespace tambrik::platform::net {
 namespace {
@@ -58,33 +59,35 @@ class LibCurl {
 Tracker::Tracker(std::string endpoint, long timeout_ms)
     : endpoint_(std::move(endpoint)), timeout_ms_(timeout_ms) {
   if (endpoint_.empty()) return;
-  worker_ = std::thread([this] { work(); });
+  shared_ = std::make_shared<Shared>();
+  std::thread([shared = shared_, timeout_ms] {
+    work(*shared, timeout_ms);
+    std::lock_guard lock(shared->mutex);
+    shared->finished = true;
+    shared->wake.notify_all();
+  }).detach();
 }
 
 Tracker::~Tracker() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  if (!shared_) return;
+  std::unique_lock lock(shared_->mutex);
+  shared_->stopping = true;
+  shared_->wake.notify_all();
+  shared_->wake.wait_for(lock, kGoodbyeWait, [this] { return shared_->finished; });
 }
 
-void Tracker::start(std::string_view property_id) {
-  std::lock_guard lock(mutex_);
-  site_id_ = property_id;
-}
+void Tracker::start(std::string_view property_id) { site_id_ = property_id; }
 
 void Tracker::screen_view(std::string_view name) {
-  if (endpoint_.empty()) return;
+  if (!shared_) return;
   {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(tracking_url(endpoint_, site_id_, name));
+    std::lock_guard lock(shared_->mutex);
+    shared_->queue.push_back(tracking_url(endpoint_, site_id_, name));
   }
-  wake_.notify_one();
+  shared_->wake.notify_all();
 }
 
-void Tracker::work() {
+void Tracker::work(Shared& shared, long timeout_ms) {
   // Only this thread ever uses libcurl, so its global set-up is made here too.
   const LibCurl lib;
   if (!lib) {
@@ -96,18 +99,18 @@ void Tracker::work() {
   for (;;) {
     std::string url;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) break;  // stopping, nothing left to send
-      url = std::move(queue_.front());
-      queue_.pop_front();
+      std::unique_lock lock(shared.mutex);
+      shared.wake.wait(lock, [&] { return shared.stopping || !shared.queue.empty(); });
+      if (shared.queue.empty()) break;  // stopping, nothing left to send
+      url = std::move(shared.queue.front());
+      shared.queue.pop_front();
     }
     lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
     // libcurl speaks many schemes, file:// among them; a tracking request is http(s) only.
     lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms_);
-    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms_);
+    lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
     lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     lib.easy_setopt(curl, CURLOPT_USERAGENT, "Tambrik");
     lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);

@@ -4,11 +4,12 @@
 // nothing is sent at all. Uses libcurl, opened only then; no SDL.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "engine/platform.h"
 
@@ -20,22 +21,32 @@ std::string tracking_url(std::string_view endpoint, std::string_view site_id, st
 class Tracker final : public engine::Analytics {
  public:
   explicit Tracker(std::string endpoint, long timeout_ms = 3000);
-  ~Tracker() override;  // waits for the request in flight, at most the timeout
+  // Waits a moment for what is left to send; a request still in flight after that is left
+  // to the worker, which the end of the process ends: a closed game must not linger for a
+  // slow server.
+  ~Tracker() override;
+
+  // How long the destructor waits for the worker.
+  static constexpr std::chrono::milliseconds kGoodbyeWait{20};
 
   void start(std::string_view property_id) override;
   void screen_view(std::string_view name) override;  // queued; never blocks
 
  private:
-  void work();
+  // What the game and the worker share; the worker keeps it alive when it outlives the tracker.
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::string> queue;
+    bool stopping = false;
+    bool finished = false;  // the worker has returned
+  };
+  static void work(Shared& shared, long timeout_ms);
 
   std::string endpoint_;
   long timeout_ms_;
   std::string site_id_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::string> queue_;
-  bool stopping_ = false;
-  std::thread worker_;
+  std::shared_ptr<Shared> shared_;  // null with no endpoint
 };
 
 }  // namespace tambrik::platform::net

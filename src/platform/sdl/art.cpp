@@ -5,10 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "platform/sdl/image_library.h"
+#include "platform/sdl/regular_file.h"
 #include "platform/sdl/workers.h"
 
 namespace tambrik::platform::sdl {
@@ -43,6 +42,8 @@ namespace {
 
 // Room for every look of a screen at phone-sized windows; a bigger frame still draws.
 constexpr std::size_t kArtBudgetBytes = 24u << 20;
+// Our largest SVG is some 160 KiB; a file far beyond that is no art of ours.
+constexpr std::size_t kLargestSvgBytes = 4u << 20;
 
 std::filesystem::path svg_file(const std::filesystem::path& folder, std::string_view name) {
   return folder / (std::string(name) + ".svg");
@@ -170,10 +171,15 @@ SDL_Point strip_size(const engine::Look& look, float scale) {
           std::max(1, static_cast<int>(std::lround(static_cast<float>(look.height) * scale)))};
 }
 
-// The SVG's bytes; empty when it cannot be read.
-std::string read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The SVG's bytes; empty, with SDL's error set, when it cannot be read.
+std::string read_svg(const std::filesystem::path& file) {
+  std::string error;
+  std::optional<std::string> svg = read_regular_file(file, kLargestSvgBytes, error);
+  if (!svg || svg->empty()) {
+    SDL_SetError("cannot read the file: %s", svg ? "it is empty" : error.c_str());
+    return {};
+  }
+  return std::move(*svg);
 }
 
 // An RGBA32 surface of pixels kept on disk, or null.
@@ -206,11 +212,8 @@ RasterStore::Pixels pixels_of(const SDL_Surface* surface) {
 // else rasterized (and kept). Null, with SDL's error set, when it cannot be drawn.
 SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const std::filesystem::path& file,
                          SDL_Point size) {
-  const std::string svg = read_file(file);
-  if (svg.empty()) {
-    SDL_SetError("cannot read the file");
-    return nullptr;
-  }
+  const std::string svg = read_svg(file);
+  if (svg.empty()) return nullptr;
   const RasterStore::Key key{look, size.x, size.y, RasterStore::hash(svg)};
   if (std::optional<RasterStore::Pixels> kept = store.load(key)) {
     if (SDL_Surface* surface = surface_of(*kept)) return surface;
@@ -251,7 +254,9 @@ std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view l
 }  // namespace
 
 Art::Art(std::filesystem::path folder, std::filesystem::path kept)
-    : folder_(std::move(folder)), store_(std::move(kept)), cache_(kArtBudgetBytes) {}
+    : folder_(std::move(folder)), store_(std::move(kept)), cache_(kArtBudgetBytes) {
+  store_.sweep();
+}
 
 Art::~Art() {
   under_way_.clear();  // waits for the workers
@@ -271,7 +276,7 @@ std::string Art::check_files(const std::filesystem::path& folder, std::span<cons
 }
 
 SDL_Surface* Art::rasterize(const std::filesystem::path& file, int width, int height) {
-  const std::string svg = read_file(file);
+  const std::string svg = read_svg(file);
   if (svg.empty()) return nullptr;
   return rasterize_svg(svg, width, height);
 }
@@ -308,7 +313,7 @@ SDL_Surface* Art::surface(std::string_view look, int width, int height) const {
 
 void Art::prefetch(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
-  if (cache_.find(key) || under_way_.find(key) != under_way_.end() || unreadable_.contains(look.name)) return;
+  if (cache_.find(key) || under_way_.find(key) != under_way_.end() || failed_.contains(key)) return;
   under_way_.emplace(
       Key{std::string(look.name), scale},
       std::async(kWorkerLaunch, make_raster, std::cref(store_), look.name, svg_file(folder_, look.name),
@@ -318,7 +323,7 @@ void Art::prefetch(const engine::Look& look, float scale) {
 const Picture* Art::picture(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
   if (const Picture* cached = cache_.find(key)) return cached;
-  if (unreadable_.contains(look.name)) return nullptr;
+  if (failed_.contains(key)) return nullptr;
 
   std::unique_ptr<Raster> raster;
   if (auto job = under_way_.find(key); job != under_way_.end()) {
@@ -356,9 +361,13 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
     }
   }
   if (!ok) {
-    std::fprintf(stderr, "Cannot draw art file %s: %s\n", svg_file(folder_, look.name).string().c_str(),
-                 error.c_str());
-    unreadable_.emplace(look.name);
+    // Said once per look, however many sizes it fails at; tried again at each new size, since
+    // a picture too big for the renderer at one window size may fit at the next.
+    if (reported_.emplace(look.name).second) {
+      std::fprintf(stderr, "Cannot draw art file %s: %s\n", svg_file(folder_, look.name).string().c_str(),
+                   error.c_str());
+    }
+    failed_.emplace(Key{std::string(look.name), scale});
     release(picture);
     return nullptr;
   }

@@ -74,7 +74,7 @@ class Art {
   void prefetch(const engine::Look& look, float scale);
   bool cached(const engine::Look& look, float scale) { return cache_.find({look.name, scale}) != nullptr; }
 
-  // `look` at `scale`; null when its file cannot be read (said once on stderr).
+  // `look` at `scale`; null when it cannot be drawn at that scale (said once on stderr).
   const Picture* picture(const engine::Look& look, float scale);
 
   void begin_frame() { cache_.begin_frame(); }
@@ -107,7 +107,8 @@ class Art {
   RasterStore store_;
   TextureCache<Key, Picture> cache_;
   std::map<Key, std::future<std::unique_ptr<Raster>>, KeyLess> under_way_;
-  std::set<std::string, std::less<>> unreadable_;
+  std::set<Key, KeyLess> failed_;                // looks that could not be drawn, at that scale
+  std::set<std::string, std::less<>> reported_;  // failures said on stderr, once per look
 };
 
 }  // namespace tambrik::platform::sdl

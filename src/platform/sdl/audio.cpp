@@ -7,6 +7,8 @@ namespace {
 
 // 32 ms a callback: little enough latency for a click, few wake-ups when idle.
 constexpr int kBufferFrames = 512;
+// Longer than any click takes to be handed to the device, should its callback stall.
+constexpr Uint32 kLongestRing = 250;
 
 }  // namespace
 
@@ -68,6 +70,18 @@ void SdlAudio::fill(void* self, Uint8* stream, int bytes) {
 
 void SdlAudio::play_click() { Locked(*this)->play_click(); }
 
+void SdlAudio::let_clicks_ring() {
+  if (!device_) return;
+  const Uint32 begun = SDL_GetTicks();
+  bool rang = false;
+  while (Locked(*this)->clicks_ringing() && SDL_GetTicks() - begun < kLongestRing) {
+    rang = true;
+    SDL_Delay(5);
+  }
+  // Its last samples are handed over; the device plays them out of its buffer.
+  if (rang) SDL_Delay(static_cast<Uint32>(1000 * kBufferFrames / kAudioRate) + 10);
+}
+
 void SdlAudio::start_music_loop() { Locked(*this)->play_music(); }
 
 void SdlAudio::pause_music() { Locked(*this)->pause_music(); }
@@ -90,6 +104,16 @@ void DeferredAudio::open() {
   device_ = std::make_unique<SdlAudio>(enabled_);
   if (wanted_) device_->start_music_loop();
   if (paused_) device_->pause_music();
+}
+
+DeferredAudio::~DeferredAudio() {
+  if (closing_.joinable()) closing_.join();
+}
+
+void DeferredAudio::close_soon() {
+  if (closing_.joinable()) return;
+  enabled_ = false;  // never opened again
+  if (device_) closing_ = std::thread([device = std::move(device_)]() mutable { device.reset(); });
 }
 
 SdlAudio& DeferredAudio::device() {

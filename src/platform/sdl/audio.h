@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform.h"
@@ -35,6 +36,10 @@ class SdlAudio final : public engine::Audio {
   void pause_music() override;
   void resume_music() override;
   bool music_paused() const override;
+
+  // Returns once the clicks that ring have been played (a click is 40 ms): the back key's
+  // click, when the game ends on it, is heard before the device closes.
+  void let_clicks_ring();
 
   // For tests and logs.
   bool has_device() const { return device_ != 0; }
@@ -72,10 +77,19 @@ class SdlAudio final : public engine::Audio {
 class DeferredAudio final : public engine::Audio {
  public:
   explicit DeferredAudio(bool enabled) : enabled_(enabled) {}
+  ~DeferredAudio();  // waits for close_soon's work
+  DeferredAudio(const DeferredAudio&) = delete;
+  DeferredAudio& operator=(const DeferredAudio&) = delete;
 
   void open();         // the device, now; once
   SdlAudio& device();  // opens it if it is not yet
   bool opened() const { return device_ != nullptr; }
+  void let_clicks_ring() {
+    if (device_) device_->let_clicks_ring();
+  }
+  // As the game ends: the device closes on a worker, since SDL lets its buffer drain first
+  // (two buffers' time), while the rest of the game is taken down. Silent from here on.
+  void close_soon();
 
   void play_click() override;
   void start_music_loop() override;
@@ -88,6 +102,7 @@ class DeferredAudio final : public engine::Audio {
   std::unique_ptr<SdlAudio> device_;
   bool wanted_ = false;  // the game has started the music
   bool paused_ = false;
+  std::thread closing_;
 };
 
 }  // namespace tambrik::platform::sdl

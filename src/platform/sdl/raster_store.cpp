@@ -1,10 +1,18 @@
 #include "platform/sdl/raster_store.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
+
+#include "platform/sdl/regular_file.h"
 
 namespace tambrik::platform::sdl {
 namespace {
@@ -17,8 +25,25 @@ constexpr std::size_t kHeaderBytes = kMagic.size() + 2 * sizeof(std::uint32_t);
 // Beyond this a picture is rasterized every time: a huge window must not fill the disk.
 constexpr std::size_t kLargestKept = 32u << 20;
 
+// A file being written is "<kept file>.<pid>-<number>.tmp", so that one a killed launch left
+// can be told from one another game is writing right now.
+constexpr std::string_view kTempSuffix = ".tmp";
+
 std::size_t pixel_bytes(int width, int height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+// The writer's pid in a temp file's name, or 0 when the name is not one of ours.
+pid_t temp_owner(std::string_view name) {
+  if (!name.ends_with(kTempSuffix)) return 0;
+  name.remove_suffix(kTempSuffix.size());
+  const std::size_t kept_end = name.rfind(".rgba.");
+  if (kept_end == std::string_view::npos) return 0;
+  name.remove_prefix(kept_end + 6);
+  pid_t pid = 0;
+  const auto [end, failed] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  if (failed != std::errc() || end == name.data() + name.size() || *end != '-' || pid <= 0) return 0;
+  return pid;
 }
 
 }  // namespace
@@ -40,24 +65,38 @@ std::filesystem::path RasterStore::file(const Key& key) const {
 }
 
 std::optional<RasterStore::Pixels> RasterStore::load(const Key& key) const {
-  if (folder_.empty()) return std::nullopt;
-  std::ifstream in(file(key), std::ios::binary);
+  if (folder_.empty() || key.width <= 0 || key.height <= 0) return std::nullopt;
+  // Never more than the size asked for, so a foreign file cannot make a huge allocation.
+  std::string error;
+  const std::size_t limit = kHeaderBytes + std::min(pixel_bytes(key.width, key.height), kLargestKept);
+  std::optional<RegularFile> in = RegularFile::open(file(key), limit, error);
   std::array<char, kHeaderBytes> header;
-  if (!in.read(header.data(), header.size())) return std::nullopt;
+  if (!in || !in->read(header.data(), header.size())) return std::nullopt;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::memcpy(&width, header.data() + kMagic.size(), sizeof width);
   std::memcpy(&height, header.data() + kMagic.size() + sizeof width, sizeof height);
-  // No more than was asked for, so a foreign header cannot make a huge allocation.
   if (!std::equal(kMagic.begin(), kMagic.end(), header.begin()) || width == 0 || height == 0 ||
       width > static_cast<std::uint32_t>(key.width) || height > static_cast<std::uint32_t>(key.height))
     return std::nullopt;
   Pixels pixels{static_cast<int>(width), static_cast<int>(height), {}};
+  // Torn, or longer than its header says: not ours.
+  if (in->size() != kHeaderBytes + pixel_bytes(pixels.width, pixels.height)) return std::nullopt;
   pixels.rgba.resize(pixel_bytes(pixels.width, pixels.height));
-  if (!in.read(reinterpret_cast<char*>(pixels.rgba.data()), static_cast<std::streamsize>(pixels.rgba.size())))
-    return std::nullopt;                                                    // torn
-  if (in.peek() != std::ifstream::traits_type::eof()) return std::nullopt;  // not ours
+  if (!in->read(pixels.rgba.data(), pixels.rgba.size())) return std::nullopt;
   return pixels;
+}
+
+void RasterStore::sweep() const {
+  if (folder_.empty()) return;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder_, error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const pid_t owner = temp_owner(it->path().filename().string());
+    if (owner == 0 || owner == ::getpid()) continue;
+    std::error_code ignored;
+    if (::kill(owner, 0) != 0 && errno == ESRCH) std::filesystem::remove(it->path(), ignored);
+  }
 }
 
 void RasterStore::save(const Key& key, const Pixels& pixels) const {
@@ -71,7 +110,7 @@ void RasterStore::save(const Key& key, const Pixels& pixels) const {
   // Written aside and renamed over, so a reader sees the old file or the new one, whole.
   static thread_local std::mt19937_64 random{std::random_device{}()};
   std::filesystem::path temporary = target;
-  temporary += ".tmp" + std::to_string(random());
+  temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(random()) + std::string(kTempSuffix);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     const auto width = static_cast<std::uint32_t>(pixels.width);

@@ -3,7 +3,7 @@
 // asked for and a hash of the look's SVG: a new window size or new art is simply a
 // miss, and its file replaces the look's old one. Best effort, as a cache should be:
 // a missing, torn or foreign file is a miss, a failed write is silent, and a file is
-// only ever replaced whole. Standard library only.
+// only ever replaced whole. Standard library and POSIX only.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,9 @@ class RasterStore {
 
   std::optional<Pixels> load(const Key& key) const;
   void save(const Key& key, const Pixels& pixels) const;
+  // Removes the half-written files of launches that were killed while saving; those of a
+  // game still running are left to it.
+  void sweep() const;
 
   // FNV-1a, 64 bits.
   static std::uint64_t hash(std::span<const char> bytes);

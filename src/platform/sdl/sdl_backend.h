@@ -16,7 +16,9 @@
 #include "platform/sdl/art.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/pacer.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/system_links.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/uncovered.h"
 
@@ -40,6 +42,8 @@ class SdlPlatform final : public Platform,
   void wait_next_frame() override;
   bool screenshot(const std::filesystem::path& file) override;
   long rendered_frames() const override { return rendered_; }
+  void finish() override;
+  bool handles_scheme(std::string_view scheme) override { return has_scheme_handler(scheme); }
 
   void present(const engine::DrawList& frame) override;
   void show(std::string_view text) override;
@@ -51,8 +55,11 @@ class SdlPlatform final : public Platform,
 
   // For tests.
   SDL_Window* window() const { return window_; }
-  const Letterbox& letterbox();                       // as of now
+  const Letterbox& letterbox();  // as of now
+  // Art and text are made at this scale and drawn magnified to the window's beyond it.
+  float raster_scale(const Letterbox& box) const;
   SdlAudio& sdl_audio() { return audio_->device(); }  // opens the device if it is not yet
+  Text& text() { return *text_; }
 
  private:
   // Who holds the one touch: the mouse, or one finger.
@@ -83,6 +90,9 @@ class SdlPlatform final : public Platform,
 
   void prepare_frame(const Letterbox& box, const std::vector<engine::DrawOp>& ops,
                      const engine::Look* backdrop);
+  // The bars beside or above the screen: the background's art carried on, or black.
+  void draw_bars(const Letterbox& box, const SDL_Rect& screen, const engine::Look* backdrop,
+                 const Picture* picture);
   void draw_frame(const Letterbox& box, const std::vector<engine::DrawOp>& ops,
                   const std::string& background);
   // Leaves out what `hidden` covers: what opaque pictures drawn later will hide.
@@ -90,8 +100,13 @@ class SdlPlatform final : public Platform,
                     std::span<const SDL_Rect> hidden = {});
   // Where the opaque pieces of the frame's pictures lie, in pixels.
   std::span<const SDL_Rect> opaque_parts(const Letterbox& box, const std::vector<engine::DrawOp>& ops);
-  void draw_text(const Letterbox& box, const engine::DrawOp& op);
+  // The part `from` of a frame of `picture` (its pixels) drawn into `to` (the output's).
+  void copy_part(const Picture& picture, int frame, const SDL_Rect& from, const SDL_Rect& to);
+  // Its size in the output's pixels.
+  SDL_Point draw_text(const Letterbox& box, const engine::DrawOp& op);
   void fill(const Letterbox& box, engine::Rect area, SDL_Color colour);
+  void draw_card(const Letterbox& box, engine::Rect card);
+  void draw_button(const Letterbox& box, engine::Rect button, bool pressed);
   void draw_message(std::string_view text, bool pressed);
   void redraw_message();                       // when it needs it
   void message_event(const SDL_Event& event);  // ends the message once it is dismissed
@@ -104,6 +119,7 @@ class SdlPlatform final : public Platform,
   std::future<OpenedText> opening_text_;  // until open_window takes it
   std::unique_ptr<DeferredAudio> audio_;
   Letterbox letterbox_;
+  float largest_raster_scale_ = 1.0f;  // what the renderer can hold, and no more than is worth it
 
   std::vector<engine::DrawOp> last_ops_;  // the last frame handed to present
   std::vector<SDL_Rect> hidden_;          // opaque_parts' answer, its storage kept from frame to frame
@@ -129,9 +145,8 @@ class SdlPlatform final : public Platform,
   std::optional<Message> message_;
   engine::Rect card_;  // the message's card as last drawn, logical
 
-  std::chrono::steady_clock::time_point next_tick_{};
+  PaceState pace_;
   int still_ = 0;             // frames in a row that showed nothing new
-  int owed_ = 0;              // ticks an idle sleep passed whose frames have not run yet
   bool catching_up_ = false;  // this frame's tick is past: the queue's events wait for a later one
   bool plain_sleep_ = false;  // the video driver cannot wait for events
 };

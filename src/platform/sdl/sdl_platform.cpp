@@ -7,6 +7,7 @@
 
 #include "platform/sdl/image_library.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/system_links.h"
 #include "platform/sdl/url_encode.h"
 #include "platform/sdl/workers.h"
 
@@ -16,30 +17,44 @@ namespace {
 using engine::kScreenHeight;
 using engine::kScreenWidth;
 
-constexpr std::chrono::nanoseconds kFrame{16'666'667};
-// After this many frames with nothing new to show, the loop wakes once per kIdleSleep only.
-constexpr int kStillFrames = 60;
-constexpr std::chrono::milliseconds kIdleSleep{100};
 constexpr int kPreferredWindowHeight = 800;
-constexpr int kMinWindowHeight = 160;
+// The smallest window the player can make: the narration still 12 pixels tall, the labels 11.
+constexpr int kMinWindowWidth = 288;
+constexpr int kMinWindowHeight = 512;
 constexpr std::string_view kBackgroundLook = "background";  // every screen's, unless it names another
+// Art and text are made at most at this many pixels per unit (a window 3840 pixels tall) and
+// drawn magnified beyond: on a screen that dense no one sees the difference, and the rasters
+// of one screen would take gigabytes.
+constexpr float kLargestRasterScale = 3.0f;
+// What a renderer that names no largest texture is taken to hold.
+constexpr int kAssumedLargestTexture = 8192;
+// Where the bars take the background's edge from: a few units in, clear of what lies on the edge.
+constexpr int kEdgeInset = 4;
 
 // Where a touch that a message box swallowed ends for the game: over nothing, so it
 // only lets go of whatever it pressed.
 constexpr engine::Point kNowhere{-1, -1};
 
-// The message card, in logical units.
-constexpr int kCardWidth = 600;
-constexpr int kCardPadding = 44;
+// The message card, in logical units: the game's paper card ("message_card") holding the text
+// in the narration's font and colour over the OK button ("small_button"). Without those looks,
+// flat fills in the same colours.
+constexpr std::string_view kCardLook = "message_card";
+constexpr std::string_view kButtonLook = "small_button";
+constexpr std::string_view kButtonPressedLook = "small_button_pressed";
+constexpr int kCardWidth = 640;
+constexpr int kCardPadding = 56;
 constexpr int kCardBorder = 3;
-constexpr int kButtonWidth = 220;
+constexpr int kCardSlice = 120;  // the card art's top and bottom, drawn as they are; the middle stretches
+constexpr int kButtonWidth = 240;
 constexpr int kButtonHeight = 84;
-constexpr int kButtonGap = 36;
-constexpr SDL_Color kDim{0, 0, 0, 150};
-constexpr SDL_Color kCardInk{60, 52, 44, 255};
-constexpr SDL_Color kCardPaper{250, 246, 238, 255};
-constexpr SDL_Color kButtonFace{230, 222, 206, 255};
-constexpr SDL_Color kButtonPressed{196, 184, 162, 255};
+constexpr int kButtonGap = 32;
+constexpr std::uint32_t kStoryColour = 0x000001;  // blue, green, red: practically black
+constexpr float kStoryAlpha = 0.8f;
+constexpr SDL_Color kDim{11, 7, 9, 160};  // the room's shadow
+constexpr SDL_Color kCardInk{43, 27, 20, 255};
+constexpr SDL_Color kCardPaper{248, 236, 210, 255};
+constexpr SDL_Color kButtonFace{246, 226, 181, 255};
+constexpr SDL_Color kButtonPressed{220, 182, 118, 255};
 constexpr SDL_Color kPaper{255, 255, 255, 255};  // the screen under a missing or transparent background
 
 // Tall enough for the whole logical screen on the desktop, keeping its aspect.
@@ -53,7 +68,7 @@ void fit_desktop(int& width, int& height) {
     }
   }
   height = std::max(height, kMinWindowHeight);
-  width = height * kScreenWidth / kScreenHeight;
+  width = std::max(height * kScreenWidth / kScreenHeight, kMinWindowWidth);
 }
 
 // The scale the window will most likely get, before there is one: that of the size asked
@@ -94,10 +109,55 @@ engine::DrawOp message_text(std::string_view text, int top) {
   op.x = kScreenWidth / 2;
   op.y = top;
   op.wrap = kCardWidth - 2 * kCardPadding;
-  op.font = engine::Font::label;
+  op.font = engine::Font::narration;
   op.halign = engine::HAlign::centre;
   op.valign = engine::VAlign::top;
+  op.colour = kStoryColour;
+  op.alpha = kStoryAlpha;
   return op;
+}
+
+engine::DrawOp button_text(std::string_view text, int middle) {
+  engine::DrawOp op = message_text(text, middle);
+  op.font = engine::Font::label;
+  op.valign = engine::VAlign::middle;
+  op.colour = 0;
+  op.alpha = 1.0f;
+  return op;
+}
+
+// `rect` of a raster drawn `factor` times its size with its origin at (left, top). Edges are
+// rounded alike, so pieces side by side leave no seams.
+SDL_Rect magnified(const SDL_Rect& rect, int left, int top, float factor) {
+  if (factor == 1.0f) return {left + rect.x, top + rect.y, rect.w, rect.h};
+  auto edge = [factor](int v) { return static_cast<int>(std::lround(static_cast<float>(v) * factor)); };
+  return {left + edge(rect.x), top + edge(rect.y), edge(rect.x + rect.w) - edge(rect.x),
+          edge(rect.y + rect.h) - edge(rect.y)};
+}
+
+// Where `v` of the span [from, from + from_size) lands in [to, to + to_size).
+int mapped(int v, int from, int from_size, int to, int to_size) {
+  return to + static_cast<int>(std::lround(static_cast<double>(v - from) * to_size / from_size));
+}
+
+// Why no window could be had, as the player can act on it: which display the environment
+// names and that it cannot be reached, or that it names none.
+std::string no_display(std::string_view sdl_error) {
+  std::string named;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = SDL_getenv(variable);
+    if (!value || !*value) continue;
+    if (!named.empty()) named += " and ";
+    named += std::string(variable) + "=" + value;
+  }
+  std::string line = "Cannot open the game window: ";
+  if (named.empty()) {
+    line += "no display found (DISPLAY and WAYLAND_DISPLAY are not set)";
+  } else {
+    line += "the display named by " + named + " cannot be reached";
+  }
+  if (!sdl_error.empty()) line += " (" + std::string(sdl_error) + ")";
+  return line;
 }
 
 }  // namespace
@@ -148,7 +208,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a text game must not keep the display awake
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("Cannot open the game window: ") + SDL_GetError();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string_view driver = asked ? asked : "";
+    // A driver that needs no display failed for its own reasons.
+    error = driver == "dummy" || driver == "offscreen"
+                ? std::string("Cannot open the game window: ") + SDL_GetError()
+                : no_display(SDL_GetError());
     return nullptr;
   }
   std::unique_ptr<SdlPlatform> platform(new SdlPlatform(options));  // its destructor balances SDL_Init
@@ -157,7 +222,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   const std::string_view chosen = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if ((chosen == "offscreen" || chosen == "dummy") && (asked == nullptr || *asked == '\0')) {
-    error = "Cannot open the game window: no display found (DISPLAY and WAYLAND_DISPLAY name none)";
+    error = no_display({});
     return nullptr;
   }
   platform->art_ = std::move(art);
@@ -184,6 +249,7 @@ bool SdlPlatform::open_window(std::string& error) {
     error = std::string("Cannot open the game window: ") + SDL_GetError();
     return false;
   }
+  SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   // No vsync: frames are paced by wait_next_frame, and most of them present nothing.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -199,7 +265,17 @@ bool SdlPlatform::open_window(std::string& error) {
   const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   plain_sleep_ = driver == "dummy" || driver == "offscreen";
   SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+  // A frame of every look must fit in one texture.
+  int largest_texture = kAssumedLargestTexture;
+  if (known && info.max_texture_width > 0 && info.max_texture_height > 0)
+    largest_texture = std::min(info.max_texture_width, info.max_texture_height);
+  int largest_frame = 1;
+  for (const engine::Look& look : options_.looks)
+    largest_frame = std::max({largest_frame, look.width, look.height});
+  largest_raster_scale_ =
+      std::min(kLargestRasterScale, static_cast<float>(largest_texture) / static_cast<float>(largest_frame));
   audio_ = std::make_unique<DeferredAudio>(options_.audio);
   const char* report = SDL_getenv("TAMBRIK_BENCH_FIRST_FRAME");
   report_first_frame_ = report && std::string_view(report) == "1";
@@ -208,11 +284,12 @@ bool SdlPlatform::open_window(std::string& error) {
 }
 
 SdlPlatform::~SdlPlatform() {
-  audio_.reset();
-  text_.reset();  // textures go before their renderer
+  if (audio_) audio_->close_soon();  // meanwhile the rest goes
+  text_.reset();                     // textures go before their renderer
   art_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  audio_.reset();
   SDL_Quit();
 }
 
@@ -243,13 +320,37 @@ void SdlPlatform::fill(const Letterbox& box, engine::Rect area, SDL_Color colour
   SDL_RenderFillRect(renderer_, &rect);
 }
 
+float SdlPlatform::raster_scale(const Letterbox& box) const {
+  return std::min(box.scale, largest_raster_scale_);
+}
+
+void SdlPlatform::copy_part(const Picture& picture, int frame, const SDL_Rect& from, const SDL_Rect& to) {
+  if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
+  for (const Piece& piece : frame_pieces(picture, frame)) {
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&piece.at, &from, &part)) continue;
+    const SDL_Rect source{part.x - piece.at.x, part.y - piece.at.y, part.w, part.h};
+    const int left = mapped(part.x, from.x, from.w, to.x, to.w);
+    const int top = mapped(part.y, from.y, from.h, to.y, to.h);
+    const SDL_Rect target{left, top, mapped(part.x + part.w, from.x, from.w, to.x, to.w) - left,
+                          mapped(part.y + part.h, from.y, from.h, to.y, to.h) - top};
+    SDL_RenderCopy(renderer_, piece.texture, &source, &target);
+  }
+}
+
 void SdlPlatform::draw_picture(const Letterbox& box, const engine::Look& look, int x, int y, int frame,
                                std::span<const SDL_Rect> hidden) {
-  const Picture* picture = art_->picture(look, box.scale);
+  const float raster = raster_scale(box);
+  const Picture* picture = art_->picture(look, raster);
   if (!picture || picture->frames.empty()) return;
-  // One raster pixel per output pixel: the art stays as sharp as it was rasterized.
   const int left = box.x_pixel(x - look.origin_x);
   const int top = box.y_pixel(y - look.origin_y);
+  if (raster != box.scale) {  // a window too big to make the art for: drawn magnified
+    copy_part(*picture, frame, {0, 0, picture->frame_width, picture->height},
+              magnified({0, 0, picture->frame_width, picture->height}, left, top, box.scale / raster));
+    return;
+  }
+  // One raster pixel per output pixel: the art stays as sharp as it was rasterized.
   for (const Piece& piece : frame_pieces(*picture, frame)) {
     const SDL_Rect target{left + piece.at.x, top + piece.at.y, piece.at.w, piece.at.h};
     if (hidden.empty()) {
@@ -266,10 +367,12 @@ void SdlPlatform::draw_picture(const Letterbox& box, const engine::Look& look, i
 std::span<const SDL_Rect> SdlPlatform::opaque_parts(const Letterbox& box,
                                                     const std::vector<engine::DrawOp>& ops) {
   hidden_.clear();
+  const float raster = raster_scale(box);
+  if (raster != box.scale) return {};  // magnified pieces cover no whole pixels to leave out
   for (const engine::DrawOp& op : ops) {
     if (op.kind != engine::DrawOp::Kind::picture) continue;
     const engine::Look* look = engine::find_look(options_.looks, op.content);
-    const Picture* picture = look ? art_->picture(*look, box.scale) : nullptr;
+    const Picture* picture = look ? art_->picture(*look, raster) : nullptr;
     if (!picture || picture->frames.empty()) continue;
     const int left = box.x_pixel(op.x - look->origin_x);
     const int top = box.y_pixel(op.y - look->origin_y);
@@ -280,38 +383,78 @@ std::span<const SDL_Rect> SdlPlatform::opaque_parts(const Letterbox& box,
   return hidden_;
 }
 
-void SdlPlatform::draw_text(const Letterbox& box, const engine::DrawOp& op) {
-  SDL_Texture* block = text_->block(op, box.scale);
-  if (!block) return;
+SDL_Point SdlPlatform::draw_text(const Letterbox& box, const engine::DrawOp& op) {
+  const float raster = raster_scale(box);
+  SDL_Texture* block = text_->block(op, raster);
+  if (!block) return {0, 0};
   int width = 0;
   int height = 0;
   SDL_QueryTexture(block, nullptr, nullptr, &width, &height);
-  SDL_Rect target{box.x_pixel(op.x), box.y_pixel(op.y), width, height};
-  if (op.halign == engine::HAlign::centre) target.x -= width / 2;
-  if (op.halign == engine::HAlign::right) target.x -= width;
-  if (op.valign == engine::VAlign::middle) target.y -= height / 2;
+  SDL_Rect target =
+      magnified({0, 0, width, height}, box.x_pixel(op.x), box.y_pixel(op.y), box.scale / raster);
+  if (op.halign == engine::HAlign::centre) target.x -= target.w / 2;
+  if (op.halign == engine::HAlign::right) target.x -= target.w;
+  if (op.valign == engine::VAlign::middle) target.y -= target.h / 2;
   SDL_RenderCopy(renderer_, block, nullptr, &target);
+  return {target.w, target.h};
 }
 
 void SdlPlatform::prepare_frame(const Letterbox& box, const std::vector<engine::DrawOp>& ops,
                                 const engine::Look* backdrop) {
   // Pictures not rasterized yet start all at once on workers, and the texts are laid out
   // meanwhile: a new screen's first frame waits for its slowest picture only.
-  int missing = backdrop && !art_->cached(*backdrop, box.scale) ? 1 : 0;
+  const float raster = raster_scale(box);
+  int missing = backdrop && !art_->cached(*backdrop, raster) ? 1 : 0;
   for (const engine::DrawOp& op : ops) {
     if (op.kind != engine::DrawOp::Kind::picture) continue;
     const engine::Look* look = engine::find_look(options_.looks, op.content);
-    if (look && !art_->cached(*look, box.scale)) ++missing;
+    if (look && !art_->cached(*look, raster)) ++missing;
   }
   if (missing < 2) return;  // one picture gains nothing from a worker
-  if (backdrop) art_->prefetch(*backdrop, box.scale);
+  if (backdrop) art_->prefetch(*backdrop, raster);
   for (const engine::DrawOp& op : ops) {
     if (op.kind != engine::DrawOp::Kind::picture) continue;
     if (const engine::Look* look = engine::find_look(options_.looks, op.content))
-      art_->prefetch(*look, box.scale);
+      art_->prefetch(*look, raster);
   }
   for (const engine::DrawOp& op : ops) {
-    if (op.kind == engine::DrawOp::Kind::text) text_->block(op, box.scale);
+    if (op.kind == engine::DrawOp::Kind::text) text_->block(op, raster);
+  }
+}
+
+void SdlPlatform::draw_bars(const Letterbox& box, const SDL_Rect& screen, const engine::Look* backdrop,
+                            const Picture* picture) {
+  const int right = screen.x + screen.w;
+  const int bottom = screen.y + screen.h;
+  const std::array<SDL_Rect, 4> bars{{{0, 0, screen.x, box.output_height},
+                                      {right, 0, box.output_width - right, box.output_height},
+                                      {screen.x, 0, screen.w, screen.y},
+                                      {screen.x, bottom, screen.w, box.output_height - bottom}}};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0xFF);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  }
+  // Over black, so that an edge a little translucent at this scale blends as it does on screen.
+  if (!picture || picture->frames.empty()) return;
+  // The room goes on beyond the screen: the background's column (or row) a few units in from
+  // each edge, drawn across the bar beside it.
+  const float raster = raster_scale(box);
+  const int inset = std::max(0, static_cast<int>(std::lround(static_cast<float>(kEdgeInset) * raster)));
+  const int w = picture->frame_width;
+  const int h = picture->height;
+  const SDL_Rect art = magnified({0, 0, w, h}, box.x_pixel(-backdrop->origin_x),
+                                 box.y_pixel(-backdrop->origin_y), box.scale / raster);
+  const std::array<SDL_Rect, 4> edges{{{std::min(inset, w - 1), 0, 1, h},
+                                       {std::max(0, w - 1 - inset), 0, 1, h},
+                                       {0, std::min(inset, h - 1), w, 1},
+                                       {0, std::max(0, h - 1 - inset), w, 1}}};
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const SDL_Rect& bar = bars[i];
+    if (bar.w <= 0 || bar.h <= 0) continue;
+    const bool side = i < 2;
+    copy_part(*picture, 0, edges[i],
+              side ? SDL_Rect{bar.x, art.y, bar.w, art.h} : SDL_Rect{art.x, bar.y, art.w, bar.h});
   }
 }
 
@@ -322,32 +465,24 @@ void SdlPlatform::draw_frame(const Letterbox& box, const std::vector<engine::Dra
   SDL_RenderSetClipRect(renderer_, nullptr);
   const SDL_Rect screen{box.left, box.top, box.x_pixel(kScreenWidth) - box.left,
                         box.y_pixel(kScreenHeight) - box.top};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0xFF);  // the bars
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  if (software_) {
-    // Clearing the whole window would cost as much as the rest of the frame: only the bars,
-    // since everything inside the screen is drawn over below.
-    const int right = screen.x + screen.w;
-    const int bottom = screen.y + screen.h;
-    const std::array<SDL_Rect, 4> bars{{{0, 0, screen.x, box.output_height},
-                                        {right, 0, box.output_width - right, box.output_height},
-                                        {screen.x, 0, screen.w, screen.y},
-                                        {screen.x, bottom, screen.w, box.output_height - bottom}}};
-    for (const SDL_Rect& bar : bars) {
-      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
-    }
-  } else {
-    SDL_RenderClear(renderer_);
-  }
-  SDL_RenderSetClipRect(renderer_, &screen);
-
   const engine::Look* backdrop = background.empty() ? nullptr : engine::find_look(options_.looks, background);
   prepare_frame(box, ops, backdrop);
-  const Picture* picture = backdrop ? art_->picture(*backdrop, box.scale) : nullptr;
+  const float raster = raster_scale(box);
+  const Picture* picture = backdrop ? art_->picture(*backdrop, raster) : nullptr;
+  // Clearing the whole window would cost the software renderer as much as the rest of the
+  // frame: only the bars are drawn, since everything inside the screen is drawn over below.
+  if (!software_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0xFF);
+    SDL_RenderClear(renderer_);
+  }
+  draw_bars(box, screen, backdrop, picture);
+  SDL_RenderSetClipRect(renderer_, &screen);
+
   bool covered = false;  // by an opaque background
   if (picture && picture->opaque) {
-    const SDL_Rect drawn{box.x_pixel(-backdrop->origin_x), box.y_pixel(-backdrop->origin_y),
-                         picture->frame_width, picture->height};
+    const SDL_Rect drawn =
+        magnified({0, 0, picture->frame_width, picture->height}, box.x_pixel(-backdrop->origin_x),
+                  box.y_pixel(-backdrop->origin_y), box.scale / raster);
     SDL_Rect both;
     covered = SDL_IntersectRect(&drawn, &screen, &both) && both.w == screen.w && both.h == screen.h;
   }
@@ -549,76 +684,114 @@ void SdlPlatform::pump(InputSink& input) {
 }
 
 void SdlPlatform::wait_next_frame() {
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point now = Clock::now();
-  // The first frame, or one after a stall (a message, a slow disk): start the ticks afresh
-  // rather than race to catch up. Ticks an idle sleep passed on purpose are owed instead.
-  if (next_tick_ == Clock::time_point{} || (owed_ == 0 && now > next_tick_ + 2 * kFrame)) next_tick_ = now;
-  next_tick_ += kFrame;
-  if (owed_ > 0) {  // a tick the idle sleep passed: its frame runs at once
-    --owed_;
-    return;
-  }
+  const PaceClock::time_point now = PaceClock::now();
+  const Pace pace = next_pace(pace_, now, still_, !plain_sleep_);
+  if (pace.wait == Pace::Wait::none) return;  // a tick the idle sleep passed: its frame runs at once
   catching_up_ = false;
-  if (still_ >= kStillFrames && !plain_sleep_ && now < next_tick_) {
+  if (pace.wait == Pace::Wait::idle) {
     // Nothing has changed on screen for a while: sleep through several ticks unless an event
     // comes (it stays queued). The frames of the ticks passed then run at once, without the
     // event, which the first frame on time takes: the same frames, the same timers, in a
     // tenth of the wake-ups; only a frame no one is watching change runs late.
-    const auto until = next_tick_ + kIdleSleep;
     SDL_WaitEventTimeout(nullptr,
-                         static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
-    now = Clock::now();
-    if (now >= next_tick_) {
+                         static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(pace.until - now).count()));
+    if (idle_woke(pace_, PaceClock::now())) {
       catching_up_ = true;
-      owed_ = static_cast<int>((now - next_tick_) / kFrame);
       return;
     }
   }
   // A plain sleep: events wait in SDL's queue until the tick, where the game would take them
   // anyway; waking for each one only cost CPU, about as much again as a whole idle frame.
-  std::this_thread::sleep_until(next_tick_);
+  std::this_thread::sleep_until(pace_.next_tick);
+}
+
+void SdlPlatform::finish() {
+  if (window_) SDL_HideWindow(window_);  // the player sees the game close at once
+  if (audio_) {
+    audio_->let_clicks_ring();
+    audio_->close_soon();
+  }
 }
 
 // --- message box ---
+
+void SdlPlatform::draw_card(const Letterbox& box, engine::Rect card) {
+  const engine::Look* look = engine::find_look(options_.looks, kCardLook);
+  const float raster = raster_scale(box);
+  const Picture* picture = look ? art_->picture(*look, raster) : nullptr;
+  if (!picture || picture->frames.empty()) {
+    fill(box, card, kCardInk);
+    fill(box,
+         {card.left + kCardBorder, card.top + kCardBorder, card.right - kCardBorder,
+          card.bottom - kCardBorder},
+         kCardPaper);
+    return;
+  }
+  // The card's art as it is at its top and bottom, its plain middle stretched or cut to the text.
+  const int slice = std::min(kCardSlice, look->height / 2);
+  const int from_slice =
+      std::min(picture->height / 2, static_cast<int>(std::lround(static_cast<float>(slice) * raster)));
+  const int left = box.x_pixel(card.left);
+  const int right = box.x_pixel(card.right);
+  const int rows[4] = {box.y_pixel(card.top), box.y_pixel(card.top + slice), box.y_pixel(card.bottom - slice),
+                       box.y_pixel(card.bottom)};
+  const int from_rows[4] = {0, from_slice, picture->height - from_slice, picture->height};
+  for (int band = 0; band < 3; ++band) {
+    copy_part(*picture, 0, {0, from_rows[band], picture->frame_width, from_rows[band + 1] - from_rows[band]},
+              {left, rows[band], right - left, rows[band + 1] - rows[band]});
+  }
+}
+
+void SdlPlatform::draw_button(const Letterbox& box, engine::Rect button, bool pressed) {
+  const engine::Look* look = engine::find_look(options_.looks, pressed ? kButtonPressedLook : kButtonLook);
+  if (look && art_->picture(*look, raster_scale(box))) {
+    draw_picture(box, *look, button.centre().x, button.centre().y, 0);
+  } else {
+    fill(box, button, kCardInk);
+    fill(box,
+         {button.left + kCardBorder, button.top + kCardBorder, button.right - kCardBorder,
+          button.bottom - kCardBorder},
+         pressed ? kButtonPressed : kButtonFace);
+  }
+  draw_text(box, button_text("OK", button.centre().y));
+}
 
 void SdlPlatform::draw_message(std::string_view text, bool pressed) {
   const Letterbox& box = letterbox_;
   draw_frame(box, last_ops_, last_background_);
   SDL_Rect screen{box.left, box.top, box.x_pixel(kScreenWidth) - box.left,
                   box.y_pixel(kScreenHeight) - box.top};
+  // The room is dimmed wherever it shows, the bars beside the screen too.
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, kDim.r, kDim.g, kDim.b, kDim.a);
+  SDL_RenderFillRect(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, &screen);
-  fill(box, {0, 0, kScreenWidth, kScreenHeight}, kDim);
 
-  engine::DrawOp words = message_text(text, 0);
-  SDL_Texture* block = text_->block(words, box.scale);
+  // The text's height decides the card's, so it is laid out first, in logical units.
+  const engine::DrawOp words = message_text(text, 0);
+  const float raster = raster_scale(box);
+  SDL_Texture* block = text_->block(words, raster);
   int text_height = 0;
   if (block) SDL_QueryTexture(block, nullptr, nullptr, nullptr, &text_height);
-  const int logical_text_height = static_cast<int>(std::ceil(static_cast<float>(text_height) / box.scale));
-  const int card_height = 2 * kCardPadding + logical_text_height + kButtonGap + kButtonHeight;
+  const int logical_text_height = static_cast<int>(std::ceil(static_cast<float>(text_height) / raster));
+  const int card_height =
+      std::max(2 * kCardSlice, 2 * kCardPadding + logical_text_height + kButtonGap + kButtonHeight);
   const int card_top = std::max(0, (kScreenHeight - card_height) / 2);
   const int card_left = (kScreenWidth - kCardWidth) / 2;
   card_ = {card_left, card_top, card_left + kCardWidth, card_top + card_height};
-
-  fill(box, card_, kCardInk);
-  fill(box,
-       {card_.left + kCardBorder, card_.top + kCardBorder, card_.right - kCardBorder,
-        card_.bottom - kCardBorder},
-       kCardPaper);
-  words.y = card_top + kCardPadding;
-  draw_text(box, words);
+  draw_card(box, card_);
 
   const int button_top = card_.bottom - kCardPadding - kButtonHeight;
-  const engine::Rect button{(kScreenWidth - kButtonWidth) / 2, button_top, (kScreenWidth + kButtonWidth) / 2,
-                            button_top + kButtonHeight};
-  fill(box, button, kCardInk);
-  fill(box,
-       {button.left + kCardBorder, button.top + kCardBorder, button.right - kCardBorder,
-        button.bottom - kCardBorder},
-       pressed ? kButtonPressed : kButtonFace);
-  engine::DrawOp ok = message_text("OK", button.centre().y);
-  ok.valign = engine::VAlign::middle;
-  draw_text(box, ok);
+  // The words are centred in the room above the button.
+  const int words_top = card_top + (button_top - kButtonGap - card_top - logical_text_height) / 2;
+  engine::DrawOp placed = words;
+  placed.y = words_top;
+  draw_text(box, placed);
+  draw_button(box,
+              {(kScreenWidth - kButtonWidth) / 2, button_top, (kScreenWidth + kButtonWidth) / 2,
+               button_top + kButtonHeight},
+              pressed);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderPresent(renderer_);
 }
@@ -683,6 +856,10 @@ void SdlPlatform::message_event(const SDL_Event& event) {
 void SdlPlatform::open(std::string_view url, std::string_view /*target*/) {
   // Desktop and phone browsers choose their own window; the target has no meaning here.
   const std::string address = encode_query_values(url);
+  if (!safe_to_open(address)) {
+    std::fprintf(stderr, "tambrik: not opening a link that the system would take for an option\n");
+    return;
+  }
   SDL_OpenURL(address.c_str());
 }
 

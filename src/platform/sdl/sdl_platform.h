@@ -14,7 +14,7 @@
 #include "engine/look.h"
 #include "engine/backend.h"
 #include "engine/platform.h"
-#include "screens/fonts.h"
+#include "engine/font_spec.h"
 
 namespace tambrik::platform::sdl {
 
@@ -23,7 +23,7 @@ using engine::InputSink;
 struct Options {
   std::filesystem::path assets;  // holds art/ (SVG), fonts/ (TTF)
   std::span<const engine::Look> looks;
-  std::span<const screens::FontSpec> fonts;
+  std::span<const engine::FontSpec> fonts;
   std::filesystem::path font_folder;     // where the fonts' files are; empty: assets/fonts
   std::vector<std::string> first_looks;  // what the first frame shows besides the background
   std::filesystem::path kept_art;  // where rasterized pictures are kept between launches; empty: nowhere

@@ -5,12 +5,15 @@
 #include <cstdio>
 
 #include "engine/line_break.h"
+#include "platform/sdl/regular_file.h"
 
 namespace tambrik::platform::sdl {
 namespace {
 
 // A screenful of narration, labels and gallery numbers at phone-sized windows.
 constexpr std::size_t kTextBudgetBytes = 8u << 20;
+// Our fonts are some 500 KiB each; a file far beyond that is no font of ours.
+constexpr std::size_t kLargestFontBytes = 32u << 20;
 
 // The game's colours are 24-bit values read as blue, green, red from the top byte.
 SDL_Color sdl_colour(std::uint32_t value) {
@@ -28,6 +31,17 @@ int x_in_block(engine::HAlign halign, int block_width, int line_width) {
       return block_width - line_width;
   }
   return 0;
+}
+
+// The font at `size` logical pixels drawn at `scale`, in 1/72 pixel: set as one point at this
+// many dots per inch, so that its size follows the scale exactly instead of in whole pixels.
+unsigned scaled_dpi(int size, float scale) {
+  return std::max(1u, static_cast<unsigned>(std::lround(72.0f * static_cast<float>(size) * scale)));
+}
+
+TTF_Font* open_font(const std::string& bytes, int points, unsigned dpi) {
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return source ? TTF_OpenFontDPIRW(source, 1, points, dpi, dpi) : nullptr;
 }
 
 // Opacity multiplies the coverage once here, so drawing is a plain blend every frame.
@@ -57,25 +71,31 @@ Text::~Text() {
 }
 
 std::unique_ptr<Text> Text::open(const std::filesystem::path& folder,
-                                 std::span<const screens::FontSpec> fonts, std::string& error) {
+                                 std::span<const engine::FontSpec> fonts, std::string& error) {
   if (TTF_Init() != 0) {
     error = std::string("Cannot start the font library: ") + TTF_GetError();
     return nullptr;
   }
   std::unique_ptr<Text> text(new Text());  // from here its destructor balances TTF_Init
-  for (const screens::FontSpec& wanted : fonts) {
+  for (const engine::FontSpec& wanted : fonts) {
     const std::filesystem::path file = folder / wanted.file;
-    Face face{wanted.role, wanted.size, file.string()};
+    Face face{wanted.role, wanted.size, file.string(), nullptr};
     std::error_code missing;
-    if (!std::filesystem::is_regular_file(file, missing)) {
+    if (!std::filesystem::exists(file, missing)) {
       error = "Missing font file " + face.file + ": install the Debian package " +
               std::string(wanted.package) + " and rebuild, or reinstall the game";
       return nullptr;
     }
-    face.logical = TTF_OpenFont(face.file.c_str(), wanted.size);
+    std::string why;
+    std::optional<std::string> bytes = read_regular_file(file, kLargestFontBytes, why);
+    if (bytes) {
+      face.bytes = std::make_shared<const std::string>(std::move(*bytes));
+      face.logical = open_font(*face.bytes, wanted.size, 72);
+      if (!face.logical) why = TTF_GetError();
+    }
     if (!face.logical) {
-      error = "Cannot open font file " + face.file + " (" + TTF_GetError() +
-              "): reinstall the Debian package " + std::string(wanted.package);
+      error = "Cannot open font file " + face.file + " (" + why + "): reinstall the Debian package " +
+              std::string(wanted.package);
       return nullptr;
     }
     text->faces_.push_back(std::move(face));
@@ -91,13 +111,16 @@ Text::Face* Text::face(engine::Font role) {
 }
 
 TTF_Font* Text::font_at(Face& f, float scale) {
-  const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.size) * scale)));
-  if (size == f.size) return f.logical;
-  if (f.scaled && f.scaled_size == size) return f.scaled;
+  const unsigned dpi = scaled_dpi(f.size, scale);
+  if (dpi == scaled_dpi(f.size, 1.0f)) return f.logical;
+  if (f.scaled && f.scaled_dpi == dpi) return f.scaled;
   // One scaled size per font: the window's. A new scale comes only with a resize.
   if (f.scaled) TTF_CloseFont(f.scaled);
-  f.scaled = TTF_OpenFont(f.file.c_str(), size);
-  f.scaled_size = f.scaled ? size : 0;
+  f.scaled = open_font(*f.bytes, 1, dpi);
+  // Hinted only up and down: fitting each glyph's width to whole pixels at the window's size
+  // would make the lines some percent wider or narrower than those measured at the logical one.
+  if (f.scaled) TTF_SetFontHinting(f.scaled, TTF_HINTING_LIGHT);
+  f.scaled_dpi = f.scaled ? dpi : 0;
   return f.scaled ? f.scaled : f.logical;
 }
 
@@ -120,25 +143,47 @@ int Text::measure(engine::Font role, std::string_view text) {
   return width;
 }
 
-SDL_Surface* Text::render_block(const engine::DrawOp& op, Face& f, TTF_Font* font) {
-  const std::vector<std::string_view> lines = engine::break_lines(
-      op.content, op.wrap, [&](std::string_view piece) { return measure(f.role, piece); });
-  if (lines.empty()) return nullptr;
+std::vector<std::string_view> Text::lines(const engine::DrawOp& op) {
+  Face* f = face(op.font);
+  if (!f) return {};
+  return engine::break_lines(op.content, op.wrap,
+                             [&](std::string_view piece) { return measure(f->role, piece); });
+}
+
+SDL_Surface* Text::render_block(const engine::DrawOp& op, TTF_Font* font, float scale) {
+  const std::vector<std::string_view> broken = lines(op);
+  if (broken.empty()) return nullptr;
+  // A line measured to fit its wrap can still come out a pixel or two wider when drawn: the
+  // glyphs' shapes at this size, the kerning across its blanks. Such a line is narrowed to
+  // the wrap, by a few percent at most.
+  const int room = op.wrap >= 1 ? static_cast<int>(std::floor(static_cast<float>(op.wrap) * scale)) : 0;
 
   const SDL_Color colour = sdl_colour(op.colour);
   std::vector<SDL_Surface*> rendered;
-  rendered.reserve(lines.size());
+  rendered.reserve(broken.size());
   int width = 0;
-  for (std::string_view line : lines) {
+  for (std::string_view line : broken) {
     scratch_.assign(line);
     SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, scratch_.c_str(), colour);
+    if (s && room > 0 && s->w > room) {
+      SDL_Surface* narrowed = SDL_CreateRGBSurfaceWithFormat(0, room, s->h, 32, s->format->format);
+      if (narrowed && SDL_SoftStretchLinear(s, nullptr, narrowed, nullptr) == 0) {
+        SDL_FreeSurface(s);
+        s = narrowed;
+      } else {
+        SDL_FreeSurface(narrowed);
+      }
+    }
     if (s) width = std::max(width, s->w);
     rendered.push_back(s);
   }
-  if (width == 0) return nullptr;  // nothing but blanks
+  if (width == 0) {  // nothing but blanks
+    for (SDL_Surface* s : rendered) SDL_FreeSurface(s);
+    return nullptr;
+  }
 
   const int skip = TTF_FontLineSkip(font);
-  const int height = static_cast<int>(lines.size() - 1) * skip + TTF_FontHeight(font);
+  const int height = static_cast<int>(broken.size() - 1) * skip + TTF_FontHeight(font);
   SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (block) {
     // Transparent pixels of the text's own colour, so blending the lines in keeps the colour
@@ -162,7 +207,7 @@ SDL_Texture* Text::block(const engine::DrawOp& op, float scale) {
   Face* f = face(op.font);
   if (!f || op.content.empty() || !renderer_) return nullptr;
 
-  SDL_Surface* surface = render_block(op, *f, font_at(*f, scale));
+  SDL_Surface* surface = render_block(op, font_at(*f, scale), scale);
   if (!surface) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);

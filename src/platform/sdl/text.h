@@ -1,7 +1,8 @@
-// The game's texts: three fonts by role, opened by path, lines broken at spaces with
-// logical-unit measures, and each text block rendered once at the output scale with
-// its colour and opacity baked in, kept by everything that shapes its pixels.
-// Knows nothing of screens or frames.
+// The game's texts: three fonts by role, read from their files, lines broken at spaces
+// with the measures of the fonts at their logical sizes (so a text breaks the same in
+// every window, as the content check breaks it), and each text block rendered once at
+// the output scale with its colour and opacity baked in, no line wider than its wrap,
+// kept by everything that shapes its pixels. Knows nothing of screens or frames.
 #pragma once
 
 #include <SDL.h>
@@ -18,7 +19,7 @@
 
 #include "engine/draw_list.h"
 #include "platform/sdl/texture_cache.h"
-#include "screens/fonts.h"
+#include "engine/font_spec.h"
 
 namespace tambrik::platform::sdl {
 
@@ -28,7 +29,7 @@ class Text {
   // package that installs it) when one cannot be opened.
   // Needs no window, so a missing font stops start-up before one appears.
   static std::unique_ptr<Text> open(const std::filesystem::path& folder,
-                                    std::span<const screens::FontSpec> fonts, std::string& error);
+                                    std::span<const engine::FontSpec> fonts, std::string& error);
   // Opens each font at `scale` too and shapes and draws a few words with it: a font's first
   // words cost several times what later ones do. Needs no renderer.
   void warm_up(float scale);
@@ -41,9 +42,12 @@ class Text {
 
   // Width in logical units, the measure the line breaking uses; 0 for an unknown font.
   int measure(engine::Font font, std::string_view text);
+  // The lines of a text op, the same at every scale.
+  std::vector<std::string_view> lines(const engine::DrawOp& op);
 
   // The block of a text op at `scale`: its lines stacked by the font's line skip, each
-  // placed in the block by the op's horizontal alignment. Null for an empty text.
+  // placed in the block by the op's horizontal alignment, and no wider than the op's wrap
+  // at that scale. Null for an empty text.
   SDL_Texture* block(const engine::DrawOp& op, float scale);
 
   void begin_frame() { cache_.begin_frame(); }
@@ -56,9 +60,10 @@ class Text {
     engine::Font role;
     int size;
     std::string file;
-    TTF_Font* logical = nullptr;  // at `size`: measures, and draws at scale 1
-    TTF_Font* scaled = nullptr;   // at the current output scale
-    int scaled_size = 0;
+    std::shared_ptr<const std::string> bytes;  // the font file, which SDL_ttf reads as it goes
+    TTF_Font* logical = nullptr;               // at `size`: measures, and draws at scale 1
+    TTF_Font* scaled = nullptr;                // at the current output scale
+    unsigned scaled_dpi = 0;                   // its size, in 1/72 pixel
   };
   struct Key {
     std::string text;
@@ -84,7 +89,7 @@ class Text {
   Text();
   Face* face(engine::Font role);
   TTF_Font* font_at(Face& face, float scale);
-  SDL_Surface* render_block(const engine::DrawOp& op, Face& face, TTF_Font* font);
+  SDL_Surface* render_block(const engine::DrawOp& op, TTF_Font* font, float scale);
 
   SDL_Renderer* renderer_ = nullptr;
   std::vector<Face> faces_;

@@ -23,7 +23,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_back() {
 namespace tambrik::platform::web {
 
 WebBackend::WebBackend(const Options& options)
-    : links_(options.store_page, [this] { return holding(); }), analytics_(options.analytics_endpoint) {}
+    : links_([this] { return holding(); }), analytics_(options.analytics_endpoint) {}
 
 WebBackend::~WebBackend() = default;
 
@@ -57,6 +57,11 @@ void WebBackend::present(const engine::DrawList& frame) {
     first_frame_told_ = true;
     tambrik_page_first_frame();
   }
+}
+
+bool WebBackend::handles_scheme(std::string_view scheme) {
+  if (scheme == "market") return tambrik_page_can_open_market() != 0;
+  return scheme == "http" || scheme == "https";
 }
 
 long WebBackend::rendered_frames() const { return window_->rendered_frames(); }

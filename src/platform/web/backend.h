@@ -23,7 +23,6 @@ namespace tambrik::platform::web {
 
 struct Options {
   sdl::Options sdl;                // the canvas: assets, looks, fonts
-  std::string store_page;          // where a "market:" link goes without a store app
   std::string analytics_endpoint;  // empty: analytics sends nothing
 };
 
@@ -47,6 +46,9 @@ class WebBackend final : public engine::Backend {
   void wait_next_frame() override {}                      // the browser paces the frames
   bool shows_frames() const override { return true; }
   bool screenshot(const std::filesystem::path& file) override;
+  // "market" only where the browser runs on a phone with the store's app (page/library.js).
+  bool handles_scheme(std::string_view scheme) override;
+  void finish() override {}  // the page stays; it goes back in history (page.h)
 
   // A message waits for its tap: the game's frames wait too, as they do natively while
   // the message box is modal. The caller presents the last frame again meanwhile.

@@ -1,16 +1,16 @@
 #include "platform/web/links.h"
 
-#include "platform/web/address.h"
+#include "platform/sdl/url_encode.h"
 #include "platform/web/bridge.h"
 
 namespace tambrik::platform::web {
 
-WebLinks::WebLinks(std::string store_page, std::function<bool()> holding)
-    : store_page_(std::move(store_page)), holding_(std::move(holding)) {}
+WebLinks::WebLinks(std::function<bool()> holding) : holding_(std::move(holding)) {}
 
 void WebLinks::open(std::string_view url, std::string_view /*target*/) {
   // Every link of the game opens beside it: the target has no other meaning in a page.
-  std::string address = browser_address(url, store_page_, tambrik_page_can_open_market() != 0);
+  // Query values percent-encoded, as for the system's opener natively.
+  std::string address = sdl::encode_query_values(url);
   if (holding_ && holding_()) {
     waiting_.push_back(std::move(address));
     return;

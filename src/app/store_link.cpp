@@ -1,0 +1,36 @@
+#include "app/store_link.h"
+
+#include <cctype>
+#include <utility>
+
+namespace tambrik::app {
+namespace {
+
+// Whether `url` begins with "`scheme`:", the scheme matched without regard to case.
+bool has_scheme(std::string_view url, std::string_view scheme) {
+  if (url.size() <= scheme.size() || url[scheme.size()] != ':') return false;
+  for (std::size_t i = 0; i < scheme.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+StoreLinkFallback::StoreLinkFallback(engine::LinkOpener& system, std::string store_scheme,
+                                     std::string store_page,
+                                     std::function<bool(std::string_view)> has_handler)
+    : system_(system),
+      store_scheme_(std::move(store_scheme)),
+      store_page_(std::move(store_page)),
+      has_handler_(std::move(has_handler)) {}
+
+void StoreLinkFallback::open(std::string_view url, std::string_view target) {
+  if (!store_page_.empty() && has_scheme(url, store_scheme_) && !has_handler_(store_scheme_)) {
+    system_.open(store_page_, target);
+    return;
+  }
+  system_.open(url, target);
+}
+
+}  // namespace tambrik::app

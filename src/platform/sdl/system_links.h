@@ -1,0 +1,24 @@
+// What may reach the system's link opener, and what the desktop can open. The opener is a
+// command on desktops (xdg-open on Linux), which takes a link beginning with '-' for one of
+// its options; such a link is refused here, whatever the settings file said. POSIX only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tambrik::platform::sdl {
+
+// Whether `address` may go to the opener: not empty, and not beginning with '-', a blank or
+// a control byte.
+bool safe_to_open(std::string_view address);
+
+// The scheme of `link` in lower case ("market" of "market://details?id=1"); empty when it
+// has none.
+std::string scheme_of(std::string_view link);
+
+// Whether the desktop names an application for links of `scheme`: on Linux, what
+// `xdg-mime query default x-scheme-handler/SCHEME` answers (no answer, no xdg-mime: none);
+// elsewhere the system is taken to know its own schemes.
+bool has_scheme_handler(std::string_view scheme);
+
+}  // namespace tambrik::platform::sdl
