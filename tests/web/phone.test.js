@@ -130,8 +130,9 @@ test('a double tap on the answer that ends the story leaves the ending on screen
   await g.tap(page, 'english_button');
   await g.screen(page, 'menu');
   await g.tap(page, 'start');
-  // In English the third answer ends the story at once; the second tap lands where the
-  // ending screen's button back to the menu is (as tests/e2e/cases/double_tap_ending).
+  await g.tap(page, 'button3');
+  // In English the third answer here ends the story; the second tap lands where the ending
+  // screen's button back to the menu is (as tests/e2e/cases/double_tap_ending).
   const at = await g.pagePoint(page, await g.centre(page, 'button3'));
   await page.touchscreen.tap(at.x, at.y);
   await g.frames(page, 8);
@@ -141,6 +142,52 @@ test('a double tap on the answer that ends the story leaves the ending on screen
   assert.equal(d.screen, 'main_end', 'the second tap acted on the ending screen');
   assert.equal(d.state.ending1n, 1);
   assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('two tabs of the game at once each keep the ending found in them', async () => {
+  const context = await g.phone(browser, server);
+  const a = await g.open(context, server.url + '/');
+  await g.screen(a.page, 'lungu');
+  await g.tap(a.page, 'english_button');
+  await g.screen(a.page, 'menu');
+  const b = await g.open(context, server.url + '/');
+  await g.screen(b.page, 'menu');
+
+  // In English: ending 1 in the first tab, then ending 2 in the second, which read the
+  // records before the first tab found its ending.
+  // A tab in the background gets no frames: each plays while it is in front.
+  await a.page.bringToFront();
+  await g.tap(a.page, 'start');
+  for (const answer of [3, 3]) await g.tap(a.page, `button${answer}`);
+  await g.screen(a.page, 'main_end');
+  await b.page.bringToFront();
+  await g.frames(b.page, 30);
+  await g.tap(b.page, 'start');
+  for (const answer of [1, 2, 2]) await g.tap(b.page, `button${answer}`);
+  await g.screen(b.page, 'main_end');
+  await g.frames(b.page, 30);
+
+  const c = await g.open(context, server.url + '/');
+  await g.screen(c.page, 'menu');
+  const endings = await c.page.evaluate(() => window.tambrik.record('endings.ini'));
+  assert.match(endings, /^1=1$/m, 'the first tab\'s ending was lost');
+  assert.match(endings, /^2=1$/m, 'the second tab\'s ending was lost');
+  assert.deepEqual([...a.problems, ...b.problems, ...c.problems], []);
+  await context.close();
+});
+
+test('the back key on the menu ends the game and leaves the page', async () => {
+  const context = await g.phone(browser, server);
+  const page = await context.newPage();
+  await page.goto(server.url + '/icons/icon-192.png');  // somewhere to go back to
+  const problems = g.watch(page);
+  await page.goto(server.url + '/');
+  await g.firstFrame(page);
+  await chooseRussian(page);
+  assert.deepEqual(problems, []);
+  await page.keyboard.press('Escape');
+  await page.waitForURL(server.url + '/icons/icon-192.png');
   await context.close();
 });
 
