@@ -191,6 +191,32 @@ test('the back key on the menu ends the game and leaves the page', async () => {
   await context.close();
 });
 
+test('the page installs as an app: its manifest, icons of the sizes it names, a worker', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  const app = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    const manifest = await (await fetch(link.href)).json();
+    const icons = await Promise.all(manifest.icons.map((icon) => new Promise((done) => {
+      const img = new Image();
+      img.onload = () => done({ ...icon, got: `${img.naturalWidth}x${img.naturalHeight}` });
+      img.onerror = () => done({ ...icon, got: 'missing' });
+      img.src = new URL(icon.src, link.href).href;
+    })));
+    await navigator.serviceWorker.ready;
+    return { manifest, icons, worker: !!navigator.serviceWorker.controller || !!(await navigator.serviceWorker.getRegistration()) };
+  });
+  assert.equal(app.manifest.display, 'standalone');
+  assert.equal(app.manifest.orientation, 'portrait');
+  assert.ok(app.manifest.name && app.manifest.short_name && app.manifest.background_color && app.manifest.theme_color);
+  for (const icon of app.icons) assert.equal(icon.got, icon.sizes, `${icon.src}`);
+  assert.deepEqual(app.icons.map((i) => i.sizes).sort(), ['192x192', '512x512', '512x512']);
+  assert.ok(app.icons.some((i) => i.purpose === 'maskable'), 'no maskable icon');
+  assert.ok(app.worker, 'no service worker');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('links open in a new tab: the store\'s web page for its app link, the share page for a story',
      async () => {
   const context = await g.phone(browser, server);
