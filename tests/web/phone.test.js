@@ -217,6 +217,39 @@ test('the page installs as an app: its manifest, icons of the sizes it names, a 
   await context.close();
 });
 
+test('a new build\'s worker replaces the old one and its cache whole', async () => {
+  // A copy of the site that becomes the "next build" by a new service worker version.
+  const copy = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'tambrik-site-'));
+  fs.cpSync(g.kSite, copy, { recursive: true });
+  const own = await serve({ '/': copy });
+  try {
+    const context = await g.phone(browser, own);
+    const { page, problems } = await g.open(context, own.url + '/');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const caches1 = await page.evaluate(() => caches.keys());
+    assert.equal(caches1.length, 1);
+
+    const worker = path.join(copy, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'"));
+    await page.reload();  // finds the new worker, which takes over once it has every file
+    await g.firstFrame(page);
+    let caches2 = caches1;
+    for (let i = 0; i < 75 && caches2[0] === caches1[0]; i++) {
+      await page.waitForTimeout(200);
+      caches2 = await page.evaluate(() => caches.keys());
+    }
+    assert.deepEqual(caches2, [caches1[0] + '-next']);
+    await context.setOffline(true);
+    await page.reload();
+    await g.firstFrame(page);
+    assert.deepEqual(problems, []);
+    await context.close();
+  } finally {
+    await own.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+});
+
 test('links open in a new tab: the store\'s web page for its app link, the share page for a story',
      async () => {
   const context = await g.phone(browser, server);
