@@ -20,9 +20,7 @@ void fail(const char* what, std::string_view line) {
   std::abort();
 }
 
-bool in_range(int x, int y) {
-  return x >= -100'000 && x <= 100'000 && y >= -100'000 && y <= 100'000;
-}
+bool in_range(int x, int y) { return x >= -100'000 && x <= 100'000 && y >= -100'000 && y <= 100'000; }
 
 // The command as a script line; empty for a blank line.
 std::string written(const h::Command& command) {
@@ -39,6 +37,8 @@ std::string written(const h::Command& command) {
           return "tap " + std::to_string(c.x) + " " + std::to_string(c.y);
         if constexpr (std::is_same_v<T, h::TapName>) return "tap " + c.name;
         if constexpr (std::is_same_v<T, h::Back>) return "back";
+        if constexpr (std::is_same_v<T, h::KeyPress>)
+          return "key " + std::string(tambrik::engine::key_name(c.key));
         if constexpr (std::is_same_v<T, h::Dump>) return "dump";
         if constexpr (std::is_same_v<T, h::Screenshot>) return "screenshot " + c.file;
         if constexpr (std::is_same_v<T, h::Quit>) return "quit";

@@ -460,6 +460,31 @@ def look_small_button(state):
     return document(240, 84, body, defs=defs)
 
 
+# The keyboard focus, drawn over the focused button: candlelight round a teal pencil ring,
+# just outside the tag, so the label stays clear. Each ring's look is its button's, grown by
+# FOCUS_MARGIN on every side, with the origin moved by as much.
+FOCUS_MARGIN = 10
+FOCUS_RINGS = {
+    #  look                    button w, h   the tag within it (x, y, w, h)   corner radius
+    "focus_menu_button":       (520, 104,    (5, 3, 510, 96),                 22),
+    "focus_choice_button":     (700, 124,    (5, 3, 690, 116),                26),
+    "focus_small_button":      (240, 84,     (5, 3, 230, 76),                 20),
+    "focus_hidden_text":       (700, 700,    (6, 8, 688, 678),                18),
+    "focus_tile":              (112, 112,    (6, 3, 96, 101),                 16),
+}
+
+
+def look_focus_ring(name):
+    w, h, (tx, ty, tw, th), radius = FOCUS_RINGS[name]
+    rng = random.Random(71 + list(FOCUS_RINGS).index(name))
+    m, out_by = FOCUS_MARGIN, 6
+    ring = wobbly_rect(m + tx - out_by, m + ty - out_by, tw + 2 * out_by, th + 2 * out_by, radius + out_by, rng, 1.0)
+    body = (path(ring, fill="none", stroke=GLOW, stroke_width=11, opacity=0.6) +
+            path(ring, fill="none", stroke=INK, stroke_width=7, stroke_linejoin="round") +
+            path(ring, fill="none", stroke=TEAL, stroke_width=4, stroke_linejoin="round"))
+    return document(w + 2 * m, h + 2 * m, body)
+
+
 BACKDROP_W, BACKDROP_H = 700, 700
 
 
@@ -892,6 +917,7 @@ LOOKS = {
     "custom_end_narrator": look_custom_end_narrator,
     "background": look_background,
     "icon": look_icon,
+    **{name: (lambda n=name: look_focus_ring(n)) for name in FOCUS_RINGS},
 }
 
 

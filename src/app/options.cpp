@@ -44,6 +44,11 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       o.check_content = true;
     } else if (a == "--pseudo") {
       o.pseudo = true;
+    } else if (a == "--speak") {
+      o.speak = true;
+    } else if (a.rfind("--speak=", 0) == 0) {
+      out.error = "--speak takes no value (V switches speech on and off while playing)";
+      return out;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

@@ -15,6 +15,7 @@ struct Options {
   std::optional<std::uint64_t> seed;   // --seed N
   bool check_content = false;          // --check-content
   bool pseudo = false;                 // --pseudo
+  bool speak = false;                  // --speak: self-voicing from the start
   bool help = false;
   bool version = false;
 };
@@ -28,7 +29,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args);
 
 inline constexpr const char* kUsage =
     "usage: tambrik [--storage DIR] [--headless] [--script FILE|-] [--seed N] [--check-content] [--pseudo] "
-    "[--help] [--version]";
+    "[--speak] [--help] [--version]";
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;

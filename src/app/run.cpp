@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/keyboard.h"
 #include "app/paths.h"
 #include "app/pseudo_content.h"
 #include "app/state_json.h"
@@ -22,6 +23,7 @@
 #include "platform/headless/recorder.h"
 #include "platform/headless/script.h"
 #include "platform/net/tracker.h"
+#include "platform/speech/speech_dispatcher.h"
 #include "quest/validate.h"
 #include "records/record_files.h"
 #include "screens/fonts.h"
@@ -72,29 +74,29 @@ std::istream* open_script(const Options& options, std::ifstream& file, std::stri
   return file ? &file : nullptr;
 }
 
-// The player's touches and keys, handed to the runtime.
+// The player's touches and keys, handed to the runtime and the game's keyboard.
 class PlayerInput final : public engine::InputSink {
  public:
-  explicit PlayerInput(engine::Runtime& runtime) : runtime_(runtime) {}
+  PlayerInput(engine::Runtime& runtime, engine::KeyInput& keys) : runtime_(runtime), keys_(keys) {}
   void press(engine::Point at) override { runtime_.press(at); }
   void release(engine::Point at) override { runtime_.release(at); }
-  void back_key() override { runtime_.back_key(); }
+  void back_key() override { keys_.key_down(engine::Key::back); }
   void answer_key(int k) override {
-    // Keys 1 to 3 tap the answers of the story and the custom quest, where they are.
-    for (const char* name : {"button", "button_custom"}) {
-      std::string object = std::string(name).insert(6, std::to_string(k));
-      if (engine::Object* button = runtime_.find(object)) {
-        const engine::Point at = button->area().centre();
-        runtime_.press(at);
-        runtime_.release(at);
-        return;
-      }
+    constexpr engine::Key kAnswers[] = {engine::Key::answer1, engine::Key::answer2, engine::Key::answer3};
+    if (k >= 1 && k <= 3) keys_.key_down(kAnswers[k - 1]);
+  }
+  void focus_key(engine::Key key, bool down) override {
+    if (down) {
+      keys_.key_down(key);
+    } else {
+      keys_.key_up(key);
     }
   }
   void quit() override { runtime_.end_game(); }
 
  private:
   engine::Runtime& runtime_;
+  engine::KeyInput& keys_;
 };
 
 // While a script plays, a window shows the game but the player's input is ignored.
@@ -142,13 +144,18 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   const content::Settings& settings = world.content.settings;
   StoreLinkFallback links(backend.links(), "market", settings.store_page,
                           [&backend](std::string_view scheme) { return backend.handles_scheme(scheme); });
+  // A script's speech is printed, never spoken, like its messages.
+  std::unique_ptr<engine::Speech> voice = scripted ? nullptr : platform::speech::open_speech_dispatcher();
+  Access access(voice ? *voice : static_cast<engine::Speech&>(log),
+                scripted ? static_cast<engine::MessageBox&>(log) : backend.messages(), world, options.speak);
   const engine::Services services =
-      scripted ? engine::Services{log, random, log, log, log, log}
-               : engine::Services{backend.audio(), random, backend.messages(), links, *analytics, quiet};
+      scripted ? engine::Services{log, random, access.messages(), log, log, log}
+               : engine::Services{backend.audio(), random, access.messages(), links, *analytics, quiet};
   engine::Runtime runtime(services, screens::looks());
   runtime_ptr = &runtime;
+  access.attach(runtime);
   screens::add_screens(runtime, world);
-  PlayerInput player(runtime);
+  PlayerInput player(runtime, access.keys());
   ScriptedInput ignored(runtime);
   engine::InputSink& input = scripted ? static_cast<engine::InputSink&>(ignored) : player;
   runtime.start("menu");
@@ -162,8 +169,9 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   }
   platform::headless::FrameDriver driver{[&] { engine::play_frame(backend, runtime, input); }, nullptr};
   if (backend.shows_frames()) driver.screenshot = [&](const fs::path& png) { return backend.screenshot(png); };
+  const platform::headless::Keyboard keyboard{&access.keys(), &access.focus()};
   const int status = platform::headless::run_script(
-      *script, runtime, [&] { return state_json(world.game); }, log, driver, std::cerr);
+      *script, runtime, [&] { return state_json(world.game); }, log, driver, keyboard, std::cerr);
   runtime.end_game();
   backend.finish();
   return status;

@@ -15,7 +15,9 @@ inline constexpr const char* kHelp =
     "  --script FILE     run automation commands from FILE (- for standard input)\n"
     "  --seed N          reseed the random source with N every time, for reproducible runs\n"
     "  --check-content   check every text of both languages and exit\n"
-    "  --pseudo          show every text lengthened with wide letters, to spot overflow\n";
+    "  --pseudo          show every text lengthened with wide letters, to spot overflow\n"
+    "  --speak           speak the story and the focused button through speech-dispatcher\n"
+    "                    (V switches it while playing; scripts print it as speech lines)\n";
 
 // Checks the content in `data`/content; prints every fault to `err`. Exit status.
 int check_content(const std::filesystem::path& data, std::ostream& out, std::ostream& err);

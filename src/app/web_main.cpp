@@ -13,6 +13,7 @@
 
 #include <emscripten.h>
 
+#include "app/keyboard.h"
 #include "app/options.h"
 #include "app/pseudo_content.h"
 #include "app/run.h"
@@ -21,6 +22,7 @@
 #include "content/loader.h"
 #include "engine/frame_loop.h"
 #include "engine/random.h"
+#include "engine/speech.h"
 #include "engine/runtime.h"
 #include "platform/headless/automation.h"
 #include "platform/headless/recorder.h"
@@ -47,29 +49,37 @@ const fs::path kRecords = "/records";
 // The screens whose back key ends the game: there the browser's back leaves the page.
 constexpr std::array<std::string_view, 2> kExitScreens = {"menu", "lungu"};
 
-// Touches and keys from the canvas, handed to the runtime.
+// Touches and keys from the canvas: touches to the runtime, keys to the game's keyboard
+// (focus, answers, the back key), as natively.
 class PageInput final : public engine::InputSink {
  public:
-  explicit PageInput(engine::Runtime& runtime) : runtime_(runtime) {}
+  PageInput(engine::Runtime& runtime, engine::KeyInput& keys) : runtime_(runtime), keys_(keys) {}
   void press(engine::Point at) override { runtime_.press(at); }
   void release(engine::Point at) override { runtime_.release(at); }
-  void back_key() override { runtime_.back_key(); }
+  void back_key() override { keys_.key_down(engine::Key::back); }
   void answer_key(int k) override {
-    // Keys 1 to 3 tap the answers of the story and the custom quest, where they are.
-    for (const char* name : {"button", "button_custom"}) {
-      std::string object = std::string(name).insert(6, std::to_string(k));
-      if (engine::Object* button = runtime_.find(object)) {
-        const engine::Point at = button->area().centre();
-        runtime_.press(at);
-        runtime_.release(at);
-        return;
-      }
+    constexpr engine::Key kAnswers[] = {engine::Key::answer1, engine::Key::answer2, engine::Key::answer3};
+    if (k >= 1 && k <= 3) keys_.key_down(kAnswers[k - 1]);
+  }
+  void focus_key(engine::Key key, bool down) override {
+    if (down) {
+      keys_.key_down(key);
+    } else {
+      keys_.key_up(key);
     }
   }
   void quit() override {}  // a page is closed, not quit: the records are saved already
 
  private:
   engine::Runtime& runtime_;
+  engine::KeyInput& keys_;
+};
+
+// No voice in the page yet: self-voicing stays silent there.
+class SilentSpeech final : public engine::Speech {
+ public:
+  void say(std::string_view, std::string_view) override {}
+  void silence() override {}
 };
 
 // While a script runs, the canvas shows the game but the player's input is ignored.
@@ -162,15 +172,18 @@ class PageGame {
   void new_game() {
     input_.reset();
     runtime_.reset();
+    access_.reset();
     world_ = std::make_unique<screens::World>(screens::World{{}, content_, *records_});
     links_ = std::make_unique<app::StoreLinkFallback>(
         backend_->links(), "market", content_.settings.store_page,
         [this](std::string_view scheme) { return backend_->handles_scheme(scheme); });
-    engine::Services services{backend_->audio(), *random_, backend_->messages(), *links_, backend_->analytics(),
+    access_ = std::make_unique<app::Access>(silent_, backend_->messages(), *world_, options_.speak);
+    engine::Services services{backend_->audio(), *random_, access_->messages(), *links_, backend_->analytics(),
                               events_};
     runtime_ = std::make_unique<engine::Runtime>(services, screens::looks());
+    access_->attach(*runtime_);
     screens::add_screens(*runtime_, *world_);
-    input_ = std::make_unique<PageInput>(*runtime_);
+    input_ = std::make_unique<PageInput>(*runtime_, access_->keys());
     runtime_->start("menu");
   }
 
@@ -189,17 +202,21 @@ class PageGame {
     platform::headless::Recorder log(
         std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &backend_->audio(),
         &backend_->analytics());
-    engine::Services services{log, *random_, log, log, log, log};
+    // A script's speech is printed, never spoken, like its messages.
+    app::Access access(log, log, *world_, options_.speak);
+    engine::Services services{log, *random_, access.messages(), log, log, log};
     engine::Runtime runtime(services, screens::looks());
     runtime_ptr = &runtime;
+    access.attach(runtime);
     screens::add_screens(runtime, *world_);
     auto run_frame = [&] { engine::play_frame(*backend_, runtime, ignored_); };
     runtime.start("menu");
     run_frame();
     platform::headless::FrameDriver driver{run_frame,
                                            [&](const fs::path& png) { return backend_->screenshot(png); }};
+    const platform::headless::Keyboard keyboard{&access.keys(), &access.focus()};
     const int status = platform::headless::run_script(
-        file, runtime, [this] { return app::state_json(world_->game); }, log, driver, std::cerr);
+        file, runtime, [this] { return app::state_json(world_->game); }, log, driver, keyboard, std::cerr);
     runtime.end_game();
     records_->close();
     std::cout.flush();
@@ -216,6 +233,8 @@ class PageGame {
   std::unique_ptr<screens::World> world_;
   PageEvents events_;
   std::unique_ptr<app::StoreLinkFallback> links_;
+  SilentSpeech silent_;
+  std::unique_ptr<app::Access> access_;
   std::unique_ptr<engine::Runtime> runtime_;
   std::unique_ptr<PageInput> input_;
   IgnoredInput ignored_;

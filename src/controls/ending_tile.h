@@ -20,6 +20,7 @@ class EndingTile final : public PushButton {
 
   int ending() const { return ending_; }
   void add_dump_fields(std::string& json) const override { json += ",\"ending\":" + std::to_string(ending_); }
+  std::string unlabelled_name() const override { return std::to_string(ending_); }
 
  protected:
   bool press_accepted(engine::Runtime&) const override { return reached_(); }

@@ -10,11 +10,13 @@
 
 #include "engine/draw_list.h"
 #include "engine/geometry.h"
+#include "engine/keys.h"
 #include "engine/platform.h"
 
 namespace tambrik::engine {
 
-// Where a backend's input goes: the one touch, the back key, the answer keys, the close.
+// Where a backend's input goes: the one touch, the back key, the answer keys, the focus
+// keys, the close.
 class InputSink {
  public:
   virtual ~InputSink() = default;
@@ -22,6 +24,8 @@ class InputSink {
   virtual void release(Point at) = 0;
   virtual void back_key() = 0;         // Escape, the phone's back key or gesture
   virtual void answer_key(int k) = 0;  // keys 1, 2, 3: a tap on answer k, where there is one
+  // Tab, Shift+Tab, the arrows, Return, space and V, going down and coming up.
+  virtual void focus_key(Key /*key*/, bool /*down*/) {}
   virtual void quit() = 0;             // the window or page was closed
 };
 

@@ -32,6 +32,12 @@ void DrawList::text(std::string_view text, int x, int y, int wrap, std::uint32_t
   op.valign = valign_;
 }
 
+void DrawList::label(const Object& owner, std::string_view text, int x, int y, int wrap, std::uint32_t colour,
+                     float alpha) {
+  this->text(text, x, y, wrap, colour, alpha);
+  ops_.back().owner = &owner;
+}
+
 void DrawList::picture(std::string_view look, int x, int y, int frame) {
   DrawOp& op = next_op(DrawOp::Kind::picture, look);
   op.x = x;

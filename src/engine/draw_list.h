@@ -1,6 +1,8 @@
 // The canvas the objects draw on: each frame's drawing is recorded as a list of
 // operations, which a backend renders (SDL) or keeps for inspection (headless).
 // A frame whose list equals the last presented one need not be rendered again.
+// A text may name the object it labels: what the keyboard focus, speech and a screen
+// reader read as that button's name; every other text is the page's own.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include "engine/look.h"
 
 namespace tambrik::engine {
+
+class Object;
 
 enum class Font : std::uint8_t { narration, label, number };
 enum class HAlign : std::uint8_t { left, centre, right };
@@ -33,7 +37,13 @@ struct DrawOp {
   HAlign halign = HAlign::left;
   VAlign valign = VAlign::top;
   int frame = 0;           // picture only: animation frame
-  bool operator==(const DrawOp&) const = default;
+  const Object* owner = nullptr;  // text only: the object it labels; nullptr: the page's text
+  // Equal when they draw the same: whose label a text is does not show.
+  bool operator==(const DrawOp& o) const {
+    return kind == o.kind && content == o.content && x == o.x && y == o.y && wrap == o.wrap &&
+           colour == o.colour && alpha == o.alpha && font == o.font && halign == o.halign &&
+           valign == o.valign && frame == o.frame;
+  }
 };
 
 class DrawList {
@@ -48,6 +58,9 @@ class DrawList {
 
   void text(std::string_view text, int x, int y, int wrap, std::uint32_t colour = kDefaultColour,
             float alpha = 1.0f);
+  // A text that labels `owner`, drawn as text() draws it.
+  void label(const Object& owner, std::string_view text, int x, int y, int wrap,
+             std::uint32_t colour = kDefaultColour, float alpha = 1.0f);
   void picture(std::string_view look, int x, int y, int frame = 0);
 
   // The screen's background look, drawn under everything by the backend.

@@ -44,6 +44,9 @@ class Object {
   // What an object adds to its entry in the automation's dump: JSON members, each
   // beginning with a comma (a tile's ending, say). Nothing by default.
   virtual void add_dump_fields(std::string&) const {}
+  // What the object is called where no text of the frame labels it (an unreached ending's
+  // tile: its number), for the keyboard focus and speech. Empty by default.
+  virtual std::string unlabelled_name() const { return {}; }
 
   Point pos;
   int layer = 0;               // drawn in increasing layer, touch to the topmost; fixed once added

@@ -51,6 +51,7 @@ void Runtime::enter(const std::string& screen) {
   order_.clear();
   objects_.clear();
   screen_ = screen;
+  ++entries_;
   draw_.set_background(def->background);
   services_.events.screen_entered(screen_);
   for (const ObjectFactory& make : def->objects) add(make());
@@ -136,10 +137,22 @@ int Runtime::touch_guard_frames() const {
 
 void Runtime::press(Point at) {
   if (ended_) return;
+  if (overlay_) overlay_->touched();
   touch_ignored_ = touch_guard_frames() > 0;
-  if (touch_ignored_) return;
-  if (Object* target = object_at(at)) target->on_press(*this);
-  after_event();
+  if (!touch_ignored_) {
+    if (Object* target = object_at(at)) target->on_press(*this);
+    after_event();
+  }
+}
+
+void Runtime::press(Object& target) {
+  assert(is_live(&target) && "a press aimed at an object of no screen");
+  if (ended_) return;
+  touch_ignored_ = touch_guard_frames() > 0;
+  if (!touch_ignored_) {
+    target.on_press(*this);
+    after_event();
+  }
 }
 
 void Runtime::release(Point at) {
@@ -148,13 +161,34 @@ void Runtime::release(Point at) {
     touch_ignored_ = false;
     return;
   }
+  end_touch(object_at(at));
+}
+
+void Runtime::release(Object& target) {
+  assert(is_live(&target) && "a release aimed at an object of no screen");
+  if (ended_) return;
+  if (touch_ignored_) {
+    touch_ignored_ = false;
+    return;
+  }
+  end_touch(&target);
+}
+
+void Runtime::end_touch(Object* over) {
   // Release over first, then release anywhere to every push button of the same screen;
   // a switch asked for by the first phase waits until both are done.
-  if (Object* target = object_at(at)) target->on_release_over(*this);
+  if (over) over->on_release_over(*this);
   for (Object* object : Snapshot(*this)) {
     if (!object->removed_ && object->is_push_button()) object->on_release_anywhere(*this);
   }
   after_event();
+}
+
+bool Runtime::is_live(const Object* object) const {
+  for (const auto& o : objects_) {
+    if (o.get() == object) return !o->removed_;
+  }
+  return false;
 }
 
 void Runtime::back_key() {
@@ -183,6 +217,7 @@ const DrawList& Runtime::finish_frame() {
   draw_.clear();
   if (!ended_) {
     for (Object* object : Snapshot(*this)) object->on_draw(*this, draw_);
+    if (overlay_) overlay_->draw_over(*this, draw_);
   }
   ++frame_;
   return draw_;

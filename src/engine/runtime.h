@@ -1,6 +1,7 @@
 // The runtime: screens of objects, frame order, touch routing, frame timers,
 // deferred screen switches, game start and game end. One touch at a time.
 // It knows nothing of the game; screens are registered as lists of factories.
+// An overlay (the keyboard focus) may draw over every frame and hear of touches.
 #pragma once
 
 #include <deque>
@@ -25,6 +26,14 @@ using ObjectFactory = std::function<std::unique_ptr<Object>()>;
 // finger. About 250 ms at 60 frames a second.
 inline constexpr int kSwitchGuardFrames = 15;
 
+// Draws over each frame once every object has drawn, and hears of every touch's beginning.
+class FrameOverlay {
+ public:
+  virtual ~FrameOverlay() = default;
+  virtual void draw_over(Runtime& rt, DrawList& draw) = 0;
+  virtual void touched() = 0;
+};
+
 struct ScreenDef {
   std::string name;
   std::vector<ObjectFactory> objects;  // created in this order at every entry
@@ -46,6 +55,12 @@ class Runtime {
   void press(Point at);
   void release(Point at);
   void back_key();
+  // The same press and release aimed at one live object instead of a point (the keyboard's),
+  // under the same guard; a release whose object has gone is a release at no point.
+  void press(Object& target);
+  void release(Object& target);
+
+  void set_overlay(FrameOverlay* overlay) { overlay_ = overlay; }
 
   // Timers, then the draw of every object by layer; returns the frame's draw list.
   const DrawList& finish_frame();
@@ -67,6 +82,9 @@ class Runtime {
   int touch_guard_frames() const;
   long frame() const { return frame_; }
   const std::string& screen() const { return screen_; }
+  // Screens entered so far: changes at every entry, even to the screen that was shown.
+  unsigned long screen_entries() const { return entries_; }
+  bool is_live(const Object* object) const;  // one of the screen's objects, not removed
   const DrawList& last_draw() const { return draw_; }
   std::vector<Object*> objects() const;       // live objects in drawing order
   Object* find(std::string_view name) const;  // first live object of that name
@@ -76,6 +94,7 @@ class Runtime {
   class Snapshot;
 
   void enter(const std::string& screen);
+  void end_touch(Object* over);
   void after_event();
   void sweep();
   static bool drawn_before(const Object* a, const Object* b);
@@ -99,6 +118,8 @@ class Runtime {
   long switched_at_ = -1;       // the frame of the last switch; -1 before any
   bool touch_ignored_ = false;  // the current touch began inside the guard
   bool ended_ = false;
+  unsigned long entries_ = 0;
+  FrameOverlay* overlay_ = nullptr;
 };
 
 }  // namespace tambrik::engine

@@ -1,4 +1,6 @@
 #include "screens/common.h"
+
+#include "controls/ending_tile.h"
 #include "screens/screens.h"
 
 namespace tambrik::screens {
@@ -12,7 +14,18 @@ engine::ObjectFactory action_button(std::string screen, std::string name, contro
 void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name, std::string_view text,
               int wrap, std::uint32_t colour, float alpha) {
   if (const engine::Object* object = rt.find(name))
-    draw.text(text, object->pos.x, object->pos.y, wrap, colour, alpha);
+    draw.label(*object, text, object->pos.x, object->pos.y, wrap, colour, alpha);
+}
+
+void tile_number(engine::Runtime& rt, engine::DrawList& draw, int n, engine::Point at) {
+  for (const engine::Object* o : rt.objects()) {
+    const auto* tile = dynamic_cast<const controls::EndingTile*>(o);
+    if (tile && tile->ending() == n) {
+      draw.label(*tile, number_text(n), at.x, at.y, kNumberWrap);
+      return;
+    }
+  }
+  draw.text(number_text(n), at.x, at.y, kNumberWrap);
 }
 
 int animation_frame(const engine::Runtime& rt, const engine::Look& look) {

@@ -39,12 +39,15 @@ engine::ObjectFactory placed(std::string screen, int layer, Args... args) {
 engine::ObjectFactory action_button(std::string screen, std::string name, controls::LookFamily family,
                                     controls::ActionButton::Action action);
 
-// Draws `text` centred at the position of the object `name` (if it is on the screen).
+// Draws `text` centred at the position of the object `name` (if it is on the screen), as its label.
 void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name, std::string_view text,
               int wrap, std::uint32_t colour = engine::kDefaultColour, float alpha = 1.0f);
 
 // The decimal text of an ending number, 1 to 33.
 std::string_view number_text(int n);
+
+// Draws ending n's number at `at` as the label of its tile (or as the page's text, without one).
+void tile_number(engine::Runtime& rt, engine::DrawList& draw, int n, engine::Point at);
 
 // An ending's tile at a point; it reads the ending's reached flag and caption.
 engine::ObjectFactory tile_factory(World& world, int n, engine::Point at);

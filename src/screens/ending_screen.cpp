@@ -48,7 +48,7 @@ class EndNarrator final : public engine::Object {
     draw.select_font(engine::Font::number, engine::HAlign::centre);
     for (int n = 1; n <= state::kEndingCount; ++n) {
       if (g.ending_new[n] != 1) continue;
-      draw.text(number_text(n), kNewTilePlace.x - 5, kNewTilePlace.y, kNumberWrap);
+      tile_number(rt, draw, n, {kNewTilePlace.x - 5, kNewTilePlace.y});
       picture_in_frame(rt, draw, g.rus == 0 ? "badge_en" : "badge_ru", kBadgePlace, frame);
     }
   }

@@ -40,7 +40,7 @@ class GalleryDrawer final : public engine::Object {
       for (int n = page.first; n <= page.last; ++n) {
         if (g.ending[static_cast<std::size_t>(n)] != 1) continue;
         const engine::Point at = tile_place(n);
-        draw.text(number_text(n), at.x - 5, at.y, kNumberWrap);
+        tile_number(rt, draw, n, {at.x - 5, at.y});
       }
     }
   }

@@ -35,6 +35,12 @@ constexpr std::array kLooks = {
   Look{"custom_end_narrator",     700,  860,  350,  270},
   Look{"background",              720, 1280,    0,    0},
   Look{"icon",                    256,  256,    0,    0},
+  // The keyboard focus over each kind of button: its look grown by 10 on every side.
+  Look{"focus_menu_button",       540,  124,  270,   62},
+  Look{"focus_choice_button",     720,  144,  360,   72},
+  Look{"focus_small_button",      260,  104,  130,   52},
+  Look{"focus_hidden_text",       720,  720,  360,  270},
+  Look{"focus_tile",              132,  132,   66,   66},
 };
 // clang-format on
 

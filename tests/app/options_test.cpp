@@ -24,6 +24,8 @@ TEST(Options, BadCommandLinesNameTheirFault) {
       {{"--script"}, "--script needs a file, or - for standard input"},
       {{"--fullscreen"}, "unknown option '--fullscreen'"},
       {{"menu"}, "unknown option 'menu'"},
+      {{"--speak=on"}, "--speak takes no value (V switches speech on and off while playing)"},
+      {{"--speak", "loud"}, "unknown option 'loud'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -42,6 +44,8 @@ TEST(Options, EveryOptionIsTaken) {
   EXPECT_TRUE(p.options.pseudo);
   EXPECT_FALSE(p.options.check_content);
   EXPECT_TRUE(parse_options({"--check-content"}).options.check_content);
+  EXPECT_FALSE(p.options.speak);
+  EXPECT_TRUE(parse_options({"--speak"}).options.speak);
   EXPECT_TRUE(parse_options({"--help"}).options.help);
   EXPECT_TRUE(parse_options({"--version"}).options.version);
 }

@@ -6,6 +6,7 @@
 #include "controls/push_button.h"
 #include "engine/runtime.h"
 #include "fake_services.h"
+#include "logging_button.h"
 
 namespace tambrik {
 namespace {
@@ -19,31 +20,7 @@ constexpr std::array kLooks = {
     Look{"small_button_inactive", 100, 50, 50, 25},
 };
 
-// A button that logs its phases, with a switchable press condition and action.
-class LoggingButton final : public controls::PushButton {
- public:
-  LoggingButton(std::string name, std::vector<std::string>& log, bool accept = true, std::string go_to = {})
-      : PushButton(std::move(name), controls::kMenuButton),
-        log_(log),
-        accept_(accept),
-        go_to_(std::move(go_to)) {}
-  ~LoggingButton() override {
-    if (name() == "leaves") log_.push_back("gone with pressed " + std::to_string(pressed));
-  }
-  void on_draw(engine::Runtime&, engine::DrawList&) override {}
-
- protected:
-  bool press_accepted(engine::Runtime&) const override { return accept_; }
-  void act(engine::Runtime& rt) override {
-    log_.push_back("act " + name());
-    if (!go_to_.empty()) rt.go_to(go_to_);
-  }
-
- private:
-  std::vector<std::string>& log_;
-  bool accept_;
-  std::string go_to_;
-};
+using testing::LoggingButton;
 
 struct Fixture : ::testing::Test {
   testing::FakeServices fake;

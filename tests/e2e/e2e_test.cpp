@@ -7,6 +7,7 @@
 // optional `storage/` folder copied in before the first run. Lines of an expect file:
 //   > TEXT          the next output line containing TEXT comes after the previous match
 //   & TEXT          the line of the previous match also contains TEXT
+//   = TEXT          the line right after the previous match contains TEXT (and becomes the match)
 //   ! TEXT          no output line of this run contains TEXT
 //   file NAME has TEXT    the record file NAME contains TEXT after the run
 //   nofile NAME     the record file NAME does not exist after the run
@@ -96,6 +97,13 @@ void check_run(const fs::path& case_dir, const fs::path& storage, const std::str
       ASSERT_GT(next, 0u) << "'&' needs a '>' before it";
       EXPECT_NE(result.lines[next - 1].find(want), std::string::npos)
           << "expected on line " << next << ": " << want;
+    } else if (line.rfind("= ", 0) == 0) {
+      const std::string want = line.substr(2);
+      ASSERT_GT(next, 0u) << "'=' needs a '>' before it";
+      ASSERT_LT(next, result.lines.size()) << "expected a line after line " << next << ": " << want;
+      EXPECT_NE(result.lines[next].find(want), std::string::npos)
+          << "expected right after line " << next << ": " << want << "\ngot: " << result.lines[next];
+      ++next;
     } else if (line.rfind("! ", 0) == 0) {
       const std::string banned = line.substr(2);
       for (const auto& l : result.lines) EXPECT_EQ(l.find(banned), std::string::npos) << "unexpected: " << l;

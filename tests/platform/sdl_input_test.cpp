@@ -1,5 +1,5 @@
 // Window events to the game's input: the one touch in logical coordinates (letterbox
-// aware), the back key, the answer keys, the window's close; and the modal message
+// aware), the back key, the answer keys, the focus keys, the window's close; and the modal message
 // box, which keeps the events to itself until it is dismissed.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,9 @@ class Log final : public InputSink {
   void release(engine::Point at) override { add("release " + xy(at)); }
   void back_key() override { add("back"); }
   void answer_key(int k) override { add("answer " + std::to_string(k)); }
+  void focus_key(engine::Key key, bool down) override {
+    add("focus " + std::to_string(static_cast<int>(key)) + (down ? " down" : " up"));
+  }
   void quit() override { add("quit"); }
   std::vector<std::string> lines;
 
@@ -37,6 +40,7 @@ struct Ev {
     finger_up,
     key,
     key_repeat,
+    key_up,
     quit
   };
   Kind kind;
@@ -44,11 +48,18 @@ struct Ev {
   float y = 0;
   SDL_FingerID finger = 0;
   SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+  Uint16 mod = KMOD_NONE;
 };
 
 Ev mouse(Ev::Kind kind, float x, float y) { return {kind, x, y}; }
 Ev finger(Ev::Kind kind, SDL_FingerID id, float x, float y) { return {kind, x, y, id}; }
 Ev key(SDL_Scancode code) { return {Ev::key, 0, 0, 0, code}; }
+Ev key_up(SDL_Scancode code) { return {Ev::key_up, 0, 0, 0, code}; }
+Ev shifted(SDL_Scancode code) { return {Ev::key, 0, 0, 0, code, KMOD_LSHIFT}; }
+// How the focus keys appear in the log.
+std::string focus(engine::Key key, const char* way) {
+  return "focus " + std::to_string(static_cast<int>(key)) + " " + way;
+}
 
 void push(SDL_Window* window, const Ev& e) {
   SDL_Event event{};
@@ -79,10 +90,12 @@ void push(SDL_Window* window, const Ev& e) {
       break;
     case Ev::key:
     case Ev::key_repeat:
-      event.type = SDL_KEYDOWN;
+    case Ev::key_up:
+      event.type = e.kind == Ev::key_up ? SDL_KEYUP : SDL_KEYDOWN;
       event.key.windowID = id;
       event.key.repeat = e.kind == Ev::key_repeat ? 1 : 0;
       event.key.keysym.scancode = e.scancode;
+      event.key.keysym.mod = e.mod;
       break;
     case Ev::quit:
       event.type = SDL_QUIT;
@@ -132,7 +145,19 @@ const std::vector<InputCase> kInputCases = {
       key(SDL_SCANCODE_4)},
      {"answer 1", "answer 2", "answer 3", "answer 2"}},
     {"a held key repeats nothing", {{Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_ESCAPE}}, {}},
-    {"Enter does nothing without a message", {key(SDL_SCANCODE_RETURN)}, {}},
+    {"Tab and Shift+Tab, the arrows",
+     {key(SDL_SCANCODE_TAB), shifted(SDL_SCANCODE_TAB), key(SDL_SCANCODE_UP), key(SDL_SCANCODE_DOWN),
+      key(SDL_SCANCODE_LEFT), key(SDL_SCANCODE_RIGHT)},
+     {focus(engine::Key::next, "down"), focus(engine::Key::previous, "down"), focus(engine::Key::up, "down"),
+      focus(engine::Key::down, "down"), focus(engine::Key::left, "down"), focus(engine::Key::right, "down")}},
+    {"Enter and space go down and come up: a press, then its release",
+     {key(SDL_SCANCODE_RETURN), key_up(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_KP_ENTER),
+      key(SDL_SCANCODE_SPACE), key_up(SDL_SCANCODE_SPACE)},
+     {focus(engine::Key::enter, "down"), focus(engine::Key::enter, "up"), focus(engine::Key::enter, "down"),
+      focus(engine::Key::space, "down"), focus(engine::Key::space, "up")}},
+    {"V switches speech; a held key repeats no press",
+     {key(SDL_SCANCODE_V), {Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_RETURN}},
+     {focus(engine::Key::speech, "down")}},
     {"closing the window", {{Ev::quit}}, {"quit"}},
 };
 
@@ -212,7 +237,11 @@ TEST_F(SdlInputTest, MessageIsDismissedOnlyByItsCardOrKeys) {
     const bool enter_left = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
     EXPECT_EQ(enter_left, c.dismissed_before_enter);
     platform.pump(log);
-    EXPECT_TRUE(log.lines.empty()) << "the game heard what the message took: " << joined(log.lines);
+    // A Return the message did not take is the game's: a press on the focused button.
+    const std::vector<std::string> left = c.dismissed_before_enter
+                                              ? std::vector<std::string>{focus(engine::Key::enter, "down")}
+                                              : std::vector<std::string>{};
+    EXPECT_EQ(log.lines, left) << "the game heard what the message took: " << joined(log.lines);
   }
 }
 

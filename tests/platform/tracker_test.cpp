@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "../support/silent_server.h"
 #include "platform/net/tracker.h"
 
 namespace tambrik::platform::net {
@@ -107,24 +108,17 @@ TEST(Tracker, AnUnreachableServerNeverHoldsTheGameLongerThanItsTimeout) {
 // A server that takes the connection and never answers: the game, closing, does not wait
 // out the request's timeout (the window is gone; the process must be too).
 TEST(Tracker, ClosingDoesNotWaitForAServerThatNeverAnswers) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);  // the system completes the connection; nobody reads
-  socklen_t len = sizeof addr;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  const testing::SilentServer server;
+  ASSERT_TRUE(server.ok());
   std::optional<Tracker> tracker;
-  tracker.emplace("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/matomo.php", 3000);
+  tracker.emplace(server.endpoint(), 3000);
   tracker->start("1");
   tracker->screen_view("Gamestart");
   std::this_thread::sleep_for(std::chrono::milliseconds(400));  // loaded, connected, waiting for the answer
   const auto begun = std::chrono::steady_clock::now();
   tracker.reset();
   const auto closing = std::chrono::steady_clock::now() - begun;
-  ::close(listener);
-  EXPECT_LT(closing, std::chrono::milliseconds(1000)) << "waited for the request's 3 s timeout";
+    EXPECT_LT(closing, std::chrono::milliseconds(1000)) << "waited for the request's 3 s timeout";
 }
 
 TEST(Tracker, SpeaksOnlyHttpAndHttps) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "../support/silent_server.h"
 #include "harness.h"
 
 namespace tambrik::reliability {
@@ -92,14 +93,8 @@ TEST(BackKeyClick, IsPlayedBeforeTheGameEnds) {
 // The game closes while its analytics request waits on a server that never answers: the
 // process ends right after its last save, not when the request's 3 s timeout runs out.
 TEST(SlowAnalytics, TheProcessEndsRightAfterTheLastSave) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);  // the system takes the connection; nobody answers
-  socklen_t len = sizeof addr;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  const testing::SilentServer server;
+  ASSERT_TRUE(server.ok());
 
   TempFolder work;
   const fs::path data = work.path() / "data";
@@ -112,7 +107,7 @@ TEST(SlowAnalytics, TheProcessEndsRightAfterTheLastSave) {
   const std::string empty = "endpoint = \"\"";
   ASSERT_NE(settings.find(empty), std::string::npos);
   settings.replace(settings.find(empty), empty.size(),
-                   "endpoint = \"http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/matomo.php\"");
+                   "endpoint = \"" + server.endpoint() + "\"");
   write_bytes(data / "content" / "settings.toml", settings);
 
   // The language chosen is the last save; the game ends a few frames later.
@@ -128,7 +123,6 @@ TEST(SlowAnalytics, TheProcessEndsRightAfterTheLastSave) {
   int raw = 0;
   while (::waitpid(pid, &raw, WNOHANG) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(600));
   const auto ended = std::chrono::system_clock::now();
-  ::close(listener);
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read_bytes(work.path() / "stderr");
   ASSERT_NE(read_bytes(work.path() / "stdout").find("\"event\":\"analytics\""), std::string::npos)
       << "no analytics asked for";

@@ -32,7 +32,7 @@ std::string_view halign_name(engine::HAlign halign) {
   return "left";
 }
 
-void write_object(std::ostream& o, const engine::Object& object) {
+void write_object(std::ostream& o, const engine::Object& object, bool focused) {
   const engine::Rect a = object.area();
   o << "{\"name\":" << json_string(object.name()) << ",\"x\":" << object.pos.x << ",\"y\":" << object.pos.y
     << ",\"area\":[" << a.left << ',' << a.top << ',' << a.right << ',' << a.bottom
@@ -40,6 +40,7 @@ void write_object(std::ostream& o, const engine::Object& object) {
     << ",\"pressed\":" << object.pressed_flag();
   std::string own;
   object.add_dump_fields(own);
+  if (focused) own += ",\"focused\":true";
   o << own << '}';
 }
 
@@ -77,14 +78,15 @@ LineRead read_line(std::istream& in, std::string& line) {
 
 }  // namespace
 
-std::string dump_fields(const engine::Runtime& runtime, const StateDump& state) {
+std::string dump_fields(const engine::Runtime& runtime, const StateDump& state,
+                        const engine::Object* focused) {
   std::ostringstream o;
   o << "\"screen\":" << json_string(runtime.screen()) << ",\"objects\":[";
   bool first = true;
   for (const engine::Object* object : runtime.objects()) {
     if (!first) o << ',';
     first = false;
-    write_object(o, *object);
+    write_object(o, *object, object == focused);
   }
   o << "],\"draws\":[";
   first = true;
@@ -98,13 +100,16 @@ std::string dump_fields(const engine::Runtime& runtime, const StateDump& state) 
 }
 
 int run_script(std::istream& script, engine::Runtime& runtime, const StateDump& state, Recorder& log,
-               const FrameDriver& driver, std::ostream& errors) {
+               const FrameDriver& driver, const Keyboard& keyboard, std::ostream& errors) {
   auto frames = [&](long n) {
     for (long i = 0; i < n && !runtime.ended(); ++i) driver.run_frame();
   };
   // A scripted tap is a deliberate one: it waits until the screen takes touches.
-  auto tap = [&](engine::Point at) {
+  auto settle = [&] {
     while (runtime.touch_guard_frames() > 0 && !runtime.ended()) driver.run_frame();
+  };
+  auto tap = [&](engine::Point at) {
+    settle();
     runtime.press(at);
     frames(1);
     runtime.release(at);
@@ -151,8 +156,21 @@ int run_script(std::istream& script, engine::Runtime& runtime, const StateDump& 
           } else if constexpr (std::is_same_v<T, Back>) {
             runtime.back_key();
             frames(1);
+          } else if constexpr (std::is_same_v<T, KeyPress>) {
+            if (!keyboard.keys) {
+              errors << "line " << number << ": this run has no keyboard\n";
+              failed = true;
+              return;
+            }
+            // A key that presses is as deliberate as a tap: it waits until the screen takes presses.
+            if (engine::key_presses(c.key)) settle();
+            keyboard.keys->key_down(c.key);
+            frames(1);
+            keyboard.keys->key_up(c.key);
+            frames(1);
           } else if constexpr (std::is_same_v<T, Dump>) {
-            log.line("dump", dump_fields(runtime, state));
+            log.line("dump",
+                     dump_fields(runtime, state, keyboard.focus ? keyboard.focus->focused() : nullptr));
           } else if constexpr (std::is_same_v<T, Screenshot>) {
             if (!driver.screenshot) {
               errors << "line " << number << ": screenshot needs the window (run without --headless)\n";

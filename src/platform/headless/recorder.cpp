@@ -55,6 +55,10 @@ void Recorder::screen_view(std::string_view name) {
   if (analytics_) analytics_->screen_view(name);
 }
 
+void Recorder::say(std::string_view text, std::string_view language) {
+  line("speech", "\"text\":" + json_string(text) + ",\"lang\":" + json_string(language));
+}
+
 void Recorder::screen_entered(std::string_view name) { line("screen", "\"name\":" + json_string(name)); }
 
 void Recorder::game_ended() { line("exit", ""); }

@@ -1,5 +1,5 @@
 // The recording backend: every observable effect (screen, sound, music, message,
-// link, analytics, exit) is written as one JSON line with its frame number. Audio
+// link, analytics, speech, exit) is written as one JSON line with its frame number. Audio
 // and analytics may be forwarded to real services; messages and links never are,
 // so a script runs unattended.
 #pragma once
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/platform.h"
+#include "engine/speech.h"
 
 namespace tambrik::platform::headless {
 
@@ -16,7 +17,8 @@ class Recorder final : public engine::Audio,
                        public engine::MessageBox,
                        public engine::LinkOpener,
                        public engine::Analytics,
-                       public engine::RuntimeEvents {
+                       public engine::RuntimeEvents,
+                       public engine::Speech {
  public:
   using FrameClock = std::function<long()>;
   // `audio` and `analytics` (either may be null) receive the same calls after they are logged.
@@ -34,6 +36,10 @@ class Recorder final : public engine::Audio,
 
   void start(std::string_view property_id) override;
   void screen_view(std::string_view name) override;
+
+  // What would be spoken; silence leaves no line.
+  void say(std::string_view text, std::string_view language) override;
+  void silence() override {}
 
   void screen_entered(std::string_view name) override;
   void game_ended() override;

@@ -58,6 +58,13 @@ ParseResult parse_command(std::string_view line) {
     return {TapAt{x, y}, {}};
   }
   if (verb == "back" && w.size() == 1) return {Back{}, {}};
+  if (verb == "key") {
+    const std::optional<engine::Key> key = w.size() == 2 ? engine::key_named(w[1]) : std::nullopt;
+    if (!key)
+      return fail(
+          "key needs one key: Tab, shift+Tab, Up, Down, Left, Right, Return, space, 1, 2, 3, Escape or v");
+    return {KeyPress{*key}, {}};
+  }
   if (verb == "dump" && w.size() == 1) return {Dump{}, {}};
   if (verb == "quit" && w.size() == 1) return {Quit{}, {}};
   if (verb == "screenshot") {

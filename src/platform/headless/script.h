@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/keys.h"
+
 namespace tambrik::platform::headless {
 
 struct Wait {
@@ -25,6 +27,9 @@ struct TapName {
   std::string name;
 };
 struct Back {};
+struct KeyPress {
+  engine::Key key;
+};
 struct Dump {};
 struct Screenshot {
   std::string file;
@@ -32,7 +37,8 @@ struct Screenshot {
 struct Quit {};
 struct Blank {};  // an empty or comment-only line
 
-using Command = std::variant<Blank, Wait, Press, Release, TapAt, TapName, Back, Dump, Screenshot, Quit>;
+using Command =
+    std::variant<Blank, Wait, Press, Release, TapAt, TapName, Back, KeyPress, Dump, Screenshot, Quit>;
 
 struct ParseResult {
   Command command;

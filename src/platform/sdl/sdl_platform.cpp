@@ -102,6 +102,31 @@ int answer_number(SDL_Scancode key) {
   }
 }
 
+// The keys of the keyboard focus and the speech switch; nothing for any other.
+std::optional<engine::Key> focus_key(const SDL_Keysym& key) {
+  switch (key.scancode) {
+    case SDL_SCANCODE_TAB:
+      return (key.mod & KMOD_SHIFT) != 0 ? engine::Key::previous : engine::Key::next;
+    case SDL_SCANCODE_UP:
+      return engine::Key::up;
+    case SDL_SCANCODE_DOWN:
+      return engine::Key::down;
+    case SDL_SCANCODE_LEFT:
+      return engine::Key::left;
+    case SDL_SCANCODE_RIGHT:
+      return engine::Key::right;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return engine::Key::enter;
+    case SDL_SCANCODE_SPACE:
+      return engine::Key::space;
+    case SDL_SCANCODE_V:
+      return engine::Key::speech;
+    default:
+      return std::nullopt;
+  }
+}
+
 engine::DrawOp message_text(std::string_view text, int top) {
   engine::DrawOp op;
   op.kind = engine::DrawOp::Kind::text;
@@ -653,7 +678,11 @@ void SdlPlatform::handle(const SDL_Event& event, InputSink& input) {
       input.back_key();
     } else if (const int k = answer_number(key)) {
       input.answer_key(k);
+    } else if (const std::optional<engine::Key> focus = focus_key(event.key.keysym)) {
+      input.focus_key(*focus, true);
     }
+  } else if (event.type == SDL_KEYUP) {
+    if (const std::optional<engine::Key> focus = focus_key(event.key.keysym)) input.focus_key(*focus, false);
   } else if (event.type == SDL_QUIT) {
     input.quit();
   }

@@ -1,0 +1,156 @@
+#include "engine/focus.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tambrik::engine {
+namespace {
+
+constexpr Point kNowhere{-1, -1};
+
+// Whether the draw list's page texts are `page`, without building them: this runs every frame.
+bool same_page(const DrawList& draw, const std::string& page) {
+  std::size_t at = 0;
+  bool first = true;
+  for (const DrawOp& op : draw.ops()) {
+    if (op.kind != DrawOp::Kind::text || op.owner) continue;
+    if (!first) {
+      if (at >= page.size() || page[at] != ' ') return false;
+      ++at;
+    }
+    first = false;
+    if (page.compare(at, op.content.size(), op.content) != 0) return false;
+    at += op.content.size();
+  }
+  return at == page.size();
+}
+
+}  // namespace
+
+Focus::Focus(Runtime& rt, FocusStyle style) : rt_(rt), style_(std::move(style)) { rt_.set_overlay(this); }
+
+std::vector<Object*> Focus::order(const Runtime& rt) {
+  std::vector<Object*> buttons;
+  for (Object* o : rt.objects()) {
+    if (o->is_push_button() && !o->area().empty()) buttons.push_back(o);
+  }
+  std::stable_sort(buttons.begin(), buttons.end(), [](const Object* a, const Object* b) {
+    return a->area().centre().y < b->area().centre().y;
+  });
+  // Buttons whose middles lie within half a button's height of the row's first share its row.
+  for (auto row = buttons.begin(); row != buttons.end();) {
+    const Rect first = (*row)->area();
+    auto end = row + 1;
+    while (end != buttons.end()) {
+      const Rect r = (*end)->area();
+      const int half = std::min(first.bottom - first.top, r.bottom - r.top) / 2;
+      if (r.centre().y - first.centre().y >= half) break;
+      ++end;
+    }
+    std::stable_sort(row, end, [](const Object* a, const Object* b) {
+      return a->area().centre().x < b->area().centre().x;
+    });
+    row = end;
+  }
+  return buttons;
+}
+
+std::string Focus::label(const Object& object, const DrawList& draw) {
+  std::string out;
+  for (const DrawOp& op : draw.ops()) {
+    if (op.kind != DrawOp::Kind::text || op.owner != &object) continue;
+    if (!out.empty()) out += ' ';
+    out += op.content;
+  }
+  if (out.empty()) out = object.unlabelled_name();
+  return out;
+}
+
+std::string Focus::page_text(const DrawList& draw) {
+  std::string out;
+  bool first = true;
+  for (const DrawOp& op : draw.ops()) {
+    if (op.kind != DrawOp::Kind::text || op.owner) continue;
+    if (!first) out += ' ';
+    first = false;
+    out += op.content;
+  }
+  return out;
+}
+
+Object* Focus::start(const std::vector<Object*>& buttons) const {
+  for (Object* b : buttons) {
+    if (!style_.may_start || style_.may_start(*b)) return b;
+  }
+  return buttons.empty() ? nullptr : buttons.front();
+}
+
+Object* Focus::current(const std::vector<Object*>& buttons) const {
+  auto it = std::find(buttons.begin(), buttons.end(), focused_);
+  return it == buttons.end() ? nullptr : *it;
+}
+
+const Object* Focus::focused() const { return rt_.is_live(focused_) ? focused_ : nullptr; }
+
+std::string Focus::focused_label() const {
+  const Object* f = focused();
+  return f ? label(*f, rt_.last_draw()) : std::string();
+}
+
+void Focus::move(int step) {
+  const std::vector<Object*> buttons = order(rt_);
+  if (buttons.empty()) return;
+  Object* now = current(buttons);
+  if (!now) {
+    focused_ = start(buttons);
+  } else if (shown_) {
+    const auto n = static_cast<long>(buttons.size());
+    const long at = std::find(buttons.begin(), buttons.end(), now) - buttons.begin();
+    focused_ = buttons[static_cast<std::size_t>(((at + step) % n + n) % n)];
+  }
+  shown_ = true;
+  const std::string name = label(*focused_, rt_.last_draw());
+  for (FocusWatcher* w : watchers_) w->focus_moved(name);
+}
+
+void Focus::press() {
+  shown_ = true;
+  if (held_) return;  // one press at a time, as with one finger
+  const std::vector<Object*> buttons = order(rt_);
+  Object* target = current(buttons);
+  if (!target) target = start(buttons);
+  if (!target) return;
+  focused_ = target;
+  held_ = target;
+  held_entries_ = rt_.screen_entries();
+  rt_.press(*target);
+}
+
+void Focus::release() {
+  if (!held_) return;
+  Object* held = std::exchange(held_, nullptr);
+  // The button can only have gone with its screen or by its own press: let go over nothing.
+  if (rt_.screen_entries() != held_entries_ || !rt_.is_live(held)) {
+    rt_.release(kNowhere);
+  } else {
+    rt_.release(*held);
+  }
+}
+
+void Focus::draw_over(Runtime& rt, DrawList& draw) {
+  if (rt.screen_entries() != entries_ || !same_page(draw, page_)) {
+    entries_ = rt.screen_entries();
+    page_ = page_text(draw);
+    const Object* first = start(order(rt));
+    focused_ = first;
+    const std::string name = first ? label(*first, draw) : std::string();
+    for (FocusWatcher* w : watchers_) w->page_shown(page_, name);
+  } else if (!rt.is_live(focused_)) {
+    focused_ = start(order(rt));
+  }
+  if (!shown_ || !focused_ || !style_.ring) return;
+  if (const Look* ring = style_.ring(rt, *focused_))
+    draw.picture(ring->name, focused_->pos.x, focused_->pos.y);
+}
+
+}  // namespace tambrik::engine
