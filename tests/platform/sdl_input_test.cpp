@@ -264,8 +264,10 @@ TEST_F(SdlInputTest, MessageThatDoesNotWaitTakesTheEventsOfLaterPumps) {
     for (const Ev& e : c.events) push(platform.window(), e);
     platform.pump(log);
     EXPECT_EQ(platform.showing_message(), !c.dismissed_before_enter);
-    push(platform.window(), key(SDL_SCANCODE_RETURN));
-    platform.pump(log);
+    if (platform.showing_message()) {  // Enter dismisses what those left up
+      push(platform.window(), key(SDL_SCANCODE_RETURN));
+      platform.pump(log);
+    }
     EXPECT_FALSE(platform.showing_message());
     EXPECT_TRUE(log.lines.empty()) << "the game heard what the message took: " << joined(log.lines);
   }
