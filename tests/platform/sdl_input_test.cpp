@@ -245,6 +245,34 @@ TEST_F(SdlInputTest, MessageIsDismissedOnlyByItsCardOrKeys) {
   }
 }
 
+// Where a frame cannot wait (a browser page), show returns at once and the next pumps
+// hand the events to the card until it is dismissed, by the same taps and keys.
+TEST_F(SdlInputTest, MessageThatDoesNotWaitTakesTheEventsOfLaterPumps) {
+  Options o = options(500, 640);
+  o.modal_messages = false;
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  SdlPlatform& platform = *platform_;
+  for (const MessageCase& c : kMessageCases) {
+    SCOPED_TRACE(c.what);
+    Log log;
+    platform.pump(log);
+    log.lines.clear();
+    platform.messages().show("Ending 4: you found the door.");
+    ASSERT_TRUE(platform.showing_message());
+    for (const Ev& e : c.events) push(platform.window(), e);
+    platform.pump(log);
+    EXPECT_EQ(platform.showing_message(), !c.dismissed_before_enter);
+    if (platform.showing_message()) {  // Enter dismisses what those left up
+      push(platform.window(), key(SDL_SCANCODE_RETURN));
+      platform.pump(log);
+    }
+    EXPECT_FALSE(platform.showing_message());
+    EXPECT_TRUE(log.lines.empty()) << "the game heard what the message took: " << joined(log.lines);
+  }
+}
+
 TEST_F(SdlInputTest, MessageIsDrawnOverTheDimmedFrame) {
   SdlPlatform& platform = open(500, 640);
   engine::DrawList frame;

@@ -15,6 +15,7 @@
 
 #include "platform/sdl/image_library.h"
 #include "platform/sdl/regular_file.h"
+#include "platform/sdl/workers.h"
 
 namespace tambrik::platform::sdl {
 
@@ -315,7 +316,7 @@ void Art::prefetch(const engine::Look& look, float scale) {
   if (cache_.find(key) || under_way_.find(key) != under_way_.end() || failed_.contains(key)) return;
   under_way_.emplace(
       Key{std::string(look.name), scale},
-      std::async(std::launch::async, make_raster, std::cref(store_), look.name, svg_file(folder_, look.name),
+      std::async(kWorkerLaunch, make_raster, std::cref(store_), look.name, svg_file(folder_, look.name),
                  strip_size(look, scale), look.frames > 0 ? look.frames : 1));
 }
 

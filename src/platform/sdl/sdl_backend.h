@@ -49,6 +49,10 @@ class SdlPlatform final : public Platform,
   void show(std::string_view text) override;
   void open(std::string_view url, std::string_view target) override;
 
+  // A message waiting to be dismissed. Only without modal_messages is there one between
+  // calls: pump then hands the events to its card and present draws it.
+  bool showing_message() const { return message_.has_value(); }
+
   // For tests.
   SDL_Window* window() const { return window_; }
   const Letterbox& letterbox();  // as of now
@@ -104,6 +108,8 @@ class SdlPlatform final : public Platform,
   void draw_card(const Letterbox& box, engine::Rect card);
   void draw_button(const Letterbox& box, engine::Rect button, bool pressed);
   void draw_message(std::string_view text, bool pressed);
+  void redraw_message();                       // when it needs it
+  void message_event(const SDL_Event& event);  // ends the message once it is dismissed
 
   Options options_;
   SDL_Window* window_ = nullptr;
@@ -129,7 +135,14 @@ class SdlPlatform final : public Platform,
   std::optional<Source> touch_;  // the game's touch, while it is down
   bool quit_pending_ = false;    // the window was closed during a message
   bool cancel_touch_ = false;    // the game's touch ended during a message
-  bool in_message_ = false;
+  // The message on screen, from show until it is dismissed.
+  struct Message {
+    std::string text;
+    std::optional<Source> own_touch;  // a touch that began on the message
+    bool pressed = false;             // ... and began on the card
+    bool redraw = true;
+  };
+  std::optional<Message> message_;
   engine::Rect card_;  // the message's card as last drawn, logical
 
   PaceState pace_;

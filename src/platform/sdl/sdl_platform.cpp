@@ -9,6 +9,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/system_links.h"
 #include "platform/sdl/url_encode.h"
+#include "platform/sdl/workers.h"
 
 namespace tambrik::platform::sdl {
 namespace {
@@ -222,7 +223,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   const std::filesystem::path font_folder =
       options.font_folder.empty() ? options.assets / "fonts" : options.font_folder;
   std::future<OpenedText> opening_text =
-      std::async(std::launch::async, [folder = font_folder, fonts = options.fonts, scale] {
+      std::async(kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale] {
         OpenedText opened;
         opened.text = Text::open(folder, fonts, opened.error);
         if (opened.text) opened.text->warm_up(scale);
@@ -525,6 +526,10 @@ void SdlPlatform::draw_frame(const Letterbox& box, const std::vector<engine::Dra
 }
 
 void SdlPlatform::present(const engine::DrawList& frame) {
+  if (message_) {  // (messages that do not wait in show) the card stays over the frame it came up on
+    redraw_message();
+    return;
+  }
   refresh_output();
   const bool changed = frame.ops() != last_ops_ || frame.background() != last_background_;
   if (changed) {
@@ -695,10 +700,13 @@ void SdlPlatform::deliver_deferred(InputSink& input) {
 }
 
 void SdlPlatform::pump(InputSink& input) {
+  SDL_Event event;
+  // A message that show did not wait for takes the events until it is dismissed.
+  while (message_ && SDL_PollEvent(&event)) message_event(event);
+  if (message_) return;
   if (catching_up_) return;  // this frame's tick came before anything waiting in the queue
   deliver_deferred(input);
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (!message_ && SDL_PollEvent(&event)) {
     handle(event, input);
     deliver_deferred(input);
   }
@@ -818,48 +826,58 @@ void SdlPlatform::draw_message(std::string_view text, bool pressed) {
 }
 
 void SdlPlatform::show(std::string_view text) {
-  if (in_message_) return;  // one message at a time; the game never stacks them
-  in_message_ = true;
+  if (message_) return;  // one message at a time; the game never stacks them
+  message_.emplace();
+  message_->text.assign(text);
   card_ = {};
-  std::optional<Source> own_touch;  // a touch that began on the message
-  bool pressed = false;             // ... and began on the card
-  bool redraw = true;
-  bool done = false;
-  while (!done) {
-    refresh_output();
-    if (dirty_) redraw = true;
-    if (redraw && !minimised_ && letterbox_.visible()) {
-      draw_message(text, pressed);
-      dirty_ = false;
-      redraw = false;
-    }
+  redraw_message();
+  if (!options_.modal_messages) return;  // pump and present carry the card until it is dismissed
+  while (message_) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 250) != 1) continue;
-    if (window_event(event)) continue;
-    if (const std::optional<Pointer> p = pointer(event)) {
-      if (p->down && !touch_ && !own_touch) {
-        own_touch = p->source;
-        pressed = card_.contains(p->at);
-        redraw = pressed;
-      } else if (!p->down && touch_ == p->source) {
-        touch_.reset();  // held since before the message: the game hears it let go, over nothing
-        cancel_touch_ = true;
-      } else if (!p->down && own_touch == p->source) {
-        own_touch.reset();
-        done = pressed && card_.contains(p->at);
-        redraw = pressed;
-        pressed = false;
-      }
-    } else if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-      const SDL_Scancode key = event.key.keysym.scancode;
-      done = is_enter(key) || is_back(key);
-    } else if (event.type == SDL_QUIT) {
-      quit_pending_ = true;
-      done = true;
-    }
+    if (SDL_WaitEventTimeout(&event, 250) == 1) message_event(event);
+    if (message_) redraw_message();
   }
-  in_message_ = false;
-  dirty_ = true;  // the dimmed frame is still on screen
+}
+
+void SdlPlatform::redraw_message() {
+  refresh_output();
+  if (dirty_) message_->redraw = true;
+  if (message_->redraw && !minimised_ && letterbox_.visible()) {
+    draw_message(message_->text, message_->pressed);
+    dirty_ = false;
+    message_->redraw = false;
+  }
+}
+
+void SdlPlatform::message_event(const SDL_Event& event) {
+  if (window_event(event)) return;
+  Message& m = *message_;
+  bool done = false;
+  if (const std::optional<Pointer> p = pointer(event)) {
+    if (p->down && !touch_ && !m.own_touch) {
+      m.own_touch = p->source;
+      m.pressed = card_.contains(p->at);
+      m.redraw = m.pressed;
+    } else if (!p->down && touch_ == p->source) {
+      touch_.reset();  // held since before the message: the game hears it let go, over nothing
+      cancel_touch_ = true;
+    } else if (!p->down && m.own_touch == p->source) {
+      m.own_touch.reset();
+      done = m.pressed && card_.contains(p->at);
+      m.redraw = m.pressed;
+      m.pressed = false;
+    }
+  } else if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+    const SDL_Scancode key = event.key.keysym.scancode;
+    done = is_enter(key) || is_back(key);
+  } else if (event.type == SDL_QUIT) {
+    quit_pending_ = true;
+    done = true;
+  }
+  if (done) {
+    message_.reset();
+    dirty_ = true;  // the dimmed frame is still on screen
+  }
 }
 
 // --- links ---

@@ -28,6 +28,9 @@ struct Options {
   std::vector<std::string> first_looks;  // what the first frame shows besides the background
   std::filesystem::path kept_art;  // where rasterized pictures are kept between launches; empty: nowhere
   bool audio = true;               // false: never open an audio device
+  // false (a browser page, which cannot wait inside a frame): show returns at once, and
+  // pump and present carry the message card until it is dismissed.
+  bool modal_messages = true;
   int window_width = 0;            // both above 0: the window's first size in pixels;
   int window_height = 0;           // otherwise it is chosen to fit the desktop
 };

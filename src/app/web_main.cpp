@@ -1,0 +1,279 @@
+// tambrik in a web page: the same wiring as main.cpp and run.cpp, driven by the
+// browser's frames instead of a loop of its own, with the web backend's services. The
+// page passes its query as the command line (?seed=N becomes --seed N; ?script=URL
+// becomes --script of the file it fetched).
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <emscripten.h>
+
+#include "app/keyboard.h"
+#include "app/options.h"
+#include "app/pseudo_content.h"
+#include "app/run.h"
+#include "app/state_json.h"
+#include "app/store_link.h"
+#include "content/loader.h"
+#include "engine/frame_loop.h"
+#include "engine/random.h"
+#include "engine/speech.h"
+#include "engine/runtime.h"
+#include "platform/headless/automation.h"
+#include "platform/headless/recorder.h"
+#include "platform/web/backend.h"
+#include "platform/web/page.h"
+#include "platform/web/records.h"
+#include "quest/validate.h"
+#include "screens/fonts.h"
+#include "screens/looks.h"
+#include "screens/screens.h"
+#include "screens/story_presentation.h"
+#include "screens/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace web = tambrik::platform::web;
+using namespace tambrik;
+
+// Where the page's data package puts content/ and assets/, and where IndexedDB keeps the records.
+const fs::path kData = "/tambrik";
+const fs::path kRecords = "/records";
+
+// The screens whose back key ends the game: there the browser's back leaves the page.
+constexpr std::array<std::string_view, 2> kExitScreens = {"menu", "lungu"};
+
+// Touches and keys from the canvas: touches to the runtime, keys to the game's keyboard
+// (focus, answers, the back key), as natively.
+class PageInput final : public engine::InputSink {
+ public:
+  PageInput(engine::Runtime& runtime, engine::KeyInput& keys) : runtime_(runtime), keys_(keys) {}
+  void press(engine::Point at) override { runtime_.press(at); }
+  void release(engine::Point at) override { runtime_.release(at); }
+  void back_key() override { keys_.key_down(engine::Key::back); }
+  void answer_key(int k) override {
+    constexpr engine::Key kAnswers[] = {engine::Key::answer1, engine::Key::answer2, engine::Key::answer3};
+    if (k >= 1 && k <= 3) keys_.key_down(kAnswers[k - 1]);
+  }
+  void focus_key(engine::Key key, bool down) override {
+    if (down) {
+      keys_.key_down(key);
+    } else {
+      keys_.key_up(key);
+    }
+  }
+  void quit() override {}  // a page is closed, not quit: the records are saved already
+
+ private:
+  engine::Runtime& runtime_;
+  engine::KeyInput& keys_;
+};
+
+// No voice in the page yet: self-voicing stays silent there.
+class SilentSpeech final : public engine::Speech {
+ public:
+  void say(std::string_view, std::string_view) override {}
+  void silence() override {}
+};
+
+// While a script runs, the canvas shows the game but the player's input is ignored.
+class IgnoredInput final : public engine::InputSink {
+ public:
+  void press(engine::Point) override {}
+  void release(engine::Point) override {}
+  void back_key() override {}
+  void answer_key(int) override {}
+  void quit() override {}
+};
+
+// What the page does with the game's screens and its end.
+class PageEvents final : public engine::RuntimeEvents {
+ public:
+  void screen_entered(std::string_view name) override {
+    web::screen_entered(name, std::find(kExitScreens.begin(), kExitScreens.end(), name) != kExitScreens.end());
+  }
+  void game_ended() override { web::game_ended(); }
+};
+
+class PageGame {
+ public:
+  explicit PageGame(app::Options options) : options_(std::move(options)) {}
+
+  // One browser frame: the start once the records are read, then the game's frames.
+  // What the dump command prints, of the game being played: for tests that play by touch
+  // and need to know where things are. Empty before the game runs.
+  std::string dump() const {
+    if (!runtime_ || runtime_->ended()) return {};
+    return "{\"frame\":" + std::to_string(runtime_->frame()) + "," +
+           platform::headless::dump_fields(*runtime_, [this] { return app::state_json(world_->game); }) + "}";
+  }
+
+  long rendered_frames() const { return backend_ ? backend_->rendered_frames() : 0; }
+
+  void frame() {
+    if (!started_) {
+      if (!web::records_ready()) return;
+      started_ = true;
+      if (!start()) web::stop_frames();
+      return;
+    }
+    if (runtime_->ended()) {
+      if (web::take_restart()) new_game();
+      return;
+    }
+    if (backend_->holding()) {  // the game waits for the message's tap, as natively
+      backend_->pump(*input_);
+      if (!runtime_->ended()) backend_->present(runtime_->last_draw());
+      return;
+    }
+    engine::play_frame(*backend_, *runtime_, *input_);
+  }
+
+ private:
+  bool start() {
+    if (!load_content()) return false;
+    records_ = web::make_synced_records(storage());
+    random_ = std::make_unique<engine::StdRandom>(options_.seed);
+
+    web::Options page;
+    page.sdl.assets = kData / "assets";
+    page.sdl.looks = screens::looks();
+    page.sdl.fonts = screens::kFonts;
+    page.analytics_endpoint = content_.settings.analytics_endpoint;
+    std::string error;
+    backend_ = web::WebBackend::create(page, error);
+    if (!backend_) {
+      std::cerr << "tambrik: " << error << '\n';
+      return false;
+    }
+    if (options_.script) return run_script();
+    new_game();
+    return true;
+  }
+
+  bool load_content() {
+    content::LoadResult result = content::load_content(kData / "content", screens::story_shapes());
+    for (content::Fault& fault : quest::validate(result.content.quest)) result.faults.push_back(std::move(fault));
+    for (const content::Fault& fault : result.faults) std::cerr << "tambrik: content/" << fault.line() << '\n';
+    if (!result.faults.empty()) return false;
+    content_ = std::move(result.content);
+    if (options_.pseudo) app::pseudo_localise_content(content_);
+    return true;
+  }
+
+  fs::path storage() const { return options_.storage ? fs::path(*options_.storage) : kRecords; }
+
+  void new_game() {
+    input_.reset();
+    runtime_.reset();
+    access_.reset();
+    world_ = std::make_unique<screens::World>(screens::World{{}, content_, *records_});
+    links_ = std::make_unique<app::StoreLinkFallback>(
+        backend_->links(), "market", content_.settings.store_page,
+        [this](std::string_view scheme) { return backend_->handles_scheme(scheme); });
+    access_ = std::make_unique<app::Access>(silent_, backend_->messages(), *world_, options_.speak);
+    engine::Services services{backend_->audio(), *random_, access_->messages(), *links_, backend_->analytics(),
+                              events_};
+    runtime_ = std::make_unique<engine::Runtime>(services, screens::looks());
+    access_->attach(*runtime_);
+    screens::add_screens(*runtime_, *world_);
+    input_ = std::make_unique<PageInput>(*runtime_, access_->keys());
+    runtime_->start("menu");
+  }
+
+  // The script of the options, every effect a JSON line on the console as natively on
+  // standard output; messages and links are recorded, not shown or opened. Its frames run
+  // at once, one after another.
+  bool run_script() {
+    std::ifstream file(*options_.script);
+    if (!file) {
+      std::cerr << "tambrik: cannot read the script " << *options_.script << '\n';
+      web::script_done(app::kExitFailure);
+      return false;
+    }
+    world_ = std::make_unique<screens::World>(screens::World{{}, content_, *records_});
+    engine::Runtime* runtime_ptr = nullptr;
+    platform::headless::Recorder log(
+        std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &backend_->audio(),
+        &backend_->analytics());
+    // A script's speech is printed, never spoken, like its messages.
+    app::Access access(log, log, *world_, options_.speak);
+    engine::Services services{log, *random_, access.messages(), log, log, log};
+    engine::Runtime runtime(services, screens::looks());
+    runtime_ptr = &runtime;
+    access.attach(runtime);
+    screens::add_screens(runtime, *world_);
+    auto run_frame = [&] { engine::play_frame(*backend_, runtime, ignored_); };
+    runtime.start("menu");
+    run_frame();
+    platform::headless::FrameDriver driver{run_frame,
+                                           [&](const fs::path& png) { return backend_->screenshot(png); }};
+    const platform::headless::Keyboard keyboard{&access.keys(), &access.focus()};
+    const int status = platform::headless::run_script(
+        file, runtime, [this] { return app::state_json(world_->game); }, log, driver, keyboard, std::cerr);
+    runtime.end_game();
+    records_->close();
+    std::cout.flush();
+    web::script_done(status);
+    return false;  // no frames after the script
+  }
+
+  app::Options options_;
+  bool started_ = false;
+  content::Content content_;
+  std::unique_ptr<records::RecordFiles> records_;
+  std::unique_ptr<engine::Random> random_;
+  std::unique_ptr<web::WebBackend> backend_;
+  std::unique_ptr<screens::World> world_;
+  PageEvents events_;
+  std::unique_ptr<app::StoreLinkFallback> links_;
+  SilentSpeech silent_;
+  std::unique_ptr<app::Access> access_;
+  std::unique_ptr<engine::Runtime> runtime_;
+  std::unique_ptr<PageInput> input_;
+  IgnoredInput ignored_;
+};
+
+PageGame* page_game = nullptr;
+
+}  // namespace
+
+// window.tambrik.dump() of the page (shell.js). The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tambrik_dump() {
+  static std::string text;
+  text = page_game ? page_game->dump() : std::string();
+  return text.c_str();
+}
+
+// window.tambrik.renderedFrames() of the page: the bench times a tap to the frame it drew.
+extern "C" EMSCRIPTEN_KEEPALIVE long tambrik_rendered_frames() {
+  return page_game ? page_game->rendered_frames() : 0;
+}
+
+int main(int argc, char** argv) {
+  using namespace tambrik::app;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const ParsedOptions parsed = parse_options(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "tambrik: " << parsed.error << '\n' << kUsage << '\n';
+    return kExitUsage;
+  }
+  const Options& options = parsed.options;
+  if (options.help || options.version) {
+    std::cout << (options.help ? std::string(kUsage) + "\n" + kHelp : std::string("tambrik ") + kVersion + "\n");
+    return kExitOk;
+  }
+  if (options.check_content) return check_content(kData, std::cout, std::cerr);
+  web::mount_records(options.storage ? fs::path(*options.storage) : kRecords);
+  // Kept for the life of the page: main returns while the browser's frames go on.
+  static PageGame game(options);
+  page_game = &game;
+  web::run_frames([] { game.frame(); });
+  return kExitOk;
+}

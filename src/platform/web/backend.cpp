@@ -1,0 +1,71 @@
+#include "platform/web/backend.h"
+
+#include <emscripten.h>
+
+#include "platform/sdl/sdl_backend.h"
+#include "platform/web/bridge.h"
+
+// The browser's back button or back gesture, caught by the page's history entry: the
+// device back key, as SDL reports Android's, so the game and the message card take it
+// as they take Escape.
+extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_back() {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  event.key.keysym.sym = SDLK_AC_BACK;
+  SDL_PushEvent(&event);
+  event.type = SDL_KEYUP;
+  event.key.state = SDL_RELEASED;
+  SDL_PushEvent(&event);
+}
+
+namespace tambrik::platform::web {
+
+WebBackend::WebBackend(const Options& options)
+    : links_([this] { return holding(); }), analytics_(options.analytics_endpoint) {}
+
+WebBackend::~WebBackend() = default;
+
+std::unique_ptr<WebBackend> WebBackend::create(const Options& options, std::string& error) {
+  std::unique_ptr<WebBackend> backend(new WebBackend(options));
+  sdl::Options canvas = options.sdl;
+  canvas.modal_messages = false;  // a page cannot wait inside a frame: holding() waits instead
+  backend->window_ = sdl::SdlPlatform::connect_backend(canvas, error);
+  if (!backend->window_ || !backend->window_->open_window(error)) return nullptr;
+  // Opening SDL's renderer without vsync switched the page's frames to timeouts, as fast as
+  // they come; the game's timers count frames, so they must come at the display's pace.
+  emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  return backend;
+}
+
+engine::Audio& WebBackend::audio() { return window_->audio(); }
+
+engine::MessageBox& WebBackend::messages() { return window_->messages(); }
+
+void WebBackend::pump(engine::InputSink& input) {
+  const bool held = holding();
+  window_->pump(input);
+  if (held && !holding()) links_.release();
+}
+
+bool WebBackend::holding() const { return window_->showing_message(); }
+
+void WebBackend::present(const engine::DrawList& frame) {
+  window_->present(frame);
+  if (!first_frame_told_ && window_->rendered_frames() > 0) {
+    first_frame_told_ = true;
+    tambrik_page_first_frame();
+  }
+}
+
+bool WebBackend::handles_scheme(std::string_view scheme) {
+  if (scheme == "market") return tambrik_page_can_open_market() != 0;
+  return scheme == "http" || scheme == "https";
+}
+
+long WebBackend::rendered_frames() const { return window_->rendered_frames(); }
+
+bool WebBackend::screenshot(const std::filesystem::path& file) { return window_->screenshot(file); }
+
+}  // namespace tambrik::platform::web

@@ -1,0 +1,67 @@
+// The web backend: the game in a page, the third form of the engine's backend beside
+// the window and the headless run. The SDL backend serves as it is for the canvas, the
+// pictures, the text, the audio and the message card (SDL built with emscripten); beside
+// it the browser's forms of the links, the analytics and the back key. The browser's
+// frames drive it (see page.h): engine::play_frame once per frame, but for while a
+// message holds the game.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/backend.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/web/analytics.h"
+#include "platform/web/links.h"
+
+namespace tambrik::platform::sdl {
+class SdlPlatform;
+}
+
+namespace tambrik::platform::web {
+
+struct Options {
+  sdl::Options sdl;                // the canvas: assets, looks, fonts
+  std::string analytics_endpoint;  // empty: analytics sends nothing
+};
+
+class WebBackend final : public engine::Backend {
+ public:
+  // Opens the canvas; nullptr and one clear line in `error` when it cannot.
+  static std::unique_ptr<WebBackend> create(const Options& options, std::string& error);
+  ~WebBackend() override;
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  engine::Audio& audio() override;
+  engine::MessageBox& messages() override;  // the in-canvas card; show returns at once (see holding)
+  engine::LinkOpener& links() override { return links_; }
+  engine::Analytics& analytics() { return analytics_; }
+
+  // The page's events since the last frame: touches, keys, and the back key of the
+  // browser's history (page.h). While a message is up they go to its card.
+  void pump(engine::InputSink& input) override;
+  void present(const engine::DrawList& frame) override;  // only frames that changed are drawn
+  void wait_next_frame() override {}                      // the browser paces the frames
+  bool shows_frames() const override { return true; }
+  bool screenshot(const std::filesystem::path& file) override;
+  // "market" only where the browser runs on a phone with the store's app (page/library.js).
+  bool handles_scheme(std::string_view scheme) override;
+  void finish() override {}  // the page stays; it goes back in history (page.h)
+
+  // A message waits for its tap: the game's frames wait too, as they do natively while
+  // the message box is modal. The caller presents the last frame again meanwhile.
+  bool holding() const;
+  long rendered_frames() const;  // frames actually drawn so far (unchanged ones are skipped)
+
+ private:
+  explicit WebBackend(const Options& options);
+
+  std::unique_ptr<sdl::SdlPlatform> window_;
+  WebLinks links_;
+  WebAnalytics analytics_;
+  bool first_frame_told_ = false;
+};
+
+}  // namespace tambrik::platform::web

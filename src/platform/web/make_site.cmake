@@ -1,0 +1,52 @@
+# Writes the web build's site into SITE: the page (index.html), the service worker
+# (sw.js), the manifest and icons, and every other file named by a hash of its content,
+# so that a browser's cache or the service worker never mixes two builds.
+#   cmake -DBUILD=<web build tree> -DPAGE=<page sources> -DICON=<icon.svg> -DSITE=<out> -P make_site.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${SITE}")
+file(MAKE_DIRECTORY "${SITE}/icons")
+
+set(precache "./" "index.html" "manifest.webmanifest" "icons/icon-192.png" "icons/icon-512.png"
+  "icons/icon-maskable-512.png")
+
+# Copies `source` to SITE as `name.<hash>.ext`; its address in `out`.
+function(versioned source out)
+  file(SHA256 "${source}" hash)
+  string(SUBSTRING "${hash}" 0 12 short)
+  get_filename_component(name "${source}" NAME_WLE)
+  get_filename_component(ext "${source}" LAST_EXT)
+  set(url "${name}.${short}${ext}")
+  file(COPY_FILE "${source}" "${SITE}/${url}")
+  set(${out} "${url}" PARENT_SCOPE)
+  list(APPEND precache "${url}")
+  set(precache "${precache}" PARENT_SCOPE)
+endfunction()
+
+# What the page downloads, with the sizes its progress bar counts.
+set(files_json "{}")
+foreach(file tambrik.wasm tambrik.data tambrik.js tambrik-data.js)
+  versioned("${BUILD}/${file}" url)
+  file(SIZE "${BUILD}/${file}" size)
+  string(JSON files_json SET "${files_json}" "${file}" "{\"url\":\"${url}\",\"size\":${size}}")
+endforeach()
+versioned("${PAGE}/shell.js" SHELL_URL)
+versioned("${ICON}" ICON_URL)
+set(FILES_JSON "${files_json}")
+configure_file("${PAGE}/index.html" "${SITE}/index.html" @ONLY)
+
+file(COPY_FILE "${PAGE}/manifest.webmanifest" "${SITE}/manifest.webmanifest")
+foreach(icon icon-192.png icon-512.png icon-maskable-512.png)
+  file(COPY_FILE "${BUILD}/icons/${icon}" "${SITE}/icons/${icon}")
+endforeach()
+
+# The service worker's version: the page, which names every versioned file, and the icons.
+file(READ "${SITE}/index.html" page)
+file(SHA256 "${BUILD}/icons/icon-512.png" icons_hash)
+string(SHA256 version "${page}${icons_hash}")
+string(SUBSTRING "${version}" 0 12 VERSION)
+list(TRANSFORM precache PREPEND "\"")
+list(TRANSFORM precache APPEND "\"")
+list(JOIN precache ", " precache_list)
+set(PRECACHE_JSON "[${precache_list}]")
+configure_file("${PAGE}/sw.js" "${SITE}/sw.js" @ONLY)

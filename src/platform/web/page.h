@@ -1,0 +1,30 @@
+// The page around the game: the browser's frames that drive it, and what the page
+// does with the game's screens (its history entry for the back key, its loading
+// screen). See page/shell.js for the page's half.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace tambrik::platform::web {
+
+// Runs `frame` at every frame the browser draws, from now on. Returns at once; the
+// program's main then ends while the page keeps it alive.
+void run_frames(std::function<void()> frame);
+void stop_frames();
+
+// A screen was entered. On one whose back key ends the game (`exits`), the browser's
+// back leaves the page as it is; elsewhere the page keeps a history entry that turns it
+// into the game's back key.
+void screen_entered(std::string_view name, bool exits);
+// The game ended (the back key on such a screen): the page goes back in history, which
+// closes an installed app.
+void game_ended();
+// Where going back left the page where it was (nothing before it), the page asks for a
+// new game instead: true once after it did.
+bool take_restart();
+
+// An automation script run in the page ended with `status`.
+void script_done(int status);
+
+}  // namespace tambrik::platform::web

@@ -1,0 +1,111 @@
+// The browser's side of the web backend (src/platform/web): the C++ code calls these by
+// name. The page (shell.js) provides Module.tambrikPage, where it keeps its own state.
+mergeInto(LibraryManager.library, {
+  // --- links ---
+
+  tambrik_page_open_link: function (url) {
+    // A new tab the game's page cannot reach: the opened site gets no handle on it.
+    window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+  },
+
+  // Whether the store's own "market" scheme has an app to open it: only phones have one.
+  tambrik_page_can_open_market: function () {
+    return /Android/i.test(navigator.userAgent) ? 1 : 0;
+  },
+
+  // --- analytics ---
+
+  tambrik_page_send_tracking: function (url) {
+    const address = UTF8ToString(url);
+    // No credentials, no referrer: nothing personal goes with it. Offline it fails, silently.
+    try {
+      fetch(address, { method: 'GET', mode: 'no-cors', credentials: 'omit', cache: 'no-store',
+                       referrerPolicy: 'no-referrer', keepalive: true }).catch(function () {});
+    } catch (e) {
+      if (navigator.sendBeacon) navigator.sendBeacon(address);
+    }
+  },
+
+  // --- records in IndexedDB ---
+
+  // Mounts IndexedDB at `folder` and reads what it keeps; tambrik_page_records_ready says when.
+  // Another tab of the game that saves says so on a broadcast channel, and this tab reads
+  // the records afresh, so that its next save starts from the other's.
+  tambrik_page_mount_records__deps: ['$FS', '$IDBFS'],
+  tambrik_page_mount_records: function (folder) {
+    const path = UTF8ToString(folder);
+    const sync = { ready: false, queue: [], busy: false, channel: null, pending: 0 };
+    Module.tambrikRecords = sync;
+    function run() {
+      if (sync.busy || sync.queue.length === 0) return;
+      const job = sync.queue.shift();
+      sync.busy = true;
+      FS.syncfs(job.populate, function (error) {
+        sync.busy = false;
+        if (error) console.warn('tambrik: the records could not be ' + (job.populate ? 'read' : 'saved') + ': ' + error);
+        if (job.done) job.done(error);
+        run();
+      });
+    }
+    sync.enqueue = function (populate, done) {
+      // Two saves waiting are one: each writes everything.
+      if (!populate && sync.queue.some(function (j) { return !j.populate; })) {
+        if (done) done(null);
+        return;
+      }
+      sync.queue.push({ populate: populate, done: done });
+      run();
+    };
+    sync.save = function () {
+      sync.pending++;
+      sync.enqueue(false, function (error) {
+        sync.pending--;
+        if (!error && sync.channel) sync.channel.postMessage('saved');
+      });
+    };
+    try { FS.mkdir(path); } catch (e) { /* already there */ }
+    FS.mount(IDBFS, {}, path);
+    sync.enqueue(true, function () {
+      // Records a test gives the page before the game reads any (window.TAMBRIK_RECORDS).
+      const preset = Module.presetRecords || {};
+      Object.keys(preset).forEach(function (name) { FS.writeFile(path + '/' + name, preset[name]); });
+      sync.ready = true;
+    });
+    if (typeof BroadcastChannel === 'function') {
+      sync.channel = new BroadcastChannel('tambrik-records');
+      sync.channel.onmessage = function () { sync.enqueue(true); };
+    }
+  },
+
+  tambrik_page_records_ready: function () {
+    return Module.tambrikRecords && Module.tambrikRecords.ready ? 1 : 0;
+  },
+
+  // A record file was written: into IndexedDB with it, at once.
+  tambrik_page_save_records: function () {
+    if (Module.tambrikRecords) Module.tambrikRecords.save();
+  },
+
+  // --- the page around the game ---
+
+  // A screen was entered; `exits` when its back key ends the game.
+  tambrik_page_screen: function (name, exits) {
+    if (Module.tambrikPage) Module.tambrikPage.screen(UTF8ToString(name), !!exits);
+  },
+
+  tambrik_page_game_ended: function () {
+    if (Module.tambrikPage) Module.tambrikPage.ended();
+  },
+
+  // SDL 2.26's audio calls two helpers that only emscripten's own SDL port would pull in;
+  // named here, with a function the game calls, they come along.
+  tambrik_page_first_frame__deps: ['$autoResumeAudioContext', '$dynCall'],
+  tambrik_page_first_frame: function () {
+    if (Module.tambrikPage) Module.tambrikPage.firstFrame();
+  },
+
+  // The script run of the page ended with `status`.
+  tambrik_page_script_done: function (status) {
+    if (Module.tambrikPage) Module.tambrikPage.scriptDone(status);
+  },
+});

@@ -1,0 +1,300 @@
+// The web build played as a phone in headless Chromium: by touch, as a player would.
+//   node --test tests/web/   (after scripts/web; scripts/test-web does both)
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { serve } = require('./server');
+const g = require('./phone');
+
+// The phone's pictures of the game (docs/screenshots/ holds copies for the README).
+const kShots = process.env.TAMBRIK_SCREENSHOTS || path.join(g.kRoot, 'build', 'web', 'screenshots');
+
+// The story's answers from the menu's start to ending 7 (as tests/e2e/cases/passage_7),
+// with the levels they lead to.
+const kToEnding7 = [
+  [2, '2b'], [2, '3d'], [1, '4e'], [2, '5h'], [2, '5p'], [1, '6e'], [1, '6h'], [1, '1z'], [1, '6h'],
+  [1, '1z'], [1, '6h'], [1, '1z'], [1, '6h'], [1, '1z'], [1, '6h'], [1, '1z'], [1, '6h'], [1, '6i'],
+];
+
+let browser;
+let server;
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(g.kSite, 'index.html')), `no site in ${g.kSite}: run scripts/web first`);
+  server = await serve({ '/': g.kSite, '/cases/': path.join(g.kRoot, 'tests', 'e2e', 'cases') });
+  browser = await g.launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+async function chooseRussian(page) {
+  await g.screen(page, 'lungu');
+  await g.tap(page, 'russian_button');
+  await g.screen(page, 'menu');
+}
+
+test('the canvas fills the phone at its pixel ratio and the game letterboxes inside', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight,
+             scrollable: document.scrollingElement.scrollHeight > innerHeight };
+  });
+  assert.deepEqual({ width: size.cssWidth, height: size.cssHeight }, g.kPhone.viewport);
+  assert.equal(size.width, Math.floor(g.kPhone.viewport.width * g.kPhone.deviceScaleFactor));
+  assert.equal(size.height, Math.floor(g.kPhone.viewport.height * g.kPhone.deviceScaleFactor));
+  assert.equal(size.scrollable, false, 'the page scrolls');
+  // One frame of the game per frame of the browser: its timers count frames.
+  const before_ = (await g.dump(page)).frame;
+  await g.frames(page, 30);
+  const ran = (await g.dump(page)).frame - before_;
+  assert.ok(ran >= 28 && ran <= 32, `${ran} game frames in 30 browser frames`);
+  fs.mkdirSync(kShots, { recursive: true });
+  await page.screenshot({ path: path.join(kShots, 'web_phone_language.png') });
+
+  // Turned to landscape: the canvas follows, the game letterboxes at the sides, taps land.
+  await page.setViewportSize({ width: 851, height: 393 });
+  await g.frames(page, 10);
+  const turned = await page.evaluate(() => [canvas.width, canvas.height]);
+  assert.deepEqual(turned, [Math.floor(851 * g.kPhone.deviceScaleFactor), Math.floor(393 * g.kPhone.deviceScaleFactor)]);
+  await g.screen(page, 'lungu');
+  await g.tap(page, 'english_button');
+  await g.screen(page, 'menu');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('an ending found by touch is kept over a reload and shows in the gallery', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await chooseRussian(page);
+  await g.tap(page, 'start');
+  const levels = [];
+  for (const [answer] of kToEnding7) {
+    await g.tap(page, `button${answer}`);
+    levels.push((await g.dump(page)).state.level);
+  }
+  assert.deepEqual(levels, kToEnding7.map(([, level]) => level), 'one tap is not one answer');
+  await g.screen(page, 'main_end');
+  const ending = await g.dump(page);
+  assert.ok(ending.objects.some((o) => o.name === 'ending_tile' && o.ending === 7), 'no tile of ending 7');
+  assert.equal(ending.state.ending7, 1);
+  await page.screenshot({ path: path.join(kShots, 'web_phone_ending.png') });
+
+  // At once, as a tab closed now would be: IndexedDB has it before any other save.
+  await page.reload();
+  await g.firstFrame(page);
+  await g.screen(page, 'menu');
+  await page.screenshot({ path: path.join(kShots, 'web_phone_menu.png') });
+  assert.match(await page.evaluate(() => window.tambrik.record('endings.ini')), /^7=1$/m);
+  await g.tap(page, 'endings');
+  await g.screen(page, 'room_endings');
+  const gallery = await g.dump(page);
+  assert.equal(gallery.state.ending7, 1);
+  assert.ok(gallery.draws.some((d) => d.op === 'text' && d.font === 'number' && d.text === '7'),
+            'the gallery does not show ending 7');
+
+  // The back gesture: the browser's back returns to the menu, and the page stays.
+  await page.goBack();
+  await g.screen(page, 'menu');
+  assert.equal(new URL(page.url()).origin, server.url);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('one tap acts once, even with the mouse events some browsers make of a touch', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await chooseRussian(page);
+  const rus = (await g.dump(page)).state.rus;
+  // A touch, then the mouse press and release a browser may send for it at the same point.
+  const at = await g.pagePoint(page, await g.centre(page, 'language_toggle'));
+  await page.touchscreen.tap(at.x, at.y);
+  await page.mouse.click(at.x, at.y);
+  await g.frames(page, 30);
+  assert.equal((await g.dump(page)).state.rus, 1 - rus, 'the language switched twice, or not at all');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a double tap on the answer that ends the story leaves the ending on screen', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await g.screen(page, 'lungu');
+  await g.tap(page, 'english_button');
+  await g.screen(page, 'menu');
+  await g.tap(page, 'start');
+  await g.tap(page, 'button3');
+  // In English the third answer here ends the story; the second tap lands where the ending
+  // screen's button back to the menu is (as tests/e2e/cases/double_tap_ending).
+  const at = await g.pagePoint(page, await g.centre(page, 'button3'));
+  await page.touchscreen.tap(at.x, at.y);
+  await g.frames(page, 8);
+  await page.touchscreen.tap(at.x, at.y);
+  await g.frames(page, 30);
+  const d = await g.dump(page);
+  assert.equal(d.screen, 'main_end', 'the second tap acted on the ending screen');
+  assert.equal(d.state.ending1n, 1);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('two tabs of the game at once each keep the ending found in them', async () => {
+  const context = await g.phone(browser, server);
+  const a = await g.open(context, server.url + '/');
+  await g.screen(a.page, 'lungu');
+  await g.tap(a.page, 'english_button');
+  await g.screen(a.page, 'menu');
+  const b = await g.open(context, server.url + '/');
+  await g.screen(b.page, 'menu');
+
+  // In English: ending 1 in the first tab, then ending 2 in the second, which read the
+  // records before the first tab found its ending.
+  // A tab in the background gets no frames: each plays while it is in front.
+  await a.page.bringToFront();
+  await g.tap(a.page, 'start');
+  for (const answer of [3, 3]) await g.tap(a.page, `button${answer}`);
+  await g.screen(a.page, 'main_end');
+  await b.page.bringToFront();
+  await g.frames(b.page, 30);
+  await g.tap(b.page, 'start');
+  for (const answer of [1, 2, 2]) await g.tap(b.page, `button${answer}`);
+  await g.screen(b.page, 'main_end');
+  await g.frames(b.page, 30);
+
+  const c = await g.open(context, server.url + '/');
+  await g.screen(c.page, 'menu');
+  const endings = await c.page.evaluate(() => window.tambrik.record('endings.ini'));
+  assert.match(endings, /^1=1$/m, 'the first tab\'s ending was lost');
+  assert.match(endings, /^2=1$/m, 'the second tab\'s ending was lost');
+  assert.deepEqual([...a.problems, ...b.problems, ...c.problems], []);
+  await context.close();
+});
+
+test('the back key on the menu ends the game and leaves the page', async () => {
+  const context = await g.phone(browser, server);
+  const page = await context.newPage();
+  await page.goto(server.url + '/icons/icon-192.png');  // somewhere to go back to
+  const problems = g.watch(page);
+  await page.goto(server.url + '/');
+  await g.firstFrame(page);
+  await chooseRussian(page);
+  assert.deepEqual(problems, []);
+  await page.keyboard.press('Escape');
+  await page.waitForURL(server.url + '/icons/icon-192.png');
+  await context.close();
+});
+
+test('the page installs as an app: its manifest, icons of the sizes it names, a worker', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  const app = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    const manifest = await (await fetch(link.href)).json();
+    const icons = await Promise.all(manifest.icons.map((icon) => new Promise((done) => {
+      const img = new Image();
+      img.onload = () => done({ ...icon, got: `${img.naturalWidth}x${img.naturalHeight}` });
+      img.onerror = () => done({ ...icon, got: 'missing' });
+      img.src = new URL(icon.src, link.href).href;
+    })));
+    await navigator.serviceWorker.ready;
+    return { manifest, icons, worker: !!navigator.serviceWorker.controller || !!(await navigator.serviceWorker.getRegistration()) };
+  });
+  assert.equal(app.manifest.display, 'standalone');
+  assert.equal(app.manifest.orientation, 'portrait');
+  assert.ok(app.manifest.name && app.manifest.short_name && app.manifest.background_color && app.manifest.theme_color);
+  for (const icon of app.icons) assert.equal(icon.got, icon.sizes, `${icon.src}`);
+  assert.deepEqual(app.icons.map((i) => i.sizes).sort(), ['192x192', '512x512', '512x512']);
+  assert.ok(app.icons.some((i) => i.purpose === 'maskable'), 'no maskable icon');
+  assert.ok(app.worker, 'no service worker');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a new build\'s worker replaces the old one and its cache whole', async () => {
+  // A copy of the site that becomes the "next build" by a new service worker version.
+  const copy = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'tambrik-site-'));
+  fs.cpSync(g.kSite, copy, { recursive: true });
+  const own = await serve({ '/': copy });
+  try {
+    const context = await g.phone(browser, own);
+    const { page, problems } = await g.open(context, own.url + '/');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const caches1 = await page.evaluate(() => caches.keys());
+    assert.equal(caches1.length, 1);
+
+    const worker = path.join(copy, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'"));
+    await page.reload();  // finds the new worker, which takes over once it has every file
+    await g.firstFrame(page);
+    let caches2 = caches1;
+    for (let i = 0; i < 75 && caches2[0] === caches1[0]; i++) {
+      await page.waitForTimeout(200);
+      caches2 = await page.evaluate(() => caches.keys());
+    }
+    assert.deepEqual(caches2, [caches1[0] + '-next']);
+    await context.setOffline(true);
+    await page.reload();
+    await g.firstFrame(page);
+    assert.deepEqual(problems, []);
+    await context.close();
+  } finally {
+    await own.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+});
+
+test('links open in a new tab: the store\'s web page for its app link, the share page for a story',
+     async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await chooseRussian(page);
+
+  const storeTab = context.waitForEvent('page');
+  await g.tap(page, 'exit_obj');
+  const store = await storeTab;
+  assert.equal(store.url(), 'https://play.google.com/store/apps/details?id=org.tambrik.quest');
+  assert.equal(await store.evaluate(() => window.opener), null, 'the opened page can reach the game');
+  await store.close();
+
+  await g.tap(page, 'custom');
+  await g.screen(page, 'room_custom');
+  for (let i = 0; i < 20 && (await g.dump(page)).screen === 'room_custom'; i++) await g.tap(page, 'button1_custom');
+  await g.screen(page, 'room_custom_end');
+  const shareTab = context.waitForEvent('page');
+  await g.tap(page, 'share');
+  await g.frames(page, 5);  // the card explains the share; its tap opens the page
+  await g.tapAt(page, { x: 360, y: 640 });
+  const share = await shareTab;
+  const url = new URL(share.url());
+  assert.equal(url.origin + url.pathname, 'https://vk.com/share.php');
+  assert.match(url.searchParams.get('url') || '', /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
+  assert.ok((url.searchParams.get('title') || '').length > 0, 'the share has no title');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('after one visit the game starts with the network off', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await chooseRussian(page);
+  await context.setOffline(true);
+  const started = Date.now();
+  await page.reload();
+  await g.firstFrame(page);
+  await g.screen(page, 'menu');
+  const offlineMs = Date.now() - started;
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'no service worker served it');
+  await g.tap(page, 'start');
+  await g.screen(page, 'main');
+  assert.ok(offlineMs < 10000, `the offline start took ${offlineMs} ms`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
