@@ -66,8 +66,9 @@ class Window {
   void set_render_due(bool due) { render_due_ = due; }
 
   // Takes in a window event (shown, hidden, resized, the renderer reset); true when `event`
-  // was one. Called when every texture is gone with the renderer's device.
+  // was one.
   bool window_event(const SDL_Event& event);
+  // Called when every texture went with the renderer's device.
   std::function<void()> on_textures_lost;
 
   // A left mouse button or a finger going down or up, at its logical point.
