@@ -1,0 +1,46 @@
+// A message over the game: the room dimmed, the game's paper card with the text in the
+// narration's font, and an OK button. A tap that begins and ends on the card, Enter,
+// Escape or the back key dismisses it; a close dismisses it and reaches the game after.
+// It holds its own state, so whoever owns it decides how long the game waits for it.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/geometry.h"
+#include "platform/sdl/frame_renderer.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/window.h"
+
+namespace tambrik::platform::sdl {
+
+class MessageCard {
+ public:
+  explicit MessageCard(std::string_view text) : text_(text) {}
+
+  // One event while the card is up; true when it dismisses the card. The window's own
+  // events go to `window`; what the game must hear of it afterwards waits in `input`.
+  bool handle(const SDL_Event& event, Window& window, Input& input);
+
+  // Whether its look changed since it was last drawn.
+  bool needs_draw() const { return redraw_; }
+  void set_needs_draw() { redraw_ = true; }
+  // The kept frame of `frame` dimmed, the card over it, presented.
+  void draw(FrameRenderer& frame, const Letterbox& box);
+
+ private:
+  void draw_card(FrameRenderer& frame, const Letterbox& box);
+  void draw_button(FrameRenderer& frame, const Letterbox& box, engine::Rect button);
+
+  std::string text_;
+  std::optional<Source> own_touch_;  // a touch that began on the message
+  bool pressed_ = false;             // ... and began on the card
+  bool redraw_ = true;
+  engine::Rect card_{};  // as last drawn, logical
+};
+
+}  // namespace tambrik::platform::sdl
