@@ -147,8 +147,8 @@ void BM_IdleMenuFrame(benchmark::State& state) {
     p.pump(input);
     p.present(game.rt.finish_frame());
   }
-  state.counters["rendered"] =
-      benchmark::Counter(static_cast<double>(p.rendered_frames() - before), benchmark::Counter::kAvgIterations);
+  state.counters["rendered"] = benchmark::Counter(static_cast<double>(p.rendered_frames() - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IdleMenuFrame)->Unit(benchmark::kMicrosecond);
 

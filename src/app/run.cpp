@@ -123,8 +123,8 @@ class QuietEvents final : public engine::RuntimeEvents {
 // Plays the game on `backend`: from the script of the options when there is one (and always
 // without a window), every effect then recorded as a JSON line; else from the player's input.
 // `analytics` may be null only for a scripted run. `note` is shown over the first frame.
-int play(const Options& options, engine::Backend& backend, engine::Analytics* analytics, screens::World& world,
-         engine::Random& random, std::optional<std::string> note) {
+int play(const Options& options, engine::Backend& backend, engine::Analytics* analytics,
+         screens::World& world, engine::Random& random, std::optional<std::string> note) {
   const bool scripted = options.headless || options.script;
   std::ifstream file;
   std::istream* script = nullptr;
@@ -168,7 +168,8 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
     return kExitOk;
   }
   platform::headless::FrameDriver driver{[&] { engine::play_frame(backend, runtime, input); }, nullptr};
-  if (backend.shows_frames()) driver.screenshot = [&](const fs::path& png) { return backend.screenshot(png); };
+  if (backend.shows_frames())
+    driver.screenshot = [&](const fs::path& png) { return backend.screenshot(png); };
   const platform::headless::Keyboard keyboard{&access.keys(), &access.focus()};
   const int status = platform::headless::run_script(
       *script, runtime, [&] { return state_json(world.game); }, log, driver, keyboard, std::cerr);

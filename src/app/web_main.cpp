@@ -22,8 +22,8 @@
 #include "content/loader.h"
 #include "engine/frame_loop.h"
 #include "engine/random.h"
-#include "engine/speech.h"
 #include "engine/runtime.h"
+#include "engine/speech.h"
 #include "platform/headless/automation.h"
 #include "platform/headless/recorder.h"
 #include "platform/web/backend.h"
@@ -96,7 +96,8 @@ class IgnoredInput final : public engine::InputSink {
 class PageEvents final : public engine::RuntimeEvents {
  public:
   void screen_entered(std::string_view name) override {
-    web::screen_entered(name, std::find(kExitScreens.begin(), kExitScreens.end(), name) != kExitScreens.end());
+    web::screen_entered(name,
+                        std::find(kExitScreens.begin(), kExitScreens.end(), name) != kExitScreens.end());
   }
   void game_ended() override { web::game_ended(); }
 };
@@ -159,8 +160,10 @@ class PageGame {
 
   bool load_content() {
     content::LoadResult result = content::load_content(kData / "content", screens::story_shapes());
-    for (content::Fault& fault : quest::validate(result.content.quest)) result.faults.push_back(std::move(fault));
-    for (const content::Fault& fault : result.faults) std::cerr << "tambrik: content/" << fault.line() << '\n';
+    for (content::Fault& fault : quest::validate(result.content.quest))
+      result.faults.push_back(std::move(fault));
+    for (const content::Fault& fault : result.faults)
+      std::cerr << "tambrik: content/" << fault.line() << '\n';
     if (!result.faults.empty()) return false;
     content_ = std::move(result.content);
     if (options_.pseudo) app::pseudo_localise_content(content_);
@@ -178,8 +181,8 @@ class PageGame {
         backend_->links(), "market", content_.settings.store_page,
         [this](std::string_view scheme) { return backend_->handles_scheme(scheme); });
     access_ = std::make_unique<app::Access>(silent_, backend_->messages(), *world_, options_.speak);
-    engine::Services services{backend_->audio(), *random_, access_->messages(), *links_, backend_->analytics(),
-                              events_};
+    engine::Services services{backend_->audio(),     *random_, access_->messages(), *links_,
+                              backend_->analytics(), events_};
     runtime_ = std::make_unique<engine::Runtime>(services, screens::looks());
     access_->attach(*runtime_);
     screens::add_screens(*runtime_, *world_);
@@ -266,7 +269,8 @@ int main(int argc, char** argv) {
   }
   const Options& options = parsed.options;
   if (options.help || options.version) {
-    std::cout << (options.help ? std::string(kUsage) + "\n" + kHelp : std::string("tambrik ") + kVersion + "\n");
+    std::cout << (options.help ? std::string(kUsage) + "\n" + kHelp
+                               : std::string("tambrik ") + kVersion + "\n");
     return kExitOk;
   }
   if (options.check_content) return check_content(kData, std::cout, std::cerr);

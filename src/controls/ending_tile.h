@@ -16,7 +16,10 @@ class EndingTile final : public PushButton {
   using Caption = std::function<std::string_view()>;
   // `reached` is asked at creation and at every press.
   EndingTile(int ending, Reached reached, Caption caption)
-      : PushButton("ending_tile", kTile), ending_(ending), reached_(std::move(reached)), caption_(std::move(caption)) {}
+      : PushButton("ending_tile", kTile),
+        ending_(ending),
+        reached_(std::move(reached)),
+        caption_(std::move(caption)) {}
 
   int ending() const { return ending_; }
   void add_dump_fields(std::string& json) const override { json += ",\"ending\":" + std::to_string(ending_); }

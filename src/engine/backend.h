@@ -26,7 +26,7 @@ class InputSink {
   virtual void answer_key(int k) = 0;  // keys 1, 2, 3: a tap on answer k, where there is one
   // Tab, Shift+Tab, the arrows, Return, space and V, going down and coming up.
   virtual void focus_key(Key /*key*/, bool /*down*/) {}
-  virtual void quit() = 0;             // the window or page was closed
+  virtual void quit() = 0;  // the window or page was closed
 };
 
 class Backend {

@@ -30,13 +30,13 @@ struct DrawOp {
   std::string content;  // the text, or the look's name
   int x = 0;
   int y = 0;
-  int wrap = kNoWrap;      // text only
+  int wrap = kNoWrap;  // text only
   std::uint32_t colour = kDefaultColour;
   float alpha = 1.0f;
   Font font = Font::label;
   HAlign halign = HAlign::left;
   VAlign valign = VAlign::top;
-  int frame = 0;           // picture only: animation frame
+  int frame = 0;                  // picture only: animation frame
   const Object* owner = nullptr;  // text only: the object it labels; nullptr: the page's text
   // Equal when they draw the same: whose label a text is does not show.
   bool operator==(const DrawOp& o) const {

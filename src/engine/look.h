@@ -16,8 +16,8 @@ struct Look {
   int height = 0;
   int origin_x = 0;  // offset of the anchor from the look's top-left corner
   int origin_y = 0;
-  int frames = 1;        // animation frames, side by side in the art
-  int frame_ticks = 0;   // game frames per animation frame; 0 = still
+  int frames = 1;       // animation frames, side by side in the art
+  int frame_ticks = 0;  // game frames per animation frame; 0 = still
 
   // The area the look covers when its origin is placed at `at`.
   Rect area_at(Point at) const {

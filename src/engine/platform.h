@@ -15,8 +15,8 @@ namespace tambrik::engine {
 class Audio {
  public:
   virtual ~Audio() = default;
-  virtual void play_click() = 0;          // one-shot
-  virtual void start_music_loop() = 0;    // from the beginning, looping forever
+  virtual void play_click() = 0;        // one-shot
+  virtual void start_music_loop() = 0;  // from the beginning, looping forever
   virtual void pause_music() = 0;
   virtual void resume_music() = 0;
   virtual bool music_paused() const = 0;
@@ -25,9 +25,9 @@ class Audio {
 class Random {
  public:
   virtual ~Random() = default;
-  virtual void reseed() = 0;                           // unpredictable, unless a fixed seed was asked for
-  virtual double uniform() = 0;                        // in [0, 1)
-  virtual std::size_t pick(std::size_t count) = 0;     // uniform index in [0, count); count > 0
+  virtual void reseed() = 0;                        // unpredictable, unless a fixed seed was asked for
+  virtual double uniform() = 0;                     // in [0, 1)
+  virtual std::size_t pick(std::size_t count) = 0;  // uniform index in [0, count); count > 0
 };
 
 class MessageBox {

@@ -97,7 +97,7 @@ class Runtime {
     }
     return nullptr;
   }
-  Object* object_at(Point at) const;          // topmost object that takes touch there
+  Object* object_at(Point at) const;  // topmost object that takes touch there
 
  private:
   class Snapshot;

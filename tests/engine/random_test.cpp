@@ -52,7 +52,8 @@ TEST(RandomTest, DrawsAsLibstdcxxDistributionsDid) {
       if (i % 2 == 0) {
         ASSERT_EQ(random.uniform(), std::uniform_real_distribution<double>(0.0, 1.0)(reference)) << seed;
       } else {
-        ASSERT_EQ(random.pick(count), std::uniform_int_distribution<std::size_t>(0, count - 1)(reference)) << seed;
+        ASSERT_EQ(random.pick(count), std::uniform_int_distribution<std::size_t>(0, count - 1)(reference))
+            << seed;
       }
     }
   }

@@ -118,7 +118,7 @@ TEST(Tracker, ClosingDoesNotWaitForAServerThatNeverAnswers) {
   const auto begun = std::chrono::steady_clock::now();
   tracker.reset();
   const auto closing = std::chrono::steady_clock::now() - begun;
-    EXPECT_LT(closing, std::chrono::milliseconds(1000)) << "waited for the request's 3 s timeout";
+  EXPECT_LT(closing, std::chrono::milliseconds(1000)) << "waited for the request's 3 s timeout";
 }
 
 TEST(Tracker, SpeaksOnlyHttpAndHttps) {

@@ -106,8 +106,7 @@ TEST(SlowAnalytics, TheProcessEndsRightAfterTheLastSave) {
   std::string settings = read_bytes(data / "content" / "settings.toml");
   const std::string empty = "endpoint = \"\"";
   ASSERT_NE(settings.find(empty), std::string::npos);
-  settings.replace(settings.find(empty), empty.size(),
-                   "endpoint = \"" + server.endpoint() + "\"");
+  settings.replace(settings.find(empty), empty.size(), "endpoint = \"" + server.endpoint() + "\"");
   write_bytes(data / "content" / "settings.toml", settings);
 
   // The language chosen is the last save; the game ends a few frames later.

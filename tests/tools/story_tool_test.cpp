@@ -180,9 +180,10 @@ TEST(StoryToolCheck, ACaptionOfTwoSentencesIsAFault) {
                "'Выход выигран. Требуется сборка.'");
   const Result r = run({"check", "--content", copy.path().string(), "--fonts", real_fonts().string()});
   EXPECT_EQ(r.status, kToolFaults);
-  EXPECT_TRUE(has(r.out,
-                  "\nru/endings.toml: 23.caption: caption is more than one sentence (\"Выход выигран.\" ends one); "
-                  "a caption is a single sentence\n"))
+  EXPECT_TRUE(
+      has(r.out,
+          "\nru/endings.toml: 23.caption: caption is more than one sentence (\"Выход выигран.\" ends one); "
+          "a caption is a single sentence\n"))
       << r.out;
   EXPECT_TRUE(has(r.out, "\ncheck: 1 fault\n")) << r.out;
 }

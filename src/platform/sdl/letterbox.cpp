@@ -21,13 +21,9 @@ Letterbox Letterbox::fit(int output_width, int output_height) {
   return box;
 }
 
-Letterbox Letterbox::logical() {
-  return fit(kScreenWidth, kScreenHeight);
-}
+Letterbox Letterbox::logical() { return fit(kScreenWidth, kScreenHeight); }
 
-bool Letterbox::visible() const {
-  return scale * kScreenWidth >= 1.0f && scale * kScreenHeight >= 1.0f;
-}
+bool Letterbox::visible() const { return scale * kScreenWidth >= 1.0f && scale * kScreenHeight >= 1.0f; }
 
 int Letterbox::x_pixel(int x) const {
   return left + static_cast<int>(std::lround(static_cast<float>(x) * scale));

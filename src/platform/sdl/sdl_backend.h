@@ -68,7 +68,7 @@ class SdlPlatform final : public Platform, public engine::MessageBox, public eng
 
   explicit SdlPlatform(const Options& options);
   void set_icon();
-  void render();  // the kept frame, now
+  void render();                               // the kept frame, now
   void redraw_message();                       // when it needs it
   void message_event(const SDL_Event& event);  // ends the message once it is dismissed
 

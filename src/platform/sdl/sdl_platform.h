@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend.h"
+#include "engine/font_spec.h"
 #include "engine/geometry.h"
 #include "engine/look.h"
-#include "engine/backend.h"
 #include "engine/platform.h"
-#include "engine/font_spec.h"
 
 namespace tambrik::platform::sdl {
 
@@ -31,8 +31,8 @@ struct Options {
   // false (a browser page, which cannot wait inside a frame): show returns at once, and
   // pump and present carry the message card until it is dismissed.
   bool modal_messages = true;
-  int window_width = 0;            // both above 0: the window's first size in pixels;
-  int window_height = 0;           // otherwise it is chosen to fit the desktop
+  int window_width = 0;   // both above 0: the window's first size in pixels;
+  int window_height = 0;  // otherwise it is chosen to fit the desktop
 };
 
 // The window as a backend of the game (engine/backend.h). Its message box is modal and

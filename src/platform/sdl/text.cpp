@@ -70,8 +70,8 @@ Text::~Text() {
   TTF_Quit();
 }
 
-std::unique_ptr<Text> Text::open(const std::filesystem::path& folder,
-                                 std::span<const engine::FontSpec> fonts, std::string& error) {
+std::unique_ptr<Text> Text::open(const std::filesystem::path& folder, std::span<const engine::FontSpec> fonts,
+                                 std::string& error) {
   if (TTF_Init() != 0) {
     error = std::string("Cannot start the font library: ") + TTF_GetError();
     return nullptr;

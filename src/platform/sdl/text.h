@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/draw_list.h"
-#include "platform/sdl/texture_cache.h"
 #include "engine/font_spec.h"
+#include "platform/sdl/texture_cache.h"
 
 namespace tambrik::platform::sdl {
 

@@ -43,7 +43,7 @@ class WebBackend final : public engine::Backend {
   // browser's history (page.h). While a message is up they go to its card.
   void pump(engine::InputSink& input) override;
   void present(const engine::DrawList& frame) override;  // only frames that changed are drawn
-  void wait_next_frame() override {}                      // the browser paces the frames
+  void wait_next_frame() override {}                     // the browser paces the frames
   bool shows_frames() const override { return true; }
   bool screenshot(const std::filesystem::path& file) override;
   // "market" only where the browser runs on a phone with the store's app (page/library.js).
