@@ -112,8 +112,8 @@ class PageGame {
   std::string dump() const {
     if (!runtime_ || runtime_->ended()) return {};
     return "{\"frame\":" + std::to_string(runtime_->frame()) + "," +
-           platform::headless::dump_fields(*runtime_, [this] { return app::state_json(world_->game); },
-                                           access_->focus().focused()) +
+           platform::headless::dump_fields(
+               *runtime_, [this] { return app::state_json(world_->game); }, access_->focus().focused()) +
            "}";
   }
 

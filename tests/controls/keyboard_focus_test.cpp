@@ -190,7 +190,7 @@ TEST_F(Focus, AScreenReadersFocusMovesTheGamesSilentlyAndOnlyToAButton) {
   EXPECT_TRUE(focus->shown());
   rt.finish_frame();
   EXPECT_EQ(rings(), std::vector<std::string>{"400,300"});
-  EXPECT_TRUE(heard.log.empty());  // the reader has said it; the game's voice would say it twice
+  EXPECT_TRUE(heard.log.empty());     // the reader has said it; the game's voice would say it twice
   focus->focus_on(*rt.find("page"));  // no push button: the focus stays
   EXPECT_EQ(focused(), "row2 right");
   focus->press();

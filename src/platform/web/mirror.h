@@ -57,21 +57,21 @@ class Mirror final : public engine::FocusWatcher {
   };
 
   const engine::Object* button(int index) const;  // nullptr when stale
-  std::string state() const;                       // what page/mirror.js is given
+  std::string state() const;                      // what page/mirror.js is given
 
   std::function<bool()> russian_;
   std::function<bool()> holding_;
   engine::Runtime* rt_ = nullptr;
   engine::Focus* focus_ = nullptr;
   std::optional<Messages> messages_;
-  std::string message_;             // the card's text while it is up
+  std::string message_;  // the card's text while it is up
   bool was_holding_ = false;
   bool dirty_ = true;
-  bool follow_ = false;              // a key moved the game's focus: the page's follows
-  std::vector<engine::DrawOp> seen_;  // the draws the mirror was last built from
+  bool follow_ = false;                         // a key moved the game's focus: the page's follows
+  std::vector<engine::DrawOp> seen_;            // the draws the mirror was last built from
   std::vector<const engine::Object*> buttons_;  // the page's buttons, in their order
-  unsigned long entries_ = 0;                    // the screen they belong to
-  std::string sent_;                             // the last state given to the page
+  unsigned long entries_ = 0;                   // the screen they belong to
+  std::string sent_;                            // the last state given to the page
 };
 
 }  // namespace tambrik::platform::web

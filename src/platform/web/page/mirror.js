@@ -9,7 +9,7 @@ mergeInto(LibraryManager.library, {
     const now = JSON.parse(UTF8ToString(state));
     let m = Module.tambrikMirror;
     if (!m) {
-      m = Module.tambrikMirror = { labels: null, message: null };
+      m = Module.tambrikMirror = { labels: null, message: null, fresh: true, waiting: null };
       // Seen by assistive technology, not by eye: the canvas is what the eye gets.
       const hidden = 'position:fixed;left:0;top:0;width:1px;height:1px;margin:-1px;padding:0;border:0;' +
                      'overflow:hidden;clip-path:inset(50%);white-space:nowrap;';
@@ -37,9 +37,21 @@ mergeInto(LibraryManager.library, {
       }, { capture: true, passive: true });
     }
     document.documentElement.lang = now.lang;
-    // Only what changed is written: a live region says what is new in it.
-    if (m.page.textContent !== now.page) m.page.textContent = now.page;
-    if (m.card.textContent !== now.message) m.card.textContent = now.message;
+    // Only what changed is written: a live region says what is new in it. A region says
+    // nothing of what it was made with, so the first page is written a moment after it.
+    const write = function (texts) {
+      if (m.page.textContent !== texts.page) m.page.textContent = texts.page;
+      if (m.card.textContent !== texts.message) m.card.textContent = texts.message;
+    };
+    if (m.fresh) {
+      m.fresh = false;
+      setTimeout(function () { write(m.waiting); m.waiting = null; }, 100);
+      m.waiting = now;
+    } else if (m.waiting) {
+      m.waiting = now;  // the latest, once the moment has passed
+    } else {
+      write(now);
+    }
 
     const had = m.buttons.contains(document.activeElement);
     // On the card, its one button is the card itself: it names it and dismisses it.
