@@ -41,6 +41,7 @@ class Access {
   engine::MessageBox& messages() { return messages_; }
   engine::KeyInput& keys() { return *keys_; }             // once attached
   const engine::Focus& focus() const { return *focus_; }  // once attached
+  engine::Focus& focus() { return *focus_; }              // once attached
 
  private:
   engine::SelfVoicing voice_;

@@ -27,6 +27,7 @@
 #include "platform/headless/automation.h"
 #include "platform/headless/recorder.h"
 #include "platform/web/backend.h"
+#include "platform/web/mirror.h"
 #include "platform/web/page.h"
 #include "platform/web/records.h"
 #include "quest/validate.h"
@@ -112,7 +113,9 @@ class PageGame {
   std::string dump() const {
     if (!runtime_ || runtime_->ended()) return {};
     return "{\"frame\":" + std::to_string(runtime_->frame()) + "," +
-           platform::headless::dump_fields(*runtime_, [this] { return app::state_json(world_->game); }) + "}";
+           platform::headless::dump_fields(
+               *runtime_, [this] { return app::state_json(world_->game); }, access_->focus().focused()) +
+           "}";
   }
 
   long rendered_frames() const { return backend_ ? backend_->rendered_frames() : 0; }
@@ -131,9 +134,11 @@ class PageGame {
     if (backend_->holding()) {  // the game waits for the message's tap, as natively
       backend_->pump(*input_);
       if (!runtime_->ended()) backend_->present(runtime_->last_draw());
+      mirror_->update();
       return;
     }
     engine::play_frame(*backend_, *runtime_, *input_);
+    mirror_->update();
   }
 
  private:
@@ -176,15 +181,20 @@ class PageGame {
     input_.reset();
     runtime_.reset();
     access_.reset();
+    mirror_.reset();
     world_ = std::make_unique<screens::World>(screens::World{{}, content_, *records_});
     links_ = std::make_unique<app::StoreLinkFallback>(
         backend_->links(), "market", content_.settings.store_page,
         [this](std::string_view scheme) { return backend_->handles_scheme(scheme); });
-    access_ = std::make_unique<app::Access>(silent_, backend_->messages(), *world_, options_.speak);
+    mirror_ = std::make_unique<web::Mirror>([this] { return world_->game.rus == 1; },
+                                            [this] { return backend_->holding(); });
+    access_ = std::make_unique<app::Access>(silent_, mirror_->messages(backend_->messages()), *world_,
+                                            options_.speak);
     engine::Services services{backend_->audio(),     *random_, access_->messages(), *links_,
                               backend_->analytics(), events_};
     runtime_ = std::make_unique<engine::Runtime>(services, screens::looks());
     access_->attach(*runtime_);
+    mirror_->attach(*runtime_, access_->focus());
     screens::add_screens(*runtime_, *world_);
     input_ = std::make_unique<PageInput>(*runtime_, access_->keys());
     runtime_->start("menu");
@@ -237,6 +247,7 @@ class PageGame {
   PageEvents events_;
   std::unique_ptr<app::StoreLinkFallback> links_;
   SilentSpeech silent_;
+  std::unique_ptr<web::Mirror> mirror_;  // outlives the access, whose messages it shows
   std::unique_ptr<app::Access> access_;
   std::unique_ptr<engine::Runtime> runtime_;
   std::unique_ptr<PageInput> input_;

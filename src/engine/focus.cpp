@@ -113,6 +113,13 @@ void Focus::move(int step) {
   for (FocusWatcher* w : watchers_) w->focus_moved(name);
 }
 
+void Focus::focus_on(const Object& object) {
+  const std::vector<Object*> buttons = order(rt_);
+  if (std::find(buttons.begin(), buttons.end(), &object) == buttons.end()) return;
+  focused_ = &object;
+  shown_ = true;
+}
+
 void Focus::press() {
   shown_ = true;
   if (held_) return;  // one press at a time, as with one finger

@@ -45,6 +45,10 @@ class Focus final : public FrameOverlay {
   void move(int step);  // +1 the next button in reading order, -1 the one before; wraps round
   void press();         // a press on the focused button, held until release()
   void release();       // the release over the button press() pressed
+  // Another pointer at the screen's buttons (a screen reader's) moved to `object`: the
+  // focus goes there and shows; watchers hear nothing, that reader has said it already.
+  // Ignored when `object` is none of the screen's visible push buttons.
+  void focus_on(const Object& object);
 
   // The focused button; nullptr when the screen has none.
   const Object* focused() const;

@@ -183,6 +183,21 @@ TEST_F(Focus, APressRightAfterASwitchIsIgnoredWithItsRelease) {
   EXPECT_EQ(log, (std::vector<std::string>{"click", "act only"}));
 }
 
+TEST_F(Focus, AScreenReadersFocusMovesTheGamesSilentlyAndOnlyToAButton) {
+  heard.log.clear();
+  focus->focus_on(*rt.find("row2 right"));
+  EXPECT_EQ(focused(), "row2 right");
+  EXPECT_TRUE(focus->shown());
+  rt.finish_frame();
+  EXPECT_EQ(rings(), std::vector<std::string>{"400,300"});
+  EXPECT_TRUE(heard.log.empty());     // the reader has said it; the game's voice would say it twice
+  focus->focus_on(*rt.find("page"));  // no push button: the focus stays
+  EXPECT_EQ(focused(), "row2 right");
+  focus->press();
+  focus->release();
+  EXPECT_EQ(log, (std::vector<std::string>{"click", "act row2 right"}));
+}
+
 TEST_F(Focus, EachNewPageStartsTheFocusAgainAndIsHeard) {
   EXPECT_EQ(heard.log, std::vector<std::string>{"page 'first page' at row1 right"});
   focus->move(+1);

@@ -120,7 +120,7 @@ TEST(SlowAnalytics, TheProcessEndsRightAfterTheLastSave) {
       false};
   const pid_t pid = spawn(launch, work.path());
   int raw = 0;
-  while (::waitpid(pid, &raw, WNOHANG) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  while (::waitpid(pid, &raw, WNOHANG) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const auto ended = std::chrono::system_clock::now();
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read_bytes(work.path() / "stderr");
   ASSERT_NE(read_bytes(work.path() / "stdout").find("\"event\":\"analytics\""), std::string::npos)
@@ -132,7 +132,7 @@ TEST(SlowAnalytics, TheProcessEndsRightAfterTheLastSave) {
           std::chrono::seconds(saved.st_mtim.tv_sec) + std::chrono::nanoseconds(saved.st_mtim.tv_nsec)));
   // 100 ms where the machine is idle; more room here for a loaded test machine, far below the
   // 3 s the request would hold it.
-  EXPECT_LT(ended - last_save, std::chrono::milliseconds(600));
+  EXPECT_LT(ended - last_save, std::chrono::milliseconds(1000));
 }
 
 struct DisplayCase {

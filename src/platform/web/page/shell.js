@@ -117,13 +117,15 @@
   });
   // One tap is one press and one release. After a touch, browsers also send the mouse
   // events they make of it; the game would take those for a second tap. They are stopped
-  // here, before the game's own listeners on the canvas hear them.
+  // here, before the game's own listeners on the canvas hear them. A click on the page's
+  // accessible mirror (page/mirror.js) is a screen reader's, never one of those: it stays.
   let lastTouch = -Infinity;
   ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
     window.addEventListener(type, function () { lastTouch = performance.now(); }, { capture: true, passive: true });
   });
   ['mousedown', 'mouseup', 'mousemove', 'click', 'dblclick'].forEach(function (type) {
     window.addEventListener(type, function (e) {
+      if (e.target.closest && e.target.closest('#mirror')) return;
       if (performance.now() - lastTouch < 1000) e.stopImmediatePropagation();
     }, { capture: true });
   });
