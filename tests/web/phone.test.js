@@ -50,7 +50,18 @@ test('the canvas fills the phone at its pixel ratio and the game letterboxes ins
   assert.equal(size.width, Math.floor(g.kPhone.viewport.width * g.kPhone.deviceScaleFactor));
   assert.equal(size.height, Math.floor(g.kPhone.viewport.height * g.kPhone.deviceScaleFactor));
   assert.equal(size.scrollable, false, 'the page scrolls');
-  // One frame of the game per frame of the browser: its timers count frames.
+  // Still, the game's loop wakes only once in a while, yet its frames keep in step with
+  // time: its timers count frames.
+  await g.frames(page, 70);
+  const still = await page.evaluate(() => ({ frame: window.tambrik.dump().frame, at: performance.now() }));
+  await page.waitForTimeout(1000);
+  const later = await page.evaluate(() => ({ frame: window.tambrik.dump().frame, at: performance.now() }));
+  const expected = ((later.at - still.at) * 60) / 1000;
+  assert.ok(Math.abs(later.frame - still.frame - expected) <= 8,
+    `${later.frame - still.frame} game frames in ${(later.at - still.at).toFixed(0)} ms still`);
+  // Busy (the page focused wakes it, as a touch does), one frame of the game per frame of the browser.
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await g.frames(page, 2);
   const before_ = (await g.dump(page)).frame;
   await g.frames(page, 30);
   const ran = (await g.dump(page)).frame - before_;

@@ -108,6 +108,20 @@
 
   // --- audio: browsers start it only inside a touch, a click or a key ---
 
+  // The game's sounds are made at 16 kHz (platform/sdl/audio.h): a context running at that
+  // rate spares the page resampling them on its main thread, at three times the samples,
+  // in SDL's audio callback; the browser resamples for the speakers on its audio thread.
+  // SDL takes the context it finds here. Made suspended, until the first touch.
+  function audioContext() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return undefined;
+    try {
+      return new Context({ sampleRate: 16000, latencyHint: 'playback' });
+    } catch (e) {
+      return new Context();
+    }
+  }
+
   function resumeAudio() {
     const sdl = window.Module && Module.SDL2;
     if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
@@ -115,6 +129,15 @@
   ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
     document.addEventListener(type, resumeAudio, { capture: true, passive: true });
   });
+  // The game's loop wakes only once in a while on a still screen: input, the page shown
+  // again or resized, wakes it at once, so its answer is drawn in the next frame.
+  function wake() {
+    if (window.Module && Module._tambrik_wake) Module._tambrik_wake();
+  }
+  ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'pointermove', 'mousedown', 'keydown', 'keyup', 'wheel']
+    .forEach(function (type) { window.addEventListener(type, wake, { capture: true, passive: true }); });
+  ['resize', 'focus', 'popstate', 'pageshow'].forEach(function (type) { window.addEventListener(type, wake); });
+  document.addEventListener('visibilitychange', wake);
   // One tap is one press and one release. After a touch, browsers also send the mouse
   // events they make of it; the game would take those for a second tap. They are stopped
   // here, before the game's own listeners on the canvas hear them.
@@ -144,6 +167,7 @@
     arguments: args,
     canvas: canvas,
     tambrikPage: page,
+    SDL2: { audioContext: audioContext() },
     presetRecords: window.TAMBRIK_RECORDS,
     print: function (line) {
       run.lines.push(line);
