@@ -202,6 +202,22 @@ test('the back key on the menu ends the game and leaves the page', async () => {
   await context.close();
 });
 
+// (The suite's browser allows sound before a touch, so the wait for the first touch is not seen here.)
+test('the page\'s audio rests while the music is off and no click rings, and plays again with it', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  const becomes = (want) => page.waitForFunction((w) => Module.SDL2.audioContext.state === w, want, { timeout: 5000 });
+  await chooseRussian(page);
+  await becomes('running');
+  await g.tap(page, 'music');  // off: nothing to hear once the click has rung
+  await becomes('suspended');
+  await g.tap(page, 'music');  // on again
+  await becomes('running');
+  assert.equal((await g.dump(page)).screen, 'menu');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('the page installs as an app: its manifest, icons of the sizes it names, a worker', async () => {
   const context = await g.phone(browser, server);
   const { page, problems } = await g.open(context, server.url + '/');

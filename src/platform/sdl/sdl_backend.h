@@ -59,6 +59,7 @@ class SdlPlatform final : public Platform,
   // Art and text are made at this scale and drawn magnified to the window's beyond it.
   float raster_scale(const Letterbox& box) const;
   SdlAudio& sdl_audio() { return audio_->device(); }  // opens the device if it is not yet
+  bool audio_sounding() const { return audio_ && audio_->sounding(); }
   Text& text() { return *text_; }
 
  private:

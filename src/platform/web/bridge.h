@@ -13,4 +13,5 @@ void tambrik_page_screen(const char* name, int exits);
 void tambrik_page_game_ended();
 void tambrik_page_first_frame();
 void tambrik_page_script_done(int status);
+void tambrik_page_audio(int sounding);
 }

@@ -122,9 +122,28 @@
     }
   }
 
+  const audio = {
+    wanted: true,  // until the game says otherwise
+    touched: false,
+    rest: null,
+    context: function () { return window.Module && Module.SDL2 && Module.SDL2.audioContext; },
+    want: function (sounding) {
+      audio.wanted = sounding;
+      clearTimeout(audio.rest);
+      const context = audio.context();
+      if (!context) return;
+      if (sounding) {
+        if (audio.touched && context.state === 'suspended') context.resume();
+      } else {
+        // Not at once: the next click is likely near, and resuming takes a moment.
+        audio.rest = setTimeout(function () { if (context.state === 'running') context.suspend(); }, 1000);
+      }
+    },
+  };
   function resumeAudio() {
-    const sdl = window.Module && Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+    audio.touched = true;
+    const context = audio.context();
+    if (audio.wanted && context && context.state === 'suspended') context.resume();
   }
   ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
     document.addEventListener(type, resumeAudio, { capture: true, passive: true });
@@ -168,6 +187,7 @@
     canvas: canvas,
     tambrikPage: page,
     SDL2: { audioContext: audioContext() },
+    tambrikAudio: audio,
     presetRecords: window.TAMBRIK_RECORDS,
     print: function (line) {
       run.lines.push(line);
