@@ -69,11 +69,12 @@ TEST(IdlePace, AFrameThatDrawsOrAnInputMakesItBusyAgain) {
   EXPECT_EQ(pace.due(PageTime{now + 1}), 1);
 }
 
-TEST(IdlePace, AHeldBackTimerIsNotRacedThrough) {
+TEST(IdlePace, ALateTimerIsCaughtUpButAHeldBackOneIsNotRacedThrough) {
   IdlePace pace;
   const double now = until_idle(pace, 0);
-  EXPECT_EQ(pace.due(PageTime{now + 1000}), 1) << "a hidden tab's timer, a second late";
-  EXPECT_EQ(pace.due(PageTime{now + 1105}), 6) << "the ticks start afresh from there";
+  EXPECT_EQ(pace.due(PageTime{now + 205}), 12) << "a timer late on a busy machine is caught up";
+  EXPECT_EQ(pace.due(PageTime{now + 1200}), 1) << "a hidden tab's timer, a second late";
+  EXPECT_EQ(pace.due(PageTime{now + 1305}), 6) << "the ticks start afresh from there";
 }
 
 }  // namespace

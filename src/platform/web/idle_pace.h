@@ -14,10 +14,11 @@ namespace tambrik::platform::web {
 
 using PageTime = std::chrono::duration<double, std::milli>;  // the page's clock, performance.now()
 
-// More ticks than one idle sleep and a frame or two holds mean the timer was held back (a
-// hidden tab's timers run once a second at most): the game waits then, as it does while
-// the browser draws no frames, rather than racing through what it missed.
-inline constexpr int kMostOwed = static_cast<int>(sdl::kIdleSleep / sdl::kFrame) + 2;
+// More ticks than two and a half idle sleeps hold mean the timer was held back on purpose
+// (a hidden tab's timers run once a second at most): the game waits then, as it does while
+// the browser draws no frames, rather than racing through what it missed. A timer merely
+// late on a busy machine is caught up.
+inline constexpr int kMostOwed = static_cast<int>(5 * sdl::kIdleSleep / (2 * sdl::kFrame));
 
 class IdlePace {
  public:
