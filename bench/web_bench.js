@@ -2,7 +2,8 @@
 // rendering): the page's weight over the wire, the time from navigation to the first
 // presented menu frame (first visit, and a reload served by the service worker), the time
 // from a touch to the frame it changed, the tab's memory, and the CPU of the whole browser
-// while the menu stands still. Run by scripts/bench after scripts/web.
+// while the menu stands still, with its music and with the music off. Run by scripts/bench
+// after scripts/web.
 //   node bench/web_bench.js [--runs N] [--idle S] [--record docs/performance.md]
 'use strict';
 const fs = require('node:fs');
@@ -99,6 +100,7 @@ async function main() {
   const pressTaps = [];
   let memory = null;
   let idle = null;
+  let idleQuiet = null;
   let idleFloor = null;
   try {
     for (let run = 0; run < options.runs; run++) {
@@ -137,6 +139,11 @@ async function main() {
         await g.frames(page, 60);
         memory = await page.evaluate(() => ({ wasm: Module.HEAP8.length, js: performance.memory.usedJSHeapSize }));
         idle = await idleCpu(page);
+        // The music off: once its click has rung the page's audio rests; the frame loop alone.
+        await g.tap(page, 'music');
+        await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', null, { timeout: 5000 });
+        await g.frames(page, 70);
+        idleQuiet = await idleCpu(page);
         // The floor: the same browser showing an empty page.
         const blank = await context.newPage();
         await blank.goto('about:blank');
@@ -172,6 +179,8 @@ async function main() {
     ['JS heap in use, MB', mb(memory.js), ''],
     [`CPU of the whole browser idle on the menu (${options.idle} s), % of a core`, idle.toFixed(1), 'under 1',
      idle < 1],
+    ['... the music turned off (the audio context suspended), % of a core', idleQuiet.toFixed(1), 'under 1',
+     idleQuiet < 1],
     ['... the browser alone, on an empty page, % of a core', idleFloor.toFixed(1), ''],
   ];
   const table = ['| measure | Tambrik in Chromium | goal | |', '|---|---:|---|---|',

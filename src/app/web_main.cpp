@@ -120,25 +120,27 @@ class PageGame {
 
   long rendered_frames() const { return backend_ ? backend_->rendered_frames() : 0; }
 
-  void frame() {
+  // True when it drew something new, or is still starting: the page's loop idles otherwise.
+  bool frame() {
     if (!started_) {
-      if (!web::records_ready()) return;
+      if (!web::records_ready()) return true;
       started_ = true;
       if (!start()) web::stop_frames();
-      return;
+      return true;
     }
+    const long drawn = backend_->rendered_frames();
     if (runtime_->ended()) {
       if (web::take_restart()) new_game();
-      return;
+      return drawn == 0;
     }
     if (backend_->holding()) {  // the game waits for the message's tap, as natively
       backend_->pump(*input_);
       if (!runtime_->ended()) backend_->present(runtime_->last_draw());
-      mirror_->update();
-      return;
+    } else {
+      engine::play_frame(*backend_, *runtime_, *input_);
     }
-    engine::play_frame(*backend_, *runtime_, *input_);
     mirror_->update();
+    return drawn == 0 || backend_->rendered_frames() != drawn;
   }
 
  private:
@@ -289,6 +291,6 @@ int main(int argc, char** argv) {
   // Kept for the life of the page: main returns while the browser's frames go on.
   static PageGame game(options);
   page_game = &game;
-  web::run_frames([] { game.frame(); });
+  web::run_frames([] { return game.frame(); });
   return kExitOk;
 }

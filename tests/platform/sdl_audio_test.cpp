@@ -58,6 +58,21 @@ TEST_F(SdlAudioTest, PauseAndResumeReachTheDevice) {
   EXPECT_FALSE(audio.music_paused());
 }
 
+// What the page suspends its audio on: nothing sounding is the music off and every click rung.
+TEST_F(SdlAudioTest, SoundingIsTheMusicHeardOrAClickStillToRing) {
+  SdlAudio audio(true);
+  EXPECT_FALSE(audio.sounding());
+  audio.start_music_loop();
+  EXPECT_TRUE(audio.sounding());
+  audio.pause_music();
+  audio.play_click();
+  EXPECT_TRUE(audio.sounding()) << "a click is still to ring";
+  audio.let_clicks_ring();
+  EXPECT_FALSE(audio.sounding());
+  audio.resume_music();
+  EXPECT_TRUE(audio.sounding());
+}
+
 // SDL's disk driver writes what the callback mixes to a file: the music must come out
 // sample for sample from its start, once the game starts it.
 TEST_F(SdlAudioTest, TheDeviceReceivesTheLoopFromItsStart) {

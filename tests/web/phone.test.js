@@ -50,7 +50,18 @@ test('the canvas fills the phone at its pixel ratio and the game letterboxes ins
   assert.equal(size.width, Math.floor(g.kPhone.viewport.width * g.kPhone.deviceScaleFactor));
   assert.equal(size.height, Math.floor(g.kPhone.viewport.height * g.kPhone.deviceScaleFactor));
   assert.equal(size.scrollable, false, 'the page scrolls');
-  // One frame of the game per frame of the browser: its timers count frames.
+  // Still, the game's loop wakes only once in a while, yet its frames keep in step with
+  // time: its timers count frames.
+  await g.frames(page, 70);
+  const still = await page.evaluate(() => ({ frame: window.tambrik.dump().frame, at: performance.now() }));
+  await page.waitForTimeout(1000);
+  const later = await page.evaluate(() => ({ frame: window.tambrik.dump().frame, at: performance.now() }));
+  const expected = ((later.at - still.at) * 60) / 1000;
+  assert.ok(Math.abs(later.frame - still.frame - expected) <= 8,
+    `${later.frame - still.frame} game frames in ${(later.at - still.at).toFixed(0)} ms still`);
+  // Busy (the page focused wakes it, as a touch does), one frame of the game per frame of the browser.
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await g.frames(page, 2);
   const before_ = (await g.dump(page)).frame;
   await g.frames(page, 30);
   const ran = (await g.dump(page)).frame - before_;
@@ -188,6 +199,22 @@ test('the back key on the menu ends the game and leaves the page', async () => {
   assert.deepEqual(problems, []);
   await page.keyboard.press('Escape');
   await page.waitForURL(server.url + '/icons/icon-192.png');
+  await context.close();
+});
+
+// (The suite's browser allows sound before a touch, so the wait for the first touch is not seen here.)
+test('the page\'s audio rests while the music is off and no click rings, and plays again with it', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  const becomes = (want) => page.waitForFunction((w) => Module.SDL2.audioContext.state === w, want, { timeout: 5000 });
+  await chooseRussian(page);
+  await becomes('running');
+  await g.tap(page, 'music');  // off: nothing to hear once the click has rung
+  await becomes('suspended');
+  await g.tap(page, 'music');  // on again
+  await becomes('running');
+  assert.equal((await g.dump(page)).screen, 'menu');
+  assert.deepEqual(problems, []);
   await context.close();
 });
 

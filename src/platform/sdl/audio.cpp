@@ -99,6 +99,11 @@ bool SdlAudio::music_paused() const { return Locked(*this)->music_paused(); }
 
 bool SdlAudio::music_heard() const { return Locked(*this)->music_heard(); }
 
+bool SdlAudio::sounding() const {
+  Locked mixer(*this);
+  return mixer->music_heard() || mixer->clicks_ringing();
+}
+
 void DeferredAudio::open() {
   if (device_) return;
   device_ = std::make_unique<SdlAudio>(enabled_);

@@ -45,6 +45,7 @@ class SdlAudio final : public engine::Audio {
   bool has_device() const { return device_ != 0; }
   const std::string& driver() const { return driver_; }  // empty when silent
   bool music_heard() const;                              // what the device plays now: started and not paused
+  bool sounding() const;                                 // the music heard, or a click still to ring
 
  private:
   bool open_device();
@@ -96,6 +97,7 @@ class DeferredAudio final : public engine::Audio {
   void pause_music() override;
   void resume_music() override;
   bool music_paused() const override { return device_ ? device_->music_paused() : paused_; }
+  bool sounding() const { return device_ && device_->sounding(); }
 
  private:
   bool enabled_;

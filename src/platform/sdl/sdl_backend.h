@@ -58,6 +58,7 @@ class SdlPlatform final : public Platform, public engine::MessageBox, public eng
   // Art and text are made at this scale and drawn magnified to the window's beyond it.
   float raster_scale(const Letterbox& box) const { return frame_->raster_scale(box); }
   SdlAudio& sdl_audio() { return audio_->device(); }  // opens the device if it is not yet
+  bool audio_sounding() const { return audio_ && audio_->sounding(); }
   Text& text() { return frame_->text(); }
 
  private:

@@ -53,6 +53,11 @@ bool WebBackend::holding() const { return window_->showing_message(); }
 
 void WebBackend::present(const engine::DrawList& frame) {
   window_->present(frame);
+  // With nothing to hear the page suspends its audio, whose callback would mix silence.
+  if (window_->audio_sounding() != sounding_) {
+    sounding_ = !sounding_;
+    tambrik_page_audio(sounding_ ? 1 : 0);
+  }
   if (!first_frame_told_ && window_->rendered_frames() > 0) {
     first_frame_told_ = true;
     tambrik_page_first_frame();

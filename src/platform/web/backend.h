@@ -62,6 +62,7 @@ class WebBackend final : public engine::Backend {
   WebLinks links_;
   WebAnalytics analytics_;
   bool first_frame_told_ = false;
+  bool sounding_ = false;  // what the page was last told
 };
 
 }  // namespace tambrik::platform::web

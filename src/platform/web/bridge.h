@@ -14,4 +14,5 @@ void tambrik_page_game_ended();
 void tambrik_page_first_frame();
 void tambrik_page_script_done(int status);
 void tambrik_page_mirror(const char* state);
+void tambrik_page_audio(int sounding);
 }

@@ -6,27 +6,64 @@
 #include <utility>
 
 #include "platform/web/bridge.h"
+#include "platform/web/idle_pace.h"
 
 namespace {
 
-bool restart_asked = false;
-std::function<void()> frame_function;
+namespace web = tambrik::platform::web;
 
-void one_frame() { frame_function(); }
+bool restart_asked = false;
+bool running = false;
+std::function<bool()> frame_function;
+web::IdlePace pace;
+
+void one_frame() {
+  const int due = pace.due(web::PageTime{emscripten_get_now()});
+  bool drew = false;
+  for (int i = 0; i < due && running; ++i) drew = frame_function() || drew;
+  const bool was_idle = pace.idle();
+  if (!running || pace.ran(due, drew) == was_idle) return;
+  if (pace.idle()) {
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(tambrik::platform::sdl::kIdleSleep.count()));
+  } else {
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  }
+}
+
+void frames_at_display_pace() {
+  // From scratch: the idle timer already set would otherwise run first, up to an idle sleep late.
+  emscripten_cancel_main_loop();
+  emscripten_set_main_loop(one_frame, 0, 0);
+}
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_restart() { restart_asked = true; }
+// The page's input events (a touch, a key, the page shown again, the back key) wake the
+// idle loop: their answer is drawn in the next browser frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_wake() {
+  if (!running || !pace.idle()) return;
+  pace.woken();
+  frames_at_display_pace();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_restart() {
+  restart_asked = true;
+  tambrik_wake();
+}
 
 namespace tambrik::platform::web {
 
-void run_frames(std::function<void()> frame) {
+void run_frames(std::function<bool()> frame) {
   frame_function = std::move(frame);
+  running = true;
   // Frames of the browser's own pace (requestAnimationFrame); main returns meanwhile.
   emscripten_set_main_loop(one_frame, 0, 0);
 }
 
-void stop_frames() { emscripten_cancel_main_loop(); }
+void stop_frames() {
+  running = false;
+  emscripten_cancel_main_loop();
+}
 
 void screen_entered(std::string_view name, bool exits) {
   tambrik_page_screen(std::string(name).c_str(), exits ? 1 : 0);

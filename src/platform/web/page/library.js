@@ -104,6 +104,15 @@ mergeInto(LibraryManager.library, {
     if (Module.tambrikPage) Module.tambrikPage.firstFrame();
   },
 
+  // Whether the game has anything to hear: the music, or a click. While it has not for a
+  // moment the audio context is suspended, and SDL's callback stops mixing silence on the
+  // page's thread. Resumed only once the player has touched the page (browsers allow
+  // sound from then on); the first touch resumes it anyway (shell.js).
+  tambrik_page_audio: function (sounding) {
+    const audio = Module.tambrikAudio;
+    if (audio) audio.want(!!sounding);
+  },
+
   // The script run of the page ended with `status`.
   tambrik_page_script_done: function (status) {
     if (Module.tambrikPage) Module.tambrikPage.scriptDone(status);

@@ -108,13 +108,55 @@
 
   // --- audio: browsers start it only inside a touch, a click or a key ---
 
+  // The game's sounds are made at 16 kHz (platform/sdl/audio.h): a context running at that
+  // rate spares the page resampling them on its main thread, at three times the samples,
+  // in SDL's audio callback; the browser resamples for the speakers on its audio thread.
+  // SDL takes the context it finds here. Made suspended, until the first touch.
+  function audioContext() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return undefined;
+    try {
+      return new Context({ sampleRate: 16000, latencyHint: 'playback' });
+    } catch (e) {
+      return new Context();
+    }
+  }
+
+  const audio = {
+    wanted: true,  // until the game says otherwise
+    touched: false,
+    rest: null,
+    context: function () { return window.Module && Module.SDL2 && Module.SDL2.audioContext; },
+    want: function (sounding) {
+      audio.wanted = sounding;
+      clearTimeout(audio.rest);
+      const context = audio.context();
+      if (!context) return;
+      if (sounding) {
+        if (audio.touched && context.state === 'suspended') context.resume();
+      } else {
+        // Not at once: the next click is likely near, and resuming takes a moment.
+        audio.rest = setTimeout(function () { if (context.state === 'running') context.suspend(); }, 1000);
+      }
+    },
+  };
   function resumeAudio() {
-    const sdl = window.Module && Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+    audio.touched = true;
+    const context = audio.context();
+    if (audio.wanted && context && context.state === 'suspended') context.resume();
   }
   ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
     document.addEventListener(type, resumeAudio, { capture: true, passive: true });
   });
+  // The game's loop wakes only once in a while on a still screen: input, the page shown
+  // again or resized, wakes it at once, so its answer is drawn in the next frame.
+  function wake() {
+    if (window.Module && Module._tambrik_wake) Module._tambrik_wake();
+  }
+  ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'pointermove', 'mousedown', 'keydown', 'keyup', 'wheel']
+    .forEach(function (type) { window.addEventListener(type, wake, { capture: true, passive: true }); });
+  ['resize', 'focus', 'popstate', 'pageshow'].forEach(function (type) { window.addEventListener(type, wake); });
+  document.addEventListener('visibilitychange', wake);
   // One tap is one press and one release. After a touch, browsers also send the mouse
   // events they make of it; the game would take those for a second tap. They are stopped
   // here, before the game's own listeners on the canvas hear them. A click on the page's
@@ -146,6 +188,8 @@
     arguments: args,
     canvas: canvas,
     tambrikPage: page,
+    SDL2: { audioContext: audioContext() },
+    tambrikAudio: audio,
     presetRecords: window.TAMBRIK_RECORDS,
     print: function (line) {
       run.lines.push(line);
