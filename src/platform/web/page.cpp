@@ -24,7 +24,8 @@ void one_frame() {
   const bool was_idle = pace.idle();
   if (!running || pace.ran(due, drew) == was_idle) return;
   if (pace.idle()) {
-    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(tambrik::platform::sdl::kIdleSleep.count()));
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
+                                    static_cast<int>(tambrik::platform::sdl::kIdleSleep.count()));
   } else {
     emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   }
