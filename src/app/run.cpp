@@ -10,6 +10,7 @@
 
 #include "app/keyboard.h"
 #include "app/paths.h"
+#include "app/player_input.h"
 #include "app/pseudo_content.h"
 #include "app/state_json.h"
 #include "app/storage.h"
@@ -74,45 +75,6 @@ std::istream* open_script(const Options& options, std::ifstream& file, std::stri
   return file ? &file : nullptr;
 }
 
-// The player's touches and keys, handed to the runtime and the game's keyboard.
-class PlayerInput final : public engine::InputSink {
- public:
-  PlayerInput(engine::Runtime& runtime, engine::KeyInput& keys) : runtime_(runtime), keys_(keys) {}
-  void press(engine::Point at) override { runtime_.press(at); }
-  void release(engine::Point at) override { runtime_.release(at); }
-  void back_key() override { keys_.key_down(engine::Key::back); }
-  void answer_key(int k) override {
-    constexpr engine::Key kAnswers[] = {engine::Key::answer1, engine::Key::answer2, engine::Key::answer3};
-    if (k >= 1 && k <= 3) keys_.key_down(kAnswers[k - 1]);
-  }
-  void focus_key(engine::Key key, bool down) override {
-    if (down) {
-      keys_.key_down(key);
-    } else {
-      keys_.key_up(key);
-    }
-  }
-  void quit() override { runtime_.end_game(); }
-
- private:
-  engine::Runtime& runtime_;
-  engine::KeyInput& keys_;
-};
-
-// While a script plays, a window shows the game but the player's input is ignored.
-class ScriptedInput final : public engine::InputSink {
- public:
-  explicit ScriptedInput(engine::Runtime& runtime) : runtime_(runtime) {}
-  void press(engine::Point) override {}
-  void release(engine::Point) override {}
-  void back_key() override {}
-  void answer_key(int) override {}
-  void quit() override { runtime_.end_game(); }
-
- private:
-  engine::Runtime& runtime_;
-};
-
 // Runtime events when nothing watches them.
 class QuietEvents final : public engine::RuntimeEvents {
  public:
@@ -155,8 +117,8 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   runtime_ptr = &runtime;
   access.attach(runtime);
   screens::add_screens(runtime, world);
-  PlayerInput player(runtime, access.keys());
-  ScriptedInput ignored(runtime);
+  PlayerInput player(runtime, access.keys(), OnClose::end_game);
+  ScriptedInput ignored(runtime, OnClose::end_game);
   engine::InputSink& input = scripted ? static_cast<engine::InputSink&>(ignored) : player;
   runtime.start("menu");
   engine::play_frame(backend, runtime, input);

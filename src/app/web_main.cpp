@@ -15,6 +15,7 @@
 
 #include "app/keyboard.h"
 #include "app/options.h"
+#include "app/player_input.h"
 #include "app/pseudo_content.h"
 #include "app/run.h"
 #include "app/state_json.h"
@@ -50,47 +51,11 @@ const fs::path kRecords = "/records";
 // The screens whose back key ends the game: there the browser's back leaves the page.
 constexpr std::array<std::string_view, 2> kExitScreens = {"menu", "lungu"};
 
-// Touches and keys from the canvas: touches to the runtime, keys to the game's keyboard
-// (focus, answers, the back key), as natively.
-class PageInput final : public engine::InputSink {
- public:
-  PageInput(engine::Runtime& runtime, engine::KeyInput& keys) : runtime_(runtime), keys_(keys) {}
-  void press(engine::Point at) override { runtime_.press(at); }
-  void release(engine::Point at) override { runtime_.release(at); }
-  void back_key() override { keys_.key_down(engine::Key::back); }
-  void answer_key(int k) override {
-    constexpr engine::Key kAnswers[] = {engine::Key::answer1, engine::Key::answer2, engine::Key::answer3};
-    if (k >= 1 && k <= 3) keys_.key_down(kAnswers[k - 1]);
-  }
-  void focus_key(engine::Key key, bool down) override {
-    if (down) {
-      keys_.key_down(key);
-    } else {
-      keys_.key_up(key);
-    }
-  }
-  void quit() override {}  // a page is closed, not quit: the records are saved already
-
- private:
-  engine::Runtime& runtime_;
-  engine::KeyInput& keys_;
-};
-
 // No voice in the page yet: self-voicing stays silent there.
 class SilentSpeech final : public engine::Speech {
  public:
   void say(std::string_view, std::string_view) override {}
   void silence() override {}
-};
-
-// While a script runs, the canvas shows the game but the player's input is ignored.
-class IgnoredInput final : public engine::InputSink {
- public:
-  void press(engine::Point) override {}
-  void release(engine::Point) override {}
-  void back_key() override {}
-  void answer_key(int) override {}
-  void quit() override {}
 };
 
 // What the page does with the game's screens and its end.
@@ -198,7 +163,7 @@ class PageGame {
     access_->attach(*runtime_);
     mirror_->attach(*runtime_, access_->focus());
     screens::add_screens(*runtime_, *world_);
-    input_ = std::make_unique<PageInput>(*runtime_, access_->keys());
+    input_ = std::make_unique<app::PlayerInput>(*runtime_, access_->keys(), app::OnClose::nothing);
     runtime_->start("menu");
   }
 
@@ -224,7 +189,8 @@ class PageGame {
     runtime_ptr = &runtime;
     access.attach(runtime);
     screens::add_screens(runtime, *world_);
-    auto run_frame = [&] { engine::play_frame(*backend_, runtime, ignored_); };
+    app::ScriptedInput ignored(runtime, app::OnClose::nothing);
+    auto run_frame = [&] { engine::play_frame(*backend_, runtime, ignored); };
     runtime.start("menu");
     run_frame();
     platform::headless::FrameDriver driver{run_frame,
@@ -252,8 +218,7 @@ class PageGame {
   std::unique_ptr<web::Mirror> mirror_;  // outlives the access, whose messages it shows
   std::unique_ptr<app::Access> access_;
   std::unique_ptr<engine::Runtime> runtime_;
-  std::unique_ptr<PageInput> input_;
-  IgnoredInput ignored_;
+  std::unique_ptr<app::PlayerInput> input_;
 };
 
 PageGame* page_game = nullptr;
