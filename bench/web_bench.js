@@ -110,6 +110,8 @@ async function main() {
       await g.firstFrame(page);
       first.push(await page.evaluate(() => window.tambrik.firstFrame));
       await page.evaluate(() => navigator.serviceWorker.ready);
+      // The menu's pictures written out to IndexedDB, where the page keeps them.
+      await page.waitForFunction(() => !window.tambrik.keptArt || window.tambrik.keptArt().saves > 0);
       await page.reload();
       await g.firstFrame(page);
       cached.push(await page.evaluate(() => window.tambrik.firstFrame));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <emscripten.h>
@@ -28,6 +29,7 @@
 #include "platform/headless/automation.h"
 #include "platform/headless/recorder.h"
 #include "platform/web/backend.h"
+#include "platform/web/kept_art.h"
 #include "platform/web/mirror.h"
 #include "platform/web/page.h"
 #include "platform/web/records.h"
@@ -44,9 +46,11 @@ namespace fs = std::filesystem;
 namespace web = tambrik::platform::web;
 using namespace tambrik;
 
-// Where the page's data package puts content/ and assets/, and where IndexedDB keeps the records.
+// Where the page's data package puts content/ and assets/, and where IndexedDB keeps the
+// records and the rasterized pictures.
 const fs::path kData = "/tambrik";
 const fs::path kRecords = "/records";
+const fs::path kKeptArt = "/cache";
 
 // The screens whose back key ends the game: there the browser's back leaves the page.
 constexpr std::array<std::string_view, 2> kExitScreens = {"menu", "lungu"};
@@ -62,10 +66,17 @@ class SilentSpeech final : public engine::Speech {
 class PageEvents final : public engine::RuntimeEvents {
  public:
   void screen_entered(std::string_view name) override {
+    entered_ = true;
     web::screen_entered(name,
                         std::find(kExitScreens.begin(), kExitScreens.end(), name) != kExitScreens.end());
   }
   void game_ended() override { web::game_ended(); }
+
+  // Whether a screen was entered since the last call.
+  bool take_entered() { return std::exchange(entered_, false); }
+
+ private:
+  bool entered_ = false;
 };
 
 class PageGame {
@@ -88,7 +99,7 @@ class PageGame {
   // True when it drew something new, or is still starting: the page's loop idles otherwise.
   bool frame() {
     if (!started_) {
-      if (!web::records_ready()) return true;
+      if (!web::records_ready() || !web::kept_art_ready()) return true;
       started_ = true;
       if (!start()) web::stop_frames();
       return true;
@@ -105,6 +116,8 @@ class PageGame {
       engine::play_frame(*backend_, *runtime_, *input_);
     }
     mirror_->update();
+    // A new screen has drawn its pictures, rasterized or read back: keep the new ones.
+    if (events_.take_entered()) web::save_kept_art();
     return drawn == 0 || backend_->rendered_frames() != drawn;
   }
 
@@ -116,6 +129,7 @@ class PageGame {
 
     web::Options page;
     page.sdl.assets = kData / "assets";
+    page.sdl.kept_art = kKeptArt;
     page.sdl.looks = screens::looks();
     page.sdl.fonts = screens::kFonts;
     page.analytics_endpoint = content_.settings.analytics_endpoint;
@@ -253,6 +267,7 @@ int main(int argc, char** argv) {
   }
   if (options.check_content) return check_content(kData, std::cout, std::cerr);
   web::mount_records(options.storage ? fs::path(*options.storage) : kRecords);
+  web::mount_kept_art(kKeptArt);
   // Kept for the life of the page: main returns while the browser's frames go on.
   static PageGame game(options);
   page_game = &game;

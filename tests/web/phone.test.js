@@ -325,3 +325,23 @@ test('after one visit the game starts with the network off', async () => {
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('a reload draws its menu from the pictures kept in IndexedDB, rasterizing none', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await chooseRussian(page);
+  const kept = () => page.evaluate(() => window.tambrik.keptArt());
+  await page.waitForFunction(() => {
+    const art = window.tambrik.keptArt();
+    return !art.pending && art.saves > 0 && Object.keys(art.files).length > 0;
+  });
+  const visited = (await kept()).files;
+
+  await page.reload();
+  await g.firstFrame(page);
+  await g.screen(page, 'menu');
+  // A picture rasterized again would be written anew, with a later time, or be a new file.
+  assert.deepEqual((await kept()).files, visited);
+  assert.deepEqual(problems, []);
+  await context.close();
+});

@@ -40,7 +40,8 @@ mergeInto(LibraryManager.library, {
       if (sync.busy || sync.queue.length === 0) return;
       const job = sync.queue.shift();
       sync.busy = true;
-      FS.syncfs(job.populate, function (error) {
+      // This folder's mount only: the kept art has its own.
+      IDBFS.syncfs(sync.mount, job.populate, function (error) {
         sync.busy = false;
         if (error) console.warn('tambrik: the records could not be ' + (job.populate ? 'read' : 'saved') + ': ' + error);
         if (job.done) job.done(error);
@@ -64,7 +65,7 @@ mergeInto(LibraryManager.library, {
       });
     };
     try { FS.mkdir(path); } catch (e) { /* already there */ }
-    FS.mount(IDBFS, {}, path);
+    sync.mount = FS.mount(IDBFS, {}, path).mount;
     sync.enqueue(true, function () {
       // Records a test gives the page before the game reads any (window.TAMBRIK_RECORDS).
       const preset = Module.presetRecords || {};
@@ -84,6 +85,49 @@ mergeInto(LibraryManager.library, {
   // A record file was written: into IndexedDB with it, at once.
   tambrik_page_save_records: function () {
     if (Module.tambrikRecords) Module.tambrikRecords.save();
+  },
+
+  // --- kept art in IndexedDB ---
+
+  // Mounts IndexedDB at `folder` for the rasterized pictures the game keeps between
+  // visits (the native cache folder's files); tambrik_page_kept_art_ready says when they
+  // are read. A failed read is an empty cache: the pictures are rasterized anew.
+  tambrik_page_mount_kept_art__deps: ['$FS', '$IDBFS'],
+  tambrik_page_mount_kept_art: function (folder) {
+    const path = UTF8ToString(folder);
+    const kept = { ready: false, busy: false, again: false, timer: null, saves: 0 };
+    Module.tambrikKeptArt = kept;
+    try { FS.mkdir(path); } catch (e) { /* already there */ }
+    kept.mount = FS.mount(IDBFS, {}, path).mount;
+    function save() {
+      kept.timer = null;
+      if (kept.busy) { kept.again = true; return; }
+      kept.busy = true;
+      IDBFS.syncfs(kept.mount, false, function (error) {
+        kept.busy = false;
+        kept.saves++;
+        if (error) console.warn('tambrik: the pictures could not be kept: ' + error);
+        if (kept.again) { kept.again = false; save(); }
+      });
+    }
+    // New pictures are rasterized as screens are first drawn; written out a moment after,
+    // off the frame that drew them, and only the files that changed.
+    kept.later = function () {
+      if (kept.ready && kept.timer === null) kept.timer = setTimeout(save, 500);
+    };
+    IDBFS.syncfs(kept.mount, true, function (error) {
+      if (error) console.warn('tambrik: the kept pictures could not be read: ' + error);
+      kept.ready = true;
+    });
+  },
+
+  tambrik_page_kept_art_ready: function () {
+    return Module.tambrikKeptArt && Module.tambrikKeptArt.ready ? 1 : 0;
+  },
+
+  // Pictures may have been rasterized: keep them, soon.
+  tambrik_page_save_kept_art: function () {
+    if (Module.tambrikKeptArt) Module.tambrikKeptArt.later();
   },
 
   // --- the page around the game ---

@@ -37,6 +37,19 @@
     record: function (name) {
       try { return Module.FS.readFile(storage + '/' + name, { encoding: 'utf8' }); } catch (e) { return null; }
     },
+    // The rasterized pictures kept in IndexedDB: how often they were written out, whether a
+    // write is due, and each file's time of writing (a picture read back keeps the time it was first written).
+    keptArt: function () {
+      const kept = Module.tambrikKeptArt;
+      const files = {};
+      if (kept) {
+        Module.FS.readdir('/cache').forEach(function (name) {
+          if (name !== '.' && name !== '..') files[name] = Module.FS.stat('/cache/' + name).mtime.getTime();
+        });
+      }
+      return { saves: kept ? kept.saves : 0, pending: !!kept && (kept.busy || kept.timer !== null),
+               files: files };
+    },
   };
   window.tambrik = run;
 

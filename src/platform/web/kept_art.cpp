@@ -1,0 +1,13 @@
+#include "platform/web/kept_art.h"
+
+#include "platform/web/bridge.h"
+
+namespace tambrik::platform::web {
+
+void mount_kept_art(const std::filesystem::path& folder) { tambrik_page_mount_kept_art(folder.c_str()); }
+
+bool kept_art_ready() { return tambrik_page_kept_art_ready() != 0; }
+
+void save_kept_art() { tambrik_page_save_kept_art(); }
+
+}  // namespace tambrik::platform::web
