@@ -4,20 +4,13 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/web/bridge.h"
+#include "platform/web/key_tap.h"
 
 // The browser's back button or back gesture, caught by the page's history entry: the
 // device back key, as SDL reports Android's, so the game and the message card take it
 // as they take Escape.
 extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_back() {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
-  event.key.keysym.sym = SDLK_AC_BACK;
-  SDL_PushEvent(&event);
-  event.type = SDL_KEYUP;
-  event.key.state = SDL_RELEASED;
-  SDL_PushEvent(&event);
+  tambrik::platform::web::push_key_tap(SDL_SCANCODE_AC_BACK, SDLK_AC_BACK);
 }
 
 namespace tambrik::platform::web {

@@ -8,6 +8,7 @@
 
 #include "platform/headless/json.h"
 #include "platform/web/bridge.h"
+#include "platform/web/key_tap.h"
 
 namespace tambrik::platform::web {
 namespace {
@@ -33,17 +34,7 @@ bool same_for_mirror(const std::vector<engine::DrawOp>& a, const std::vector<eng
 
 // The card takes Return as its tap (as the window's keyboard does): the card goes, the game
 // goes on. The key's coming up reaches the game, which has nothing pressed to let go of.
-void dismiss_card() {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-  event.key.keysym.sym = SDLK_RETURN;
-  SDL_PushEvent(&event);
-  event.type = SDL_KEYUP;
-  event.key.state = SDL_RELEASED;
-  SDL_PushEvent(&event);
-}
+void dismiss_card() { push_key_tap(SDL_SCANCODE_RETURN, SDLK_RETURN); }
 
 }  // namespace
 
