@@ -143,7 +143,7 @@ async function main() {
         idle = await idleCpu(page);
         // The music off: once its click has rung the page's audio rests; the frame loop alone.
         await g.tap(page, 'music');
-        await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', null, { timeout: 5000 });
+        await page.waitForFunction(() => window.tambrik.sound().context === 'suspended', null, { timeout: 5000 });
         await g.frames(page, 70);
         idleQuiet = await idleCpu(page);
         // The floor: the same browser showing an empty page.

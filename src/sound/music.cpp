@@ -329,7 +329,11 @@ Music::Music(int rate) {
                    [](const Strike& x, const Strike& y) { return x.start < y.start; });
 
   std::vector<std::pair<std::size_t, std::size_t>> spans;
-  for (const Strike& s : score_) spans.emplace_back(s.start, s.tone.length);
+  for (const Strike& s : score_) {
+    spans.emplace_back(s.start, s.tone.length);
+    const std::size_t end = s.start + s.tone.length + (s.tone.echoed ? echo2_ : 0);
+    if (end > length_) overhang_ = std::max(overhang_, end - length_);
+  }
   ringing_.reserve(most_at_once(spans, length_));  // so that playing never allocates
   scale_ = 0.6 * 32767.0 / kMixPeak;
 }

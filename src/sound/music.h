@@ -20,6 +20,9 @@ class Music {
   explicit Music(int rate);
 
   std::size_t length() const { return length_; }  // samples a pass: about 77 s
+  // Samples into the next pass that the last notes of a pass, and their echoes, still
+  // ring: from there on every pass sounds as the first, sample for sample.
+  std::size_t overhang() const { return overhang_; }
   bool empty() const { return length_ == 0; }
 
   // Back to the start of the loop, with nothing ringing.
@@ -71,6 +74,7 @@ class Music {
   std::vector<Strike> score_;  // by start
   std::vector<Tone> ringing_;  // its capacity is the most that ever ring together
   std::size_t length_ = 0;
+  std::size_t overhang_ = 0;
   std::size_t at_ = 0;    // the next sample of the pass
   std::size_t next_ = 0;  // the next strike of the score
   double scale_ = 0.0;    // from the mix's units to 16-bit ones

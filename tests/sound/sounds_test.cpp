@@ -1,5 +1,6 @@
 #include "sound/click.h"
 #include "sound/music.h"
+#include "sound/music_take.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,30 @@ TEST_P(MusicAtRate, EveryPassIsTheSameButTheFirstsOpening) {
   EXPECT_TRUE(std::equal(at(rung), at(pass), at(pass + rung))) << "the first pass differs after its opening";
 }
 
+// Played as a browser loops a buffer, from its start and then round and round from its
+// loop start, a take is the music, over the seams into the second pass and the third,
+// however it was sliced while it was made.
+TEST_P(MusicAtRate, ATakeLoopedFromItsLoopStartIsTheMusic) {
+  const int rate = GetParam();
+  const auto& all = three_passes(rate);
+  MusicTake take(rate);
+  const std::vector<std::size_t> slices = {1, 4093, 70000, 256};
+  for (std::size_t i = 0; !take.make(slices[i % slices.size()]); ++i) {
+  }
+  ASSERT_EQ(take.samples().size(), take.size());
+  const std::size_t start = take.loop_start(), round = take.size() - start;
+  std::vector<std::int16_t> played(all.size());
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    played[i] = take.samples()[i < take.size() ? i : start + (i - start) % round];
+  }
+  EXPECT_TRUE(played == all);
+  // Where the loop starts matters: the second pass opens otherwise than the first.
+  const std::size_t pass = all.size() / 3;
+  const auto at = [&](std::size_t i) { return all.begin() + static_cast<std::ptrdiff_t>(i); };
+  ASSERT_GT(start, 0u);
+  EXPECT_FALSE(std::equal(at(0), at(start), at(pass)));
+}
+
 TEST_P(MusicAtRate, SeamRunsOnLikeTheMusicAroundIt) {
   const int rate = GetParam();
   const auto music = steady_pass(rate);
@@ -216,6 +241,10 @@ TEST(Rates, OutsideTheRangeGiveNothing) {
     SCOPED_TRACE(testing::Message() << "rate " << rate);
     EXPECT_TRUE(click_samples(rate).empty());
     EXPECT_TRUE(Music(rate).empty());
+    MusicTake take(rate);
+    EXPECT_TRUE(take.done());
+    EXPECT_TRUE(take.make(100));
+    EXPECT_TRUE(take.samples().empty());
     std::vector<std::int32_t> sum(16, 0);
     Music(rate).add_to(sum);
     EXPECT_EQ(sum, std::vector<std::int32_t>(16, 0));

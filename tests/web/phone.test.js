@@ -203,16 +203,24 @@ test('the back key on the menu ends the game and leaves the page', async () => {
 });
 
 // (The suite's browser allows sound before a touch, so the wait for the first touch is not seen here.)
-test('the page\'s audio rests while the music is off and no click rings, and plays again with it', async () => {
+test('the music loops in the browser\'s audio; off, the page\'s audio rests; on again, it goes on from where it stopped', async () => {
   const context = await g.phone(browser, server);
   const { page, problems } = await g.open(context, server.url + '/');
-  const becomes = (want) => page.waitForFunction((w) => Module.SDL2.audioContext.state === w, want, { timeout: 5000 });
+  const sound = () => page.evaluate(() => window.tambrik.sound());
+  const becomes = (context, music) => page.waitForFunction(([c, m]) => {
+    const s = window.tambrik.sound();
+    return s.made && s.context === c && s.music === m;
+  }, [context, music], { timeout: 10000 });
   await chooseRussian(page);
-  await becomes('running');
+  await becomes('running', 'playing');
   await g.tap(page, 'music');  // off: nothing to hear once the click has rung
-  await becomes('suspended');
+  await becomes('suspended', 'paused');
+  const stopped = (await sound()).position;
+  assert.ok(stopped > 0, `the music had played: ${stopped} s`);
   await g.tap(page, 'music');  // on again
-  await becomes('running');
+  await becomes('running', 'playing');
+  const again = (await sound()).position;
+  assert.ok(again >= stopped && again < stopped + 5, `went on from ${stopped} s: at ${again} s`);
   assert.equal((await g.dump(page)).screen, 'menu');
   assert.deepEqual(problems, []);
   await context.close();

@@ -24,6 +24,7 @@ std::unique_ptr<WebBackend> WebBackend::create(const Options& options, std::stri
   std::unique_ptr<WebBackend> backend(new WebBackend(options));
   sdl::Options canvas = options.sdl;
   canvas.modal_messages = false;  // a page cannot wait inside a frame: holding() waits instead
+  canvas.audio = false;           // the page's own Web Audio plays the sounds (audio.h)
   backend->window_ = sdl::SdlPlatform::connect_backend(canvas, error);
   if (!backend->window_ || !backend->window_->open_window(error)) return nullptr;
   // Opening SDL's renderer without vsync switched the page's frames to timeouts, as fast as
@@ -31,8 +32,6 @@ std::unique_ptr<WebBackend> WebBackend::create(const Options& options, std::stri
   emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   return backend;
 }
-
-engine::Audio& WebBackend::audio() { return window_->audio(); }
 
 engine::MessageBox& WebBackend::messages() { return window_->messages(); }
 
@@ -46,15 +45,13 @@ bool WebBackend::holding() const { return window_->showing_message(); }
 
 void WebBackend::present(const engine::DrawList& frame) {
   window_->present(frame);
-  // With nothing to hear the page suspends its audio, whose callback would mix silence.
-  if (window_->audio_sounding() != sounding_) {
-    sounding_ = !sounding_;
-    tambrik_page_audio(sounding_ ? 1 : 0);
-  }
   if (!first_frame_told_ && window_->rendered_frames() > 0) {
     first_frame_told_ = true;
     tambrik_page_first_frame();
+    return;
   }
+  // Once the first frame is out, so that it never waits for the music.
+  if (first_frame_told_) audio_.make_some();
 }
 
 bool WebBackend::handles_scheme(std::string_view scheme) {

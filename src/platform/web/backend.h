@@ -1,7 +1,7 @@
 // The web backend: the game in a page, the third form of the engine's backend beside
 // the window and the headless run. The SDL backend serves as it is for the canvas, the
-// pictures, the text, the audio and the message card (SDL built with emscripten); beside
-// it the browser's forms of the links, the analytics and the back key. The browser's
+// pictures, the text and the message card (SDL built with emscripten); beside it the
+// browser's forms of the sound, the links, the analytics and the back key. The browser's
 // frames drive it (see page.h): engine::play_frame once per frame, but for while a
 // message holds the game.
 #pragma once
@@ -13,6 +13,7 @@
 #include "engine/backend.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/web/analytics.h"
+#include "platform/web/audio.h"
 #include "platform/web/links.h"
 
 namespace tambrik::platform::sdl {
@@ -34,7 +35,7 @@ class WebBackend final : public engine::Backend {
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
-  engine::Audio& audio() override;
+  engine::Audio& audio() override { return audio_; }  // Web Audio, made ready over the first frames
   engine::MessageBox& messages() override;  // the in-canvas card; show returns at once (see holding)
   engine::LinkOpener& links() override { return links_; }
   engine::Analytics& analytics() { return analytics_; }
@@ -59,10 +60,10 @@ class WebBackend final : public engine::Backend {
   explicit WebBackend(const Options& options);
 
   std::unique_ptr<sdl::SdlPlatform> window_;
+  WebAudio audio_;
   WebLinks links_;
   WebAnalytics analytics_;
   bool first_frame_told_ = false;
-  bool sounding_ = false;  // what the page was last told
 };
 
 }  // namespace tambrik::platform::web

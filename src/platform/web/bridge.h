@@ -2,6 +2,8 @@
 // the page. Used by this folder's units only.
 #pragma once
 
+#include <cstdint>
+
 extern "C" {
 void tambrik_page_open_link(const char* url);
 int tambrik_page_can_open_market();
@@ -17,5 +19,9 @@ void tambrik_page_game_ended();
 void tambrik_page_first_frame();
 void tambrik_page_script_done(int status);
 void tambrik_page_mirror(const char* state);
-void tambrik_page_audio(int sounding);
+// Mono 16-bit samples at `rate`, copied by the page; the music loops round [loop_start, count).
+void tambrik_page_sound_click_samples(const std::int16_t* samples, int count, int rate);
+void tambrik_page_sound_music_samples(const std::int16_t* samples, int count, int loop_start, int rate);
+void tambrik_page_sound_click();
+void tambrik_page_sound_music(int command);  // 0 start from the beginning, 1 pause, 2 resume
 }

@@ -142,19 +142,31 @@ mergeInto(LibraryManager.library, {
   },
 
   // SDL 2.26's audio calls two helpers that only emscripten's own SDL port would pull in;
-  // named here, with a function the game calls, they come along.
+  // named here, with a function the game calls, they come along. (The page plays the
+  // game's sounds with its own Web Audio: SDL's audio device is never opened.)
   tambrik_page_first_frame__deps: ['$autoResumeAudioContext', '$dynCall'],
   tambrik_page_first_frame: function () {
     if (Module.tambrikPage) Module.tambrikPage.firstFrame();
   },
 
-  // Whether the game has anything to hear: the music, or a click. While it has not for a
-  // moment the audio context is suspended, and SDL's callback stops mixing silence on the
-  // page's thread. Resumed only once the player has touched the page (browsers allow
-  // sound from then on); the first touch resumes it anyway (shell.js).
-  tambrik_page_audio: function (sounding) {
-    const audio = Module.tambrikAudio;
-    if (audio) audio.want(!!sounding);
+  // --- sound (played by page/shell.js) ---
+
+  tambrik_page_sound_click_samples: function (samples, count, rate) {
+    if (Module.tambrikAudio) Module.tambrikAudio.setClick(HEAP16.subarray(samples >> 1, (samples >> 1) + count), rate);
+  },
+
+  tambrik_page_sound_music_samples: function (samples, count, loopStart, rate) {
+    if (Module.tambrikAudio) {
+      Module.tambrikAudio.setMusic(HEAP16.subarray(samples >> 1, (samples >> 1) + count), loopStart, rate);
+    }
+  },
+
+  tambrik_page_sound_click: function () {
+    if (Module.tambrikAudio) Module.tambrikAudio.playClick();
+  },
+
+  tambrik_page_sound_music: function (command) {
+    if (Module.tambrikAudio) Module.tambrikAudio.music(['start', 'pause', 'resume'][command]);
   },
 
   // The script run of the page ended with `status`.

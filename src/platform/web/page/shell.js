@@ -37,6 +37,12 @@
     record: function (name) {
       try { return Module.FS.readFile(storage + '/' + name, { encoding: 'utf8' }); } catch (e) { return null; }
     },
+    // The page's sound: its context's state, the music's ('stopped', 'playing', 'paused'),
+    // whether the game has made the music yet, and the seconds into it.
+    sound: function () {
+      return { context: audio.context ? audio.context.state : null, music: audio.state,
+               made: !!audio.track, position: audio.track ? audio.position() : 0 };
+    },
     // The rasterized pictures kept in IndexedDB: how often they were written out, whether a
     // write is due, and each file's time of writing (a picture read back keeps the time it was first written).
     keptArt: function () {
@@ -119,44 +125,131 @@
     },
   };
 
-  // --- audio: browsers start it only inside a touch, a click or a key ---
+  // --- sound: the game's click and music, played by Web Audio ---
 
-  // The game's sounds are made at 16 kHz (platform/sdl/audio.h): a context running at that
-  // rate spares the page resampling them on its main thread, at three times the samples,
-  // in SDL's audio callback; the browser resamples for the speakers on its audio thread.
-  // SDL takes the context it finds here. Made suspended, until the first touch.
+  // The game makes its sounds (platform/web/audio.h) and hands them here as samples; they
+  // play on the browser's audio thread, looped by the browser itself, so the page's own
+  // thread does nothing for them. Made at the sounds' own rate, 16 kHz; the browser
+  // resamples for the speakers. Browsers start a context only inside a touch, a click or a
+  // key: until the first, it waits suspended. While nothing is to be heard (the music off
+  // or paused, no click ringing) it is suspended again after a moment.
   function audioContext() {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return undefined;
+    if (!Context) return null;
     try {
       return new Context({ sampleRate: 16000, latencyHint: 'playback' });
     } catch (e) {
-      return new Context();
+      try { return new Context(); } catch (e2) { return null; }
     }
   }
 
+  const kVoices = 4;  // clicks that ring together; one more stops the oldest
   const audio = {
-    wanted: true,  // until the game says otherwise
+    context: audioContext(),
     touched: false,
+    click: null,       // AudioBuffer
+    track: null,       // the music's AudioBuffer, once the game has made it
+    loopStart: 0,      // seconds: where the music goes on from after its end
+    state: 'stopped',  // of the music: 'playing', 'paused'
+    offset: 0,         // seconds into the music it plays from (paused: where it stopped)
+    source: null,      // the music's node while it plays
+    startedAt: 0,      // the context's time when `source` began at `offset`
+    voices: [],
     rest: null,
-    context: function () { return window.Module && Module.SDL2 && Module.SDL2.audioContext; },
-    want: function (sounding) {
-      audio.wanted = sounding;
-      clearTimeout(audio.rest);
-      const context = audio.context();
+
+    buffer: function (samples, rate) {
+      if (!audio.context || samples.length === 0) return null;
+      const buffer = audio.context.createBuffer(1, samples.length, rate);
+      const data = buffer.getChannelData(0);
+      for (let i = 0; i < samples.length; i++) data[i] = samples[i] / 32768;
+      return buffer;
+    },
+    setClick: function (samples, rate) { audio.click = audio.buffer(samples, rate); },
+    setMusic: function (samples, loopStart, rate) {
+      audio.track = audio.buffer(samples, rate);
+      audio.loopStart = loopStart / rate;
+      audio.play();  // if the game started it meanwhile
+    },
+
+    // Seconds into the music now, round its loop.
+    position: function () {
+      if (!audio.source) return audio.offset;
+      const end = audio.track.duration;
+      let at = audio.offset + audio.context.currentTime - audio.startedAt;
+      if (at >= end) at = audio.loopStart + (at - audio.loopStart) % (end - audio.loopStart);
+      return at;
+    },
+    play: function () {
+      if (audio.state !== 'playing' || !audio.track || audio.source) return;
+      const source = audio.context.createBufferSource();
+      source.buffer = audio.track;
+      source.loop = true;
+      source.loopStart = audio.loopStart;
+      source.loopEnd = audio.track.duration;
+      source.connect(audio.context.destination);
+      source.start(0, audio.offset);
+      audio.source = source;
+      audio.startedAt = audio.context.currentTime;
+      audio.rouse();
+    },
+    stop: function () {
+      if (!audio.source) return;
+      audio.offset = audio.position();
+      audio.source.stop();
+      audio.source.disconnect();
+      audio.source = null;
+    },
+    music: function (command) {
+      if (command === 'start') {
+        audio.stop();
+        audio.offset = 0;
+        audio.state = 'playing';
+        audio.play();
+      } else if (command === 'pause' && audio.state === 'playing') {
+        audio.stop();
+        audio.state = 'paused';
+        audio.rouse();
+      } else if (command === 'resume' && audio.state === 'paused') {
+        audio.state = 'playing';
+        audio.play();
+      }
+    },
+    playClick: function () {
+      if (!audio.click) return;
+      const voice = audio.context.createBufferSource();
+      voice.buffer = audio.click;
+      voice.connect(audio.context.destination);
+      voice.onended = function () {
+        audio.voices = audio.voices.filter(function (v) { return v !== voice; });
+        voice.disconnect();
+        audio.rouse();
+      };
+      if (audio.voices.length >= kVoices) audio.voices.shift().stop();
+      audio.voices.push(voice);
+      voice.start();
+      audio.rouse();
+    },
+
+    sounding: function () { return audio.state === 'playing' || audio.voices.length > 0; },
+    // Runs the context while there is something to hear (once the player has touched the
+    // page); suspends it a moment after there is not: the next click is likely near, and
+    // resuming takes a while.
+    rouse: function () {
+      const context = audio.context;
       if (!context) return;
-      if (sounding) {
+      clearTimeout(audio.rest);
+      if (audio.sounding()) {
         if (audio.touched && context.state === 'suspended') context.resume();
       } else {
-        // Not at once: the next click is likely near, and resuming takes a moment.
-        audio.rest = setTimeout(function () { if (context.state === 'running') context.suspend(); }, 1000);
+        audio.rest = setTimeout(function () {
+          if (!audio.sounding() && context.state === 'running') context.suspend();
+        }, 1000);
       }
     },
   };
   function resumeAudio() {
     audio.touched = true;
-    const context = audio.context();
-    if (audio.wanted && context && context.state === 'suspended') context.resume();
+    audio.rouse();
   }
   ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
     document.addEventListener(type, resumeAudio, { capture: true, passive: true });
@@ -201,7 +294,6 @@
     arguments: args,
     canvas: canvas,
     tambrikPage: page,
-    SDL2: { audioContext: audioContext() },
     tambrikAudio: audio,
     presetRecords: window.TAMBRIK_RECORDS,
     print: function (line) {
