@@ -1,9 +1,12 @@
 // The web build in Debian's headless Chromium as a phone (393 x 851 at 2.75, software
 // rendering): the page's weight over the wire, the time from navigation to the first
 // presented menu frame (first visit, and a reload served by the service worker), the time
-// from a touch to the frame it changed, the tab's memory, and the CPU of the whole browser
-// while the menu stands still, with its music and with the music off. Run by scripts/bench
-// after scripts/web.
+// from a touch to the frame that drew its answer and to that frame's presentation, the
+// tab's memory, and the CPU of the browser while the menu stands still, with its music and
+// with the music off. Beside them the floors: the same browser showing an empty page, a
+// page that only loops a sound (bench/web_floor/sound.html), and a page that only clears
+// its WebGL canvas in a touch's handler (canvas.html). Run by scripts/bench after
+// scripts/web.
 //   node bench/web_bench.js [--runs N] [--idle S] [--record docs/performance.md]
 'use strict';
 const fs = require('node:fs');
@@ -12,7 +15,7 @@ const zlib = require('node:zlib');
 const g = require('../tests/web/phone');
 const { serve } = require('../tests/web/server');
 
-const options = { runs: 5, idle: 5, record: null };
+const options = { runs: 5, idle: 10, record: null };
 for (let i = 2; i < process.argv.length; i += 2) {
   const [name, value] = [process.argv[i], process.argv[i + 1]];
   if (name === '--runs') options.runs = Number(value);
@@ -41,37 +44,76 @@ function weight() {
   return parts;
 }
 
-// CPU seconds of a process and every process under it (here: the browser's), from /proc.
-function cpuSeconds(rootPid) {
-  const ticks = Number(require('node:child_process').execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
-  const stats = {};
-  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+// CPU seconds of every thread of every process under this one (the browser's), from
+// /proc's scheduler statistics (exact run time, where utime counts whole clock ticks), by
+// the kind of process: 'browser', 'renderer' (the tab), 'gpu-process', 'audio' (the
+// browser's audio service), 'utility' (its other services).
+function cpuByKind() {
+  const parents = {};
+  const pids = fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p));
+  for (const pid of pids) {
     try {
       const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      stats[pid] = { parent: fields[1], cpu: (Number(fields[11]) + Number(fields[12])) / ticks };
+      parents[pid] = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
     } catch (e) { /* gone */ }
   }
-  const inTree = (pid) => { for (let p = pid; p && stats[p]; p = stats[p].parent) if (p === String(rootPid)) return true; return false; };
-  return Object.keys(stats).filter(inTree).reduce((sum, pid) => sum + stats[pid].cpu, 0);
+  const inTree = (pid) => {
+    for (let p = parents[pid]; p; p = parents[p]) if (p === String(process.pid)) return true;
+    return false;
+  };
+  const kinds = {};
+  for (const pid of pids.filter(inTree)) {
+    try {
+      // Chromium rewrites its command line as one string: its switches split on blanks.
+      const args = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/);
+      const type = (args.find((a) => a.startsWith('--type=')) || '--type=browser').slice(7);
+      const audio = args.some((a) => a.startsWith('--utility-sub-type=audio.'));
+      const kind = type === 'utility' ? (audio ? 'audio' : 'utility') : type;
+      for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+        const ns = Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
+        kinds[kind] = (kinds[kind] || 0) + ns / 1e9;
+      }
+    } catch (e) { /* gone */ }
+  }
+  return kinds;
 }
 
-// % of a core the whole browser takes over the idle period, the page left alone.
+// % of a core over the idle period, the page left alone: {all, renderer, audio, ...}.
 async function idleCpu(page) {
-  const pid = process.pid;  // the browser's processes are this one's children
-  const before = cpuSeconds(pid);
+  const before = cpuByKind();
   const started = Date.now();
   await page.waitForTimeout(options.idle * 1000);
-  return (100 * (cpuSeconds(pid) - before)) / ((Date.now() - started) / 1000);
+  const after = cpuByKind();
+  const seconds = (Date.now() - started) / 1000;
+  const use = { all: 0 };
+  for (const kind of Object.keys(after)) {
+    use[kind] = (100 * (after[kind] - (before[kind] || 0))) / seconds;
+    use.all += use[kind];
+  }
+  return use;
 }
+const cpu = (use, kind) => (use[kind] || 0).toFixed(2);
+
+// The durations of the Event Timing entries of `type` the page has seen: from a touch to
+// the presentation of the next frame after its handlers ran (in steps of 8 ms).
+function watchEvents(page) {
+  return page.evaluate(() => {
+    window.benchEvents = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.benchEvents.push({ type: e.name, duration: e.duration });
+    }).observe({ type: 'event', buffered: false, durationThreshold: 16 });
+  });
+}
+const presented = (page, type) => page.evaluate((t) => window.benchEvents.filter((e) => e.type === t)
+  .map((e) => e.duration), type);
 
 async function presetPage(context) {
   await context.addInitScript((records) => { window.TAMBRIK_RECORDS = records; }, kMenuRecords);
   return context.newPage();
 }
 
-// Resolves window.benchTap to the ms from the next touch to the end of the browser frame
-// in which the game drew a new frame.
+// Resolves window.benchTap to the ms from the next touch to the end of the animation frame
+// in which the game drew a new frame (issued its drawing; the browser presents it after).
 function armTap(page) {
   return page.evaluate(() => {
     window.benchTap = new Promise((done) => {
@@ -79,9 +121,11 @@ function armTap(page) {
         const drawn = window.tambrik.renderedFrames();
         const start = e.timeStamp;
         let floor = null;  // the browser's own: its next animation frame after the touch
+        let frames = 0;    // animation frames until the game had drawn
         const look = () => {
+          frames++;
           if (floor === null) floor = performance.now() - start;
-          if (window.tambrik.renderedFrames() > drawn) done({ drawn: performance.now() - start, floor });
+          if (window.tambrik.renderedFrames() > drawn) done({ drawn: performance.now() - start, floor, frames });
           else requestAnimationFrame(look);
         };
         requestAnimationFrame(look);
@@ -92,7 +136,7 @@ function armTap(page) {
 
 async function main() {
   if (!fs.existsSync(path.join(g.kSite, 'index.html'))) throw new Error(`no site in ${g.kSite}: run scripts/web`);
-  const server = await serve({ '/': g.kSite });
+  const server = await serve({ '/': g.kSite, '/floor/': path.join(__dirname, 'web_floor') });
   const browser = await g.launch();
   const first = [];
   const cached = [];
@@ -102,6 +146,9 @@ async function main() {
   let idle = null;
   let idleQuiet = null;
   let idleFloor = null;
+  let idleSound = null;
+  let shown = [];
+  let floorShown = [];
   try {
     for (let run = 0; run < options.runs; run++) {
       const context = await g.phone(browser, server);
@@ -124,6 +171,7 @@ async function main() {
       const press = await g.pagePoint(page, await g.centre(page, 'endings'));
       const aside = await g.pagePoint(page, { x: 40, y: 640 });  // over nothing
       const toggle = await g.pagePoint(page, await g.centre(page, 'language_toggle'));
+      await watchEvents(page);
       for (let i = 0; i < 5; i++) {
         await armTap(page);
         await touch('touchStart', press);
@@ -136,21 +184,47 @@ async function main() {
         taps.push(await page.evaluate(() => window.benchTap));
         await g.frames(page, 20);
       }
+      await g.frames(page, 10);
+      shown = shown.concat(await presented(page, 'touchstart'));
 
       if (run === options.runs - 1) {
         await g.frames(page, 60);
         memory = await page.evaluate(() => ({ wasm: Module.HEAP8.length, js: performance.memory.usedJSHeapSize }));
+        // Each figure after a settling pause: what the touches before it set going has ended.
+        await page.waitForFunction(() => window.tambrik.sound().made);
+        await page.waitForTimeout(2000);
         idle = await idleCpu(page);
         // The music off: once its click has rung the page's audio rests; the frame loop alone.
         await g.tap(page, 'music');
         await page.waitForFunction(() => window.tambrik.sound().context === 'suspended', null, { timeout: 5000 });
-        await g.frames(page, 70);
+        await page.waitForTimeout(2000);
         idleQuiet = await idleCpu(page);
-        // The floor: the same browser showing an empty page.
-        const blank = await context.newPage();
-        await blank.goto('about:blank');
-        await page.close();
-        idleFloor = await idleCpu(blank);
+        await context.close();
+
+        // The floors, in a phone of their own: an empty page, a page that only loops a sound.
+        const bare = await g.phone(browser, server);
+        const floor = await bare.newPage();
+        await floor.goto('about:blank');
+        await floor.waitForTimeout(2000);
+        idleFloor = await idleCpu(floor);
+        await floor.goto(server.url + '/floor/sound.html');
+        await floor.waitForFunction(() => window.playing());
+        await floor.waitForTimeout(2000);
+        idleSound = await idleCpu(floor);
+        // A page that clears its WebGL canvas in the touch's own handler: the soonest a
+        // page that draws can present a touch's answer here.
+        await floor.goto(server.url + '/floor/canvas.html');
+        await watchEvents(floor);
+        const floorCdp = await bare.newCDPSession(floor);
+        for (let i = 0; i < 10; i++) {
+          await floorCdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 200, y: 400 }] });
+          await floor.waitForTimeout(100);
+          await floorCdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+          await floor.waitForTimeout(200);
+        }
+        floorShown = await presented(floor, 'touchstart');
+        await bare.close();
+        continue;
       }
       await context.close();
     }
@@ -172,18 +246,28 @@ async function main() {
      median(first) < 1000],
     ['... on a reload from the service worker\'s cache, ms', median(cached).toFixed(0), 'under 500',
      median(cached) < 500],
-    ['touch to the end of the frame that drew its answer: a button pressed, ms',
-     median(pressTaps.map((t) => t.drawn)).toFixed(1), 'under 20', median(pressTaps.map((t) => t.drawn)) < 20],
+    ['touch to the end of the animation frame in which the game drew its answer: a button pressed, ms',
+     median(pressTaps.map((t) => t.drawn)).toFixed(1), 'in the next frame',
+     pressTaps.every((t) => t.frames === 1)],
     ['... the language toggled (every label drawn anew), ms', median(taps.map((t) => t.drawn)).toFixed(1), ''],
     ['... the browser alone: touch to its next animation frame, ms',
      median([...pressTaps, ...taps].map((t) => t.floor)).toFixed(1), ''],
+    ['touch to the presentation of the frame with its answer (Event Timing), a button pressed, ms',
+     shown.length ? median(shown).toFixed(0) : '-', 'under 20', shown.length > 0 && median(shown) < 20],
+    ['... the floor: a WebGL canvas of that size cleared in the touch\'s own handler, ms',
+     floorShown.length ? median(floorShown).toFixed(0) : '-', ''],
     ['wasm heap, MB', mb(memory.wasm), ''],
     ['JS heap in use, MB', mb(memory.js), ''],
-    [`CPU of the whole browser idle on the menu (${options.idle} s), % of a core`, idle.toFixed(1), 'under 1',
-     idle < 1],
-    ['... the music turned off (the audio context suspended), % of a core', idleQuiet.toFixed(1), 'under 1',
-     idleQuiet < 1],
-    ['... the browser alone, on an empty page, % of a core', idleFloor.toFixed(1), ''],
+    [`CPU idle on the menu with its music (${options.idle} s), % of a core: the browser in all`, cpu(idle, 'all'), 'under 1',
+     idle.all < 1],
+    ['... of which the tab (its renderer)', cpu(idle, 'renderer'), ''],
+    ['... of which the browser\'s audio service', cpu(idle, 'audio'), ''],
+    ['... the music turned off (the audio context suspended): the browser in all', cpu(idleQuiet, 'all'), 'under 1',
+     idleQuiet.all < 1],
+    ['... of which the tab', cpu(idleQuiet, 'renderer'), ''],
+    ['floor: a page that only loops a sound (the same rate and latency): the browser in all', cpu(idleSound, 'all'), ''],
+    ['... of which the tab / the audio service', `${cpu(idleSound, 'renderer')} / ${cpu(idleSound, 'audio')}`, ''],
+    ['floor: the browser on an empty page', cpu(idleFloor, 'all'), ''],
   ];
   const table = ['| measure | Tambrik in Chromium | goal | |', '|---|---:|---|---|',
     ...rows.map(([what, value, goal, met]) => `| ${what} | ${value} | ${goal} | ${goal ? (met ? 'met' : 'not met') : ''} |`)]
