@@ -25,6 +25,7 @@ for (let i = 2; i < process.argv.length; i += 2) {
 }
 
 const kMenuRecords = { game: '[data]\nlung=1\n' };  // straight to the menu, in Russian
+const kSettle = 10000;  // ms
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (bytes) => (bytes / 1024).toFixed(0);
 const mb = (bytes) => (bytes / 1048576).toFixed(2);
@@ -190,14 +191,16 @@ async function main() {
       if (run === options.runs - 1) {
         await g.frames(page, 60);
         memory = await page.evaluate(() => ({ wasm: Module.HEAP8.length, js: performance.memory.usedJSHeapSize }));
-        // Each figure after a settling pause: what the touches before it set going has ended.
+        // Each figure after a settling pause: what the touches before it set going has
+        // ended (pictures written out to IndexedDB, the collector's rounds once the page
+        // goes quiet, which take some seconds and run only once).
         await page.waitForFunction(() => window.tambrik.sound().made);
-        await page.waitForTimeout(2000);
+        await page.waitForTimeout(kSettle);
         idle = await idleCpu(page);
         // The music off: once its click has rung the page's audio rests; the frame loop alone.
         await g.tap(page, 'music');
         await page.waitForFunction(() => window.tambrik.sound().context === 'suspended', null, { timeout: 5000 });
-        await page.waitForTimeout(2000);
+        await page.waitForTimeout(kSettle);
         idleQuiet = await idleCpu(page);
         await context.close();
 
