@@ -157,9 +157,17 @@
     voices: [],
     rest: null,
 
+    // Null where the browser cannot hold it (some older ones refuse a rate this low):
+    // the game plays on, silent.
     buffer: function (samples, rate) {
       if (!audio.context || samples.length === 0) return null;
-      const buffer = audio.context.createBuffer(1, samples.length, rate);
+      let buffer;
+      try {
+        buffer = audio.context.createBuffer(1, samples.length, rate);
+      } catch (e) {
+        console.warn('tambrik: no sound: ' + e.message);
+        return null;
+      }
       const data = buffer.getChannelData(0);
       for (let i = 0; i < samples.length; i++) data[i] = samples[i] / 32768;
       return buffer;
