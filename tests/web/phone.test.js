@@ -226,6 +226,21 @@ test('the music loops in the browser\'s audio; off, the page\'s audio rests; on 
   await context.close();
 });
 
+test('a browser that cannot hold the game\'s sound plays the game silent', async () => {
+  const context = await g.phone(browser, server);
+  await context.addInitScript(() => {
+    AudioContext.prototype.createBuffer = function () { throw new Error('NotSupportedError: the rate'); };
+  });
+  const { page, problems } = await g.open(context, server.url + '/');
+  await chooseRussian(page);
+  await g.tap(page, 'music');
+  await g.tap(page, 'start');
+  await g.screen(page, 'main');  // the story's first situation
+  assert.deepEqual(await page.evaluate(() => window.tambrik.sound().made), false);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('the page installs as an app: its manifest, icons of the sizes it names, a worker', async () => {
   const context = await g.phone(browser, server);
   const { page, problems } = await g.open(context, server.url + '/');
