@@ -226,6 +226,34 @@ test('the music loops in the browser\'s audio; off, the page\'s audio rests; on 
   await context.close();
 });
 
+test('hidden, the page is silent at once; shown again, the music goes on from where it was', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  const becomes = (want) => page.waitForFunction((w) => {
+    const s = window.tambrik.sound();
+    return s.made && s.context === w && s.music === 'playing';
+  }, want, { timeout: 10000 });
+  // As the browser tells a page it was hidden: another app, another tab, the phone locked.
+  const show = (state) => page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => v });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  await chooseRussian(page);
+  await becomes('running');
+  await show('hidden');
+  await becomes('suspended');  // silent, and the music not paused
+  const hidden = (await page.evaluate(() => window.tambrik.sound())).position;
+  await page.waitForTimeout(500);
+  assert.equal((await page.evaluate(() => window.tambrik.sound())).position, hidden, 'the music stood still');
+  await show('visible');
+  await becomes('running');
+  await page.waitForTimeout(300);
+  const shown = (await page.evaluate(() => window.tambrik.sound())).position;
+  assert.ok(shown > hidden && shown < hidden + 2, `went on from ${hidden} s: at ${shown} s`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a browser that cannot hold the game\'s sound plays the game silent', async () => {
   const context = await g.phone(browser, server);
   await context.addInitScript(() => {

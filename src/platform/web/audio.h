@@ -30,7 +30,6 @@ class WebAudio final : public engine::Audio {
 
   // Makes the next slice of the music, and hands it to the page once it is whole.
   void make_some();
-  bool music_made() const { return handed_; }
 
  private:
   std::vector<std::int16_t> click_;

@@ -241,12 +241,16 @@
     sounding: function () { return audio.state === 'playing' || audio.voices.length > 0; },
     // Runs the context while there is something to hear (once the player has touched the
     // page); suspends it a moment after there is not: the next click is likely near, and
-    // resuming takes a while.
+    // resuming takes a while. While the page is hidden (another app, another tab, the
+    // phone locked) it is silent at once, as a phone's game goes quiet in the background;
+    // shown again, the music goes on from where it was.
     rouse: function () {
       const context = audio.context;
       if (!context) return;
       clearTimeout(audio.rest);
-      if (audio.sounding()) {
+      if (document.visibilityState === 'hidden') {
+        if (context.state === 'running') context.suspend();
+      } else if (audio.sounding()) {
         if (audio.touched && context.state === 'suspended') context.resume();
       } else {
         audio.rest = setTimeout(function () {
@@ -255,6 +259,7 @@
       }
     },
   };
+  document.addEventListener('visibilitychange', function () { audio.rouse(); });
   function resumeAudio() {
     audio.touched = true;
     audio.rouse();
