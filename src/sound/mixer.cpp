@@ -1,7 +1,8 @@
 #include "sound/mixer.h"
 
 #include <algorithm>
-#include <limits>
+
+#include "sound/signal.h"
 
 namespace tambrik::sound {
 
@@ -55,10 +56,7 @@ void Mixer::mix(std::span<std::int16_t> out) {
       voice_at_[v] += run;
       if (voice_at_[v] == click_.size()) voice_on_[v] = false;
     }
-    for (std::size_t j = 0; j < n; ++j) {
-      out[done + j] = static_cast<std::int16_t>(std::clamp<std::int32_t>(
-          sum[j], std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
-    }
+    for (std::size_t j = 0; j < n; ++j) out[done + j] = clip16(sum[j]);
     done += n;
   }
 }

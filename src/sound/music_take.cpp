@@ -1,7 +1,8 @@
 #include "sound/music_take.h"
 
 #include <algorithm>
-#include <limits>
+
+#include "sound/signal.h"
 
 namespace tambrik::sound {
 
@@ -18,10 +19,7 @@ bool MusicTake::make(std::size_t samples) {
   music_.add_to(sum_);
   // Clipped as the mixer clips: the music alone never reaches full scale, but a take
   // must hold what the mix would.
-  for (std::int32_t v : sum_) {
-    samples_.push_back(static_cast<std::int16_t>(std::clamp<std::int32_t>(
-        v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max())));
-  }
+  for (std::int32_t v : sum_) samples_.push_back(clip16(v));
   return done();
 }
 

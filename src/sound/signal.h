@@ -2,8 +2,10 @@
 // pieces of signal they are made of.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace tambrik::sound {
 
@@ -14,6 +16,12 @@ inline bool rate_ok(int rate) { return rate >= kMinRate && rate <= kMaxRate; }
 
 // The share k / n of a span, for envelopes.
 inline double part(std::size_t k, std::size_t n) { return static_cast<double>(k) / static_cast<double>(n); }
+
+// A sum of 16-bit samples back in 16 bits: loud sounds meeting saturate instead of wrapping.
+inline std::int16_t clip16(std::int32_t sum) {
+  return static_cast<std::int16_t>(std::clamp<std::int32_t>(sum, std::numeric_limits<std::int16_t>::min(),
+                                                            std::numeric_limits<std::int16_t>::max()));
+}
 
 // White noise from a linear congruential generator: the next state, and its value in [-1, 1).
 inline std::uint32_t next_noise(std::uint32_t seed) { return seed * 1664525u + 1013904223u; }

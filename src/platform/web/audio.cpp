@@ -20,7 +20,6 @@ WebAudio::WebAudio() : click_(sound::click_samples(kRate)) {
 void WebAudio::play_click() { tambrik_page_sound_click(); }
 
 void WebAudio::start_music_loop() {
-  playing_ = true;
   paused_ = false;
   tambrik_page_sound_music(kStart);
 }

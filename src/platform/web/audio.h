@@ -35,7 +35,6 @@ class WebAudio final : public engine::Audio {
   std::vector<std::int16_t> click_;
   sound::MusicTake music_{kRate};
   bool handed_ = false;
-  bool playing_ = false;
   bool paused_ = false;
 };
 

@@ -45,13 +45,13 @@ bool WebBackend::holding() const { return window_->showing_message(); }
 
 void WebBackend::present(const engine::DrawList& frame) {
   window_->present(frame);
-  if (!first_frame_told_ && window_->rendered_frames() > 0) {
+  if (!first_frame_told_) {
+    if (window_->rendered_frames() == 0) return;
     first_frame_told_ = true;
     tambrik_page_first_frame();
     return;
   }
-  // Once the first frame is out, so that it never waits for the music.
-  if (first_frame_told_) audio_.make_some();
+  audio_.make_some();  // from the frame after the first: the first never waits for the music
 }
 
 bool WebBackend::handles_scheme(std::string_view scheme) {
