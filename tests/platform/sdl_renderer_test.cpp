@@ -69,6 +69,15 @@ DrawList scene() {
   return frame;
 }
 
+// Input pumped only so that the window takes its events (exposes, resizes); none reaches a game.
+struct IgnoredInput final : InputSink {
+  void press(engine::Point) override {}
+  void release(engine::Point) override {}
+  void back_key() override {}
+  void answer_key(int) override {}
+  void quit() override {}
+};
+
 struct Probe {
   const char* what;
   int x, y;
@@ -375,13 +384,7 @@ TEST_F(SdlRendererTest, ExposeAndResizeRenderTheSameFrameAgain) {
   expose.window.event = SDL_WINDOWEVENT_EXPOSED;
   expose.window.windowID = SDL_GetWindowID(platform.window());
   SDL_PushEvent(&expose);
-  struct : InputSink {
-    void press(engine::Point) override {}
-    void release(engine::Point) override {}
-    void back_key() override {}
-    void answer_key(int) override {}
-    void quit() override {}
-  } sink;
+  IgnoredInput sink;
   platform.pump(sink);
   platform.present(frame);
   EXPECT_EQ(platform.rendered_frames(), ++rendered) << "not redrawn after an expose";
@@ -475,13 +478,7 @@ TEST_F(SdlRendererTest, APictureThatFailedAtOneSizeIsTriedAgainAtTheNext) {
 
   std::ofstream(assets() / "art" / "box.svg") << box;
   SDL_SetWindowSize(platform.window(), 540, 960);
-  struct : InputSink {
-    void press(engine::Point) override {}
-    void release(engine::Point) override {}
-    void back_key() override {}
-    void answer_key(int) override {}
-    void quit() override {}
-  } sink;
+  IgnoredInput sink;
   platform.pump(sink);
   DrawList moved = scene();
   moved.picture("strip", 10, 10);  // a new frame, so it is drawn
