@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -22,19 +23,8 @@ int main(int argc, char** argv) {
   using namespace tambrik::app;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParsedOptions parsed = parse_options(args);
-  if (!parsed.error.empty()) {
-    std::cerr << "tambrik: " << parsed.error << '\n' << kUsage << '\n';
-    return kExitUsage;
-  }
+  if (const std::optional<int> status = answer_without_game(parsed, std::cout, std::cerr)) return *status;
   const Options& options = parsed.options;
-  if (options.help) {
-    std::cout << kUsage << '\n' << kHelp;
-    return kExitOk;
-  }
-  if (options.version) {
-    std::cout << "tambrik " << kVersion << '\n';
-    return kExitOk;
-  }
   const std::filesystem::path data = find_data_folder(argc > 0 ? argv[0] : nullptr);
   if (data.empty()) {
     if (const char* dir = std::getenv("TAMBRIK_DATA_DIR"); dir && *dir) {

@@ -159,6 +159,22 @@ std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, 
 
 }  // namespace
 
+std::optional<int> answer_without_game(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
+  if (!parsed.error.empty()) {
+    err << "tambrik: " << parsed.error << '\n' << kUsage << '\n';
+    return kExitUsage;
+  }
+  if (parsed.options.help) {
+    out << kUsage << '\n' << kHelp;
+    return kExitOk;
+  }
+  if (parsed.options.version) {
+    out << "tambrik " << kVersion << '\n';
+    return kExitOk;
+  }
+  return std::nullopt;
+}
+
 int check_content(const fs::path& data, std::ostream& out, std::ostream& err) {
   content::LoadResult result = load_sound(data);
   std::vector<content::Fault> faults = std::move(result.faults);

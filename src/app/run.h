@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "app/options.h"
@@ -18,6 +19,10 @@ inline constexpr const char* kHelp =
     "  --pseudo          show every text lengthened with wide letters, to spot overflow\n"
     "  --speak           speak the story and the focused button through speech-dispatcher\n"
     "                    (V switches it while playing; scripts print it as speech lines)\n";
+
+// What a command line asks that needs no game: a usage error (its line and the usage on
+// `err`), --help or --version (on `out`). The exit status then; nothing for a launch.
+std::optional<int> answer_without_game(const ParsedOptions& parsed, std::ostream& out, std::ostream& err);
 
 // Checks the content in `data`/content; prints every fault to `err`. Exit status.
 int check_content(const std::filesystem::path& data, std::ostream& out, std::ostream& err);

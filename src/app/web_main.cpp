@@ -255,16 +255,8 @@ int main(int argc, char** argv) {
   using namespace tambrik::app;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParsedOptions parsed = parse_options(args);
-  if (!parsed.error.empty()) {
-    std::cerr << "tambrik: " << parsed.error << '\n' << kUsage << '\n';
-    return kExitUsage;
-  }
+  if (const std::optional<int> status = answer_without_game(parsed, std::cout, std::cerr)) return *status;
   const Options& options = parsed.options;
-  if (options.help || options.version) {
-    std::cout << (options.help ? std::string(kUsage) + "\n" + kHelp
-                               : std::string("tambrik ") + kVersion + "\n");
-    return kExitOk;
-  }
   if (options.check_content) return check_content(kData, std::cout, std::cerr);
   web::mount_records(options.storage ? fs::path(*options.storage) : kRecords);
   web::mount_kept_art(kKeptArt);
