@@ -45,15 +45,28 @@ inline constexpr std::uintmax_t kMaxFileBytes = 2 * 1024 * 1024;
 // the table kRussianOnlyUiTable). A key used by the code belongs here, so that a missing text stops
 // the start-up instead of showing an empty label.
 inline constexpr std::string_view kUiKeys[] = {
-    "menu.start",           "menu.custom",
-    "menu.endings",         "menu.rate",
-    "menu.group",           "menu.more",
-    "menu.music",           "common.main_menu",
-    "gallery.back",         "gallery.forward",
-    "language.russian",     "language.english",
-    "messages.rate_prompt", "messages.custom_unavailable",
-    "quest.share",          "quest.share_message",
-    "quest.share_title",    "messages.storage_unusable",
+    "menu.start",
+    "menu.custom",
+    "menu.endings",
+    "menu.rate",
+    "menu.group",
+    "menu.more",
+    "menu.music",
+    "common.main_menu",
+    "gallery.back",
+    "gallery.forward",
+    "language.russian",
+    "language.english",
+    "messages.rate_prompt",
+    "messages.custom_unavailable",
+    "quest.share",
+    "quest.share_message",
+    "quest.share_title",
+    "messages.storage_unusable",
+    "messages.save_failing",
+    "messages.save_working",
+    "messages.records_moved",
+    "messages.browser_storage",
 };
 // The Russian menu opens the custom quest instead of apologising.
 inline constexpr std::string_view kEnglishOnlyUiKey = "messages.custom_unavailable";
