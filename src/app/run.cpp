@@ -117,7 +117,6 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   engine::Runtime runtime(services, screens::looks());
   runtime_ptr = &runtime;
   access.attach(runtime);
-  told.attach(access.messages(), world);
   screens::add_screens(runtime, world);
   PlayerInput player(runtime, access.keys(), OnClose::end_game);
   ScriptedInput ignored(runtime, OnClose::end_game);
@@ -126,6 +125,7 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   engine::play_frame(backend, runtime, input);
   // Over the first frame, so that the player sees the game behind it.
   if (note) services.messages.show(*note);
+  told.attach(access.messages(), world);
   if (!scripted) {
     engine::play(backend, runtime, input);
     backend.finish();

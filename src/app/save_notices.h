@@ -22,6 +22,11 @@ class SaveNotices final : public records::RecordFiles {
 
   // Notices are told through `box`, in the language of `world`, from now on; until then they wait.
   void attach(engine::MessageBox& box, const screens::World& world);
+  // Notices wait again, as before attach (the box is about to go).
+  void detach() {
+    box_ = nullptr;
+    world_ = nullptr;
+  }
   // Tells `key` of the UI texts once per launch, as it if were a notice of the records (the
   // browser refusing to keep anything at all, say).
   void tell_once(std::string_view key);
