@@ -164,7 +164,8 @@ TEST_F(FolderRecordsTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(listing(folder_.path()), kAfterSave);
 }
 
-TEST_F(FolderRecordsTest, ReadOnlyFolderIsSilentAndReadsDefaults) {
+// A read-only folder: nothing is written, and what the launch did is kept in memory and told.
+TEST_F(FolderRecordsTest, ReadOnlyFolderKeepsTheLaunchInMemory) {
   write_file(endings_path(), "[1]\n4=1\nmsg=1\n");
   ASSERT_EQ(::chmod(folder_.path().c_str(), 0555), 0);
   if (::access(folder_.path().c_str(), W_OK) == 0) {
@@ -173,12 +174,14 @@ TEST_F(FolderRecordsTest, ReadOnlyFolderIsSilentAndReadsDefaults) {
   auto files = records();
   save_language(*files, 0);
   record_ending(*files, 5);
-  EXPECT_TRUE(first_run(*files));
-  EXPECT_EQ(load_settings(*files), 1);
+  EXPECT_FALSE(first_run(*files));
+  EXPECT_EQ(load_settings(*files), 0);
   const LoadedEndings loaded = load_endings(*files);
   EXPECT_EQ(loaded.reached[4], 1);
-  EXPECT_EQ(loaded.reached[5], 0);
+  EXPECT_EQ(loaded.reached[5], 1);
+  EXPECT_EQ(files->take_notices(), (std::vector<SaveNotice>{{SaveNotice::Kind::failing, ""}}));
   EXPECT_EQ(read_file(endings_path()), "[1]\n4=1\nmsg=1\n");
+  ::chmod(folder_.path().c_str(), 0755);
 }
 
 // A file that is there but cannot be read may hold endings we cannot see: it reads as empty,
