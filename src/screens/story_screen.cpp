@@ -60,6 +60,8 @@ class HiddenText final : public controls::PushButton {
  public:
   explicit HiddenText(SharedScene scene)
       : PushButton("text_button", controls::kHiddenText), scene_(std::move(scene)) {}
+  // Nothing is written on it: what the eye sees of it, for the ear.
+  std::string own_name() const override { return std::string(scene_->world.ui("access.hidden_text")); }
 
  protected:
   void act(engine::Runtime& rt) override;

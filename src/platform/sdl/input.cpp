@@ -27,6 +27,8 @@ std::optional<engine::Key> focus_key(const SDL_Keysym& key) {
       return engine::Key::space;
     case SDL_SCANCODE_V:
       return engine::Key::speech;
+    case SDL_SCANCODE_R:
+      return engine::Key::reread;
     default:
       return std::nullopt;
   }
@@ -65,7 +67,11 @@ void Input::handle(const SDL_Event& event, Window& window, engine::InputSink& in
     }
     return;
   }
-  if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+  if (event.type == SDL_KEYDOWN && event.key.repeat) {
+    // A held move key goes on moving the focus, at the system's repeat pace; nothing else repeats.
+    const std::optional<engine::Key> focus = focus_key(event.key.keysym);
+    if (focus && engine::key_repeats(*focus)) input.focus_key(*focus, true);
+  } else if (event.type == SDL_KEYDOWN) {
     const SDL_Scancode key = event.key.keysym.scancode;
     if (is_back(key)) {
       input.back_key();

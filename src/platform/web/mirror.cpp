@@ -107,7 +107,7 @@ std::string Mirror::state() const {
   const engine::DrawList& draw = rt_->last_draw();
   std::string out = "{\"lang\":";
   out += russian_() ? "\"ru\"" : "\"en\"";
-  out += ",\"page\":" + json_string(engine::Focus::page_text(draw));
+  out += ",\"page\":" + json_string(engine::Focus::page_text(*rt_, draw));
   out += ",\"message\":" + json_string(message_);
   out += ",\"buttons\":[";
   int focused = -1;
