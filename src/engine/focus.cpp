@@ -48,6 +48,7 @@ std::string own_texts(const DrawList& draw) {
 
 // Whether `object`'s name in the draw list is `name`, without building it: this runs every frame.
 bool same_label(const Object& object, const DrawList& draw, const std::string& name) {
+  if (const std::string own = object.own_name(); !own.empty()) return own == name;
   std::size_t at = 0;
   bool any = false;
   for (const DrawOp& op : draw.ops()) {
@@ -60,7 +61,7 @@ bool same_label(const Object& object, const DrawList& draw, const std::string& n
     if (name.compare(at, op.content.size(), op.content) != 0) return false;
     at += op.content.size();
   }
-  return any ? at == name.size() : object.own_name() == name;
+  return at == name.size();
 }
 
 }  // namespace

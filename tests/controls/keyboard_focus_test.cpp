@@ -264,10 +264,14 @@ TEST_F(Voice, APageIsHeardToItsEndAndOnlyThePlayersOwnActionsCutIt) {
                                                   "! en: third page", "+ en: row1 right", "! en: off"}));
 }
 
-// A button that names itself in a language of its own, and refuses presses with a word.
+// A button that names itself in a language of its own over what is drawn on it (a tile's
+// number), and refuses presses with a word.
 class Own final : public controls::PushButton {
  public:
   Own() : PushButton("own", controls::kMenuButton) {}
+  void on_draw(engine::Runtime&, engine::DrawList& draw) override {
+    draw.label(*this, "7", pos.x, pos.y, 100);
+  }
   std::string own_name() const override { return "Русский"; }
   std::string_view own_language() const override { return "ru"; }
   bool unavailable() const override { return true; }
@@ -288,10 +292,11 @@ TEST_F(Voice, AButtonsOwnNameIsSaidInItsOwnLanguageAndARefusedPressIsAnswered) {
   rt.go_to("own");
   rt.back_key();  // lets the switch happen
   rt.finish_frame();
-  for (int i = 0; i < 15; ++i) rt.finish_frame();  // past the touch guard
+  for (int i = 0; i < 15; ++i) rt.finish_frame();  // past the touch guard; the name is said once
   log.clear();
   key([&] { focus->press(); });
   focus->release();
+  rt.finish_frame();
   EXPECT_EQ(spoken.log, (std::vector<std::string>{"! en: on", "+ en: first page", "+ en: row1 right",
                                                   "+ ru: Русский", "! en: нет"}));
   EXPECT_EQ(log, std::vector<std::string>{});  // refused: no click, no action
