@@ -273,6 +273,38 @@ TEST_F(SdlInputTest, MessageThatDoesNotWaitTakesTheEventsOfLaterPumps) {
   }
 }
 
+// A card that comes by itself (the rate prompt) while Return is pressing a button: neither
+// that key nor any in the card's first moments touch the card; the key's coming up waits
+// for the card to go, then lets go of the game's button as it would have.
+TEST_F(SdlInputTest, AKeyFromBeforeTheCardOrItsFirstMomentsNeverReachesIt) {
+  Options o = options(500, 640);
+  o.modal_messages = false;
+  o.message_key_guard_ms = 250;
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  SdlPlatform& platform = *platform_;
+  Log log;
+  platform.pump(log);
+  log.lines.clear();
+  push(platform.window(), key(SDL_SCANCODE_RETURN));
+  platform.pump(log);
+  ASSERT_EQ(log.lines, std::vector<std::string>{focus(engine::Key::enter, "down")});
+  log.lines.clear();
+  push(platform.window(), key(SDL_SCANCODE_RETURN));  // went down before the card, not pumped yet
+  platform.messages().show("Rate the game?");
+  push(platform.window(), key_up(SDL_SCANCODE_RETURN));
+  push(platform.window(), key(SDL_SCANCODE_ESCAPE));
+  platform.pump(log);
+  EXPECT_TRUE(platform.showing_message()) << "a key from before the card or its first moments dismissed it";
+  EXPECT_TRUE(log.lines.empty()) << joined(log.lines);
+  SDL_Delay(300);
+  push(platform.window(), key(SDL_SCANCODE_RETURN));
+  platform.pump(log);
+  EXPECT_FALSE(platform.showing_message());
+  EXPECT_EQ(log.lines, std::vector<std::string>{focus(engine::Key::enter, "up")}) << joined(log.lines);
+}
+
 TEST_F(SdlInputTest, MessageIsDrawnOverTheDimmedFrame) {
   SdlPlatform& platform = open(500, 640);
   engine::DrawList frame;

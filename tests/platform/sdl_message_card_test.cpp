@@ -40,6 +40,7 @@ TEST(SdlMessageCard, IsOneOfTheGamesPaperCardsWithItsButton) {
   options.audio = false;
   options.window_width = 720;  // one pixel per unit
   options.window_height = 1280;
+  options.message_key_guard_ms = 0;  // the Return pushed before it shows dismisses it
   std::string error;
   std::unique_ptr<SdlPlatform> platform = SdlPlatform::create_backend(options, error);
   ASSERT_TRUE(platform) << error;

@@ -78,10 +78,14 @@ void Input::handle(const SDL_Event& event, Window& window, engine::InputSink& in
     } else if (const int k = answer_number(key)) {
       input.answer_key(k);
     } else if (const std::optional<engine::Key> focus = focus_key(event.key.keysym)) {
+      if (engine::key_presses(*focus)) pressing_ = *focus;
       input.focus_key(*focus, true);
     }
   } else if (event.type == SDL_KEYUP) {
-    if (const std::optional<engine::Key> focus = focus_key(event.key.keysym)) input.focus_key(*focus, false);
+    if (const std::optional<engine::Key> focus = focus_key(event.key.keysym)) {
+      if (focus == pressing_) pressing_.reset();
+      input.focus_key(*focus, false);
+    }
   } else if (event.type == SDL_QUIT) {
     input.quit();
   }
@@ -94,7 +98,16 @@ bool Input::let_go_of_held(const Pointer& p) {
   return true;
 }
 
+void Input::let_go_of_key_later(const SDL_Keysym& key) {
+  if (pressing_ && focus_key(key) == pressing_) key_up_pending_ = true;
+}
+
 void Input::deliver_deferred(engine::InputSink& input) {
+  if (key_up_pending_) {
+    key_up_pending_ = false;
+    input.focus_key(*pressing_, false);
+    pressing_.reset();
+  }
   if (cancel_touch_) {
     cancel_touch_ = false;
     input.release(kNowhere);

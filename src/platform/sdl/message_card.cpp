@@ -78,8 +78,13 @@ bool MessageCard::handle(const SDL_Event& event, Window& window, Input& input) {
     return false;
   }
   if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+    if (!SDL_TICKS_PASSED(event.key.timestamp, keys_from_)) return false;  // meant for the game
     const SDL_Scancode key = event.key.keysym.scancode;
     return is_enter(key) || is_back(key);
+  }
+  if (event.type == SDL_KEYUP) {
+    input.let_go_of_key_later(event.key.keysym);
+    return false;
   }
   if (event.type == SDL_QUIT) {
     input.quit_later();
