@@ -58,6 +58,7 @@ int answer_number(SDL_Scancode key) {
 void Input::handle(const SDL_Event& event, Window& window, engine::InputSink& input) {
   if (window.window_event(event)) return;
   if (const std::optional<Pointer> p = window.pointer(event)) {
+    if (p->down) keys_in_use_ = false;
     if (p->down && !touch_) {
       touch_ = p->source;
       input.press(p->at);
@@ -72,6 +73,7 @@ void Input::handle(const SDL_Event& event, Window& window, engine::InputSink& in
     const std::optional<engine::Key> focus = focus_key(event.key.keysym);
     if (focus && engine::key_repeats(*focus)) input.focus_key(*focus, true);
   } else if (event.type == SDL_KEYDOWN) {
+    keys_in_use_ = true;
     const SDL_Scancode key = event.key.keysym.scancode;
     if (is_back(key)) {
       input.back_key();

@@ -22,9 +22,10 @@ namespace tambrik::platform::sdl {
 
 class MessageCard {
  public:
-  // Keys reach it only `key_guard_ms` after it was made (SDL's clock).
-  MessageCard(std::string_view text, Uint32 key_guard_ms)
-      : text_(text), keys_from_(SDL_GetTicks() + key_guard_ms) {}
+  // Keys reach it only `key_guard_ms` after it was made (SDL's clock). `ring`: its OK shows
+  // the keyboard's focus ring, as the game's buttons do once keys are in use.
+  MessageCard(std::string_view text, Uint32 key_guard_ms, bool ring)
+      : text_(text), keys_from_(SDL_GetTicks() + key_guard_ms), ring_(ring) {}
 
   // One event while the card is up; true when it dismisses the card. The window's own
   // events go to `window`; what the game must hear of it afterwards waits in `input`.
@@ -44,6 +45,7 @@ class MessageCard {
   Uint32 keys_from_;                 // the first tick at which a key down counts
   std::optional<Source> own_touch_;  // a touch that began on the message
   bool pressed_ = false;             // ... and began on the card
+  bool ring_;
   bool redraw_ = true;
   engine::Rect card_{};  // as last drawn, logical
 };

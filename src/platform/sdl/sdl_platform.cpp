@@ -227,7 +227,7 @@ void SdlPlatform::finish() {
 
 void SdlPlatform::show(std::string_view text) {
   if (message_) return;  // one message at a time; the game never stacks them
-  message_.emplace(text, options_.message_key_guard_ms);
+  message_.emplace(text, options_.message_key_guard_ms, input_.keys_in_use());
   redraw_message();
   if (!options_.modal_messages) return;  // pump and present carry the card until it is dismissed
   while (message_) {
