@@ -112,17 +112,31 @@ std::string Focus::label(const Object& object, const DrawList& draw) {
   return out;
 }
 
-std::string Focus::page_text(const Runtime& rt, const DrawList& draw) {
+namespace {
+
+void add_words(std::string& out, std::string_view words) {
+  if (words.empty()) return;
+  if (!out.empty()) out += ' ';
+  out += words;
+}
+
+}  // namespace
+
+std::string Focus::page_heading(const Runtime& rt) {
   std::string out;
-  const auto add = [&out](std::string_view words) {
-    if (words.empty()) return;
-    if (!out.empty()) out += ' ';
-    out += words;
-  };
-  const std::vector<Object*> objects = rt.objects();
-  for (const Object* o : objects) add(o->page_heading());
-  add(own_texts(draw));
-  for (const Object* o : objects) add(o->page_news());
+  for (const Object* o : rt.objects()) add_words(out, o->page_heading());
+  return out;
+}
+
+std::string Focus::page_body(const Runtime& rt, const DrawList& draw) {
+  std::string out = own_texts(draw);
+  for (const Object* o : rt.objects()) add_words(out, o->page_news());
+  return out;
+}
+
+std::string Focus::page_text(const Runtime& rt, const DrawList& draw) {
+  std::string out = page_heading(rt);
+  add_words(out, page_body(rt, draw));
   return out;
 }
 

@@ -73,6 +73,9 @@ class Focus final : public FrameOverlay {
   // The words of a page: the objects' headings, the texts of the draw list that label no
   // object (the narration and the like), the objects' news; joined by a space.
   static std::string page_text(const Runtime& rt, const DrawList& draw);
+  // Its two parts: the objects' headings; the rest.
+  static std::string page_heading(const Runtime& rt);
+  static std::string page_body(const Runtime& rt, const DrawList& draw);
 
   void draw_over(Runtime& rt, DrawList& draw) override;
   void touched() override;

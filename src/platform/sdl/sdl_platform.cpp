@@ -247,7 +247,11 @@ void SdlPlatform::redraw_message() {
 }
 
 void SdlPlatform::message_event(const SDL_Event& event) {
-  if (!message_->handle(event, window_, input_)) return;
+  if (message_->handle(event, window_, input_)) dismiss_message();
+}
+
+void SdlPlatform::dismiss_message() {
+  if (!message_) return;
   message_.reset();
   window_.set_render_due(true);  // the dimmed frame is still on screen
 }
