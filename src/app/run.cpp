@@ -12,6 +12,7 @@
 #include "app/paths.h"
 #include "app/player_input.h"
 #include "app/pseudo_content.h"
+#include "app/save_notices.h"
 #include "app/state_json.h"
 #include "app/storage.h"
 #include "app/store_link.h"
@@ -104,7 +105,7 @@ class QuietEvents final : public engine::RuntimeEvents {
 // without a window), every effect then recorded as a JSON line; else from the player's input.
 // `analytics` may be null only for a scripted run. `note` is shown over the first frame.
 int play(const Options& options, engine::Backend& backend, engine::Analytics* analytics,
-         screens::World& world, engine::Random& random, std::optional<std::string> note) {
+         screens::World& world, SaveNotices& told, engine::Random& random, std::optional<std::string> note) {
   const bool scripted = options.headless || options.script;
   std::ifstream file;
   std::istream* script = nullptr;
@@ -141,6 +142,7 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   engine::Runtime runtime(services, screens::looks());
   runtime_ptr = &runtime;
   access.attach(runtime);
+  told.attach(access.messages(), world);
   screens::add_screens(runtime, world);
   PlayerInput player(runtime, access.keys(), OnClose::end_game);
   ScriptedInput ignored(runtime, OnClose::end_game);
@@ -232,7 +234,8 @@ int run_game(const Options& options, const fs::path& data) {
     note = storage_note(loaded.content, storage.folder);
   }
   if (options.pseudo) pseudo_localise_content(loaded.content);
-  screens::World world{{}, loaded.content, *storage.records};
+  SaveNotices told(*storage.records, storage.folder);
+  screens::World world{{}, loaded.content, told};
   engine::StdRandom random(options.seed);
 #ifdef TAMBRIK_WITH_SDL
   if (!options.headless) {
@@ -241,11 +244,11 @@ int run_game(const Options& options, const fs::path& data) {
       return kExitFailure;
     }
     platform::net::Tracker analytics(world.content.settings.analytics_endpoint);
-    return play(options, *window, &analytics, world, random, std::move(note));
+    return play(options, *window, &analytics, world, told, random, std::move(note));
   }
 #endif
   platform::headless::NullBackend backend;
-  return play(options, backend, nullptr, world, random, std::move(note));
+  return play(options, backend, nullptr, world, told, random, std::move(note));
 }
 
 }  // namespace tambrik::app

@@ -63,6 +63,10 @@ inline constexpr std::string_view kUiKeys[] = {
     "quest.share_message",
     "quest.share_title",
     "messages.storage_unusable",
+    "messages.save_failing",
+    "messages.save_working",
+    "messages.records_moved",
+    "messages.browser_storage",
     // What self-voicing and screen readers are told beyond what is drawn.
     "access.speech_on",
     "access.speech_off",

@@ -178,6 +178,8 @@ TEST(HostileScript, EndsWithStatus3AndAPrintableReason) {
        "line 2: unknown command '\\x1b[2Jquit'"},
       {"NUL in a name", std::string("tap st\0art\n", 11),
        "line 1: no object named 'st\\x00art' on screen 'menu'"},
+      {"a screenshot without a window", "wait 1\nscreenshot shot.png\n",
+       "line 2: screenshot needs the window (run without --headless)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -94,6 +94,7 @@ struct Launch {
   bool as_nobody = false;                                // through setpriv, as user nobody
   fs::path cwd = {};                                     // empty: the test's own
   fs::path binary = {};                                  // empty: the one built beside the tests
+  fs::path input = {};  // what standard input reads (a FIFO); empty: the test's own
 };
 
 // A headless launch playing `script` over the records in `storage`.
@@ -119,6 +120,11 @@ inline pid_t spawn(const Launch& launch, const fs::path& logs) {
     if (o < 0 || e < 0) ::_exit(126);
     ::dup2(o, 1);
     ::dup2(e, 2);
+    if (!launch.input.empty()) {
+      const int i = ::open(launch.input.c_str(), O_RDONLY);
+      if (i < 0) ::_exit(126);
+      ::dup2(i, 0);
+    }
     if (!launch.cwd.empty() && ::chdir(launch.cwd.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : launch.env) {
       if (value.empty()) {
@@ -239,6 +245,13 @@ inline constexpr Passage kPassages[] = {
     {8, "2212222"}, {12, "2212232"}, {19, "2212113"}, {31, "22121331"}, {10, "22122211"},
 };
 
+// The script lines that play `p` from the menu and go back to it.
+inline std::string passage_script(const Passage& p) {
+  std::string s = "# ending " + std::to_string(p.ending) + "\ntap start\n";
+  for (const char* c = p.buttons; *c; ++c) s += std::string("tap button") + *c + "\n";
+  return s + "wait 5\ntap back\n";
+}
+
 // A script playing every passage in turn, back to the menu after each, `rounds` times (each
 // ending reached saves "endings.ini", found before or not). A first launch (no "game" record
 // the game can read) starts on the language screen.
@@ -246,11 +259,7 @@ inline std::string endings_script(bool first_launch, int rounds = 1) {
   std::string s;
   if (first_launch) s += "wait 2\ntap english_button\n";
   for (int round = 0; round < rounds; ++round) {
-    for (const Passage& p : kPassages) {
-      s += "# ending " + std::to_string(p.ending) + "\ntap start\n";
-      for (const char* c = p.buttons; *c; ++c) s += std::string("tap button") + *c + "\n";
-      s += "wait 5\ntap back\n";
-    }
+    for (const Passage& p : kPassages) s += passage_script(p);
   }
   return s;
 }

@@ -179,8 +179,10 @@ int run_script(std::istream& script, engine::Runtime& runtime, const StateDump& 
           } else if constexpr (std::is_same_v<T, Screenshot>) {
             if (!driver.screenshot) {
               errors << "line " << number << ": screenshot needs the window (run without --headless)\n";
+              failed = true;
             } else if (!driver.screenshot(c.file)) {
               errors << "line " << number << ": could not write " << shown(c.file) << '\n';
+              failed = true;
             }
           } else if constexpr (std::is_same_v<T, Quit>) {
             quit = true;
