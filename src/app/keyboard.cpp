@@ -42,6 +42,9 @@ void GameKeys::key_down(engine::Key key) {
     case Key::reread:
       voice_.reread();
       break;
+    case Key::say_focus:
+      voice_.say_focused();
+      break;
   }
 }
 

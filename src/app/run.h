@@ -27,7 +27,8 @@ inline constexpr const char* kHelp =
     "  1, 2, 3           take answer 1, 2 or 3\n"
     "  Escape            back\n"
     "  V                 speech on or off\n"
-    "  R                 say the page again\n";
+    "  R                 say the page again\n"
+    "  F                 say the focused button again\n";
 
 // What a command line asks that needs no game: a usage error (its line and the usage on
 // `err`), --help or --version (on `out`). The exit status then; nothing for a launch.

@@ -46,6 +46,12 @@ void SelfVoicing::reread() {
   say(focus_->focused_label(), focused_language());
 }
 
+void SelfVoicing::say_focused() {
+  if (!on_ || !focus_) return;
+  answering_ = true;
+  say(focus_->focused_label(), focused_language());
+}
+
 void SelfVoicing::page_shown(std::string_view page, std::string_view focused_label) {
   if (!on_) return;
   say(page);

@@ -41,6 +41,8 @@ class SelfVoicing final : public FocusWatcher {
   void toggle();
   // Says the page again, then the focused label, cutting what is being said.
   void reread();
+  // Says the focused label again, cutting what is being said.
+  void say_focused();
   // A key went down or up: what is said in answer to it, in this frame, cuts what is being said.
   void player_acted() { answering_ = true; }
   bool on() const { return on_; }

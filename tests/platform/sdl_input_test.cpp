@@ -161,9 +161,13 @@ const std::vector<InputCase> kInputCases = {
       key(SDL_SCANCODE_SPACE), key_up(SDL_SCANCODE_SPACE)},
      {focus(engine::Key::enter, "down"), focus(engine::Key::enter, "up"), focus(engine::Key::enter, "down"),
       focus(engine::Key::space, "down"), focus(engine::Key::space, "up")}},
-    {"V switches speech, R says the page again; a held key repeats no press",
-     {key(SDL_SCANCODE_V), key(SDL_SCANCODE_R), {Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_RETURN}},
-     {focus(engine::Key::speech, "down"), focus(engine::Key::reread, "down")}},
+    {"V switches speech, R says the page again, F the focused button; a held key repeats no press",
+     {key(SDL_SCANCODE_V),
+      key(SDL_SCANCODE_R),
+      key(SDL_SCANCODE_F),
+      {Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_RETURN}},
+     {focus(engine::Key::speech, "down"), focus(engine::Key::reread, "down"),
+      focus(engine::Key::say_focus, "down")}},
     {"closing the window", {{Ev::quit}}, {"quit"}},
 };
 

@@ -29,6 +29,8 @@ std::optional<engine::Key> focus_key(const SDL_Keysym& key) {
       return engine::Key::speech;
     case SDL_SCANCODE_R:
       return engine::Key::reread;
+    case SDL_SCANCODE_F:
+      return engine::Key::say_focus;
     default:
       return std::nullopt;
   }
