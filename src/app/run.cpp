@@ -76,6 +76,24 @@ std::istream* open_script(const Options& options, std::ifstream& file, std::stri
   return file ? &file : nullptr;
 }
 
+// Speech said twice over: printed by a script's log and spoken by the real service.
+class BothVoices final : public engine::Speech {
+ public:
+  BothVoices(engine::Speech& printed, engine::Speech& spoken) : printed_(printed), spoken_(spoken) {}
+  void say(std::string_view text, std::string_view language, bool interrupt) override {
+    printed_.say(text, language, interrupt);
+    spoken_.say(text, language, interrupt);
+  }
+  void silence() override {
+    printed_.silence();
+    spoken_.silence();
+  }
+
+ private:
+  engine::Speech& printed_;
+  engine::Speech& spoken_;
+};
+
 // Runtime events when nothing watches them.
 class QuietEvents final : public engine::RuntimeEvents {
  public:
@@ -107,10 +125,17 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   const content::Settings& settings = world.content.settings;
   StoreLinkFallback links(backend.links(), "market", settings.store_page,
                           [&backend](std::string_view scheme) { return backend.handles_scheme(scheme); });
-  // A script's speech is printed, never spoken, like its messages.
-  std::unique_ptr<engine::Speech> voice = scripted ? nullptr : platform::speech::open_speech_dispatcher();
-  Access access(voice ? *voice : static_cast<engine::Speech&>(log),
-                scripted ? static_cast<engine::MessageBox&>(log) : backend.messages(), world, options.speak);
+  // A script's speech is printed; with the window, it is spoken as well, so that a script can
+  // play the real voice through (without one, a run makes no sound at all).
+  std::unique_ptr<engine::Speech> voice =
+      options.headless ? nullptr : platform::speech::open_speech_dispatcher();
+  std::optional<BothVoices> both;
+  if (scripted && voice) both.emplace(log, *voice);
+  engine::Speech& speech = both    ? static_cast<engine::Speech&>(*both)
+                           : voice ? *voice
+                                   : static_cast<engine::Speech&>(log);
+  Access access(speech, scripted ? static_cast<engine::MessageBox&>(log) : backend.messages(), world,
+                options.speak);
   const engine::Services services =
       scripted ? engine::Services{log, random, access.messages(), log, log, log}
                : engine::Services{backend.audio(), random, access.messages(), links, *analytics, quiet};

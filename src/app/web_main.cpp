@@ -79,7 +79,7 @@ constexpr std::array<std::string_view, 2> kExitScreens = {"menu", "lungu"};
 // No voice in the page yet: self-voicing stays silent there.
 class SilentSpeech final : public engine::Speech {
  public:
-  void say(std::string_view, std::string_view) override {}
+  void say(std::string_view, std::string_view, bool) override {}
   void silence() override {}
 };
 
@@ -196,7 +196,8 @@ class PageGame {
         backend_->links(), "market", content_.settings.store_page,
         [this](std::string_view scheme) { return backend_->handles_scheme(scheme); });
     mirror_ = std::make_unique<web::Mirror>([this] { return world_->game.rus == 1; },
-                                            [this] { return backend_->holding(); });
+                                            [this] { return backend_->holding(); },
+                                            [this] { backend_->dismiss_message(); });
     access_ = std::make_unique<app::Access>(silent_, mirror_->messages(backend_->messages()), *world_,
                                             options_.speak);
     engine::Services services{backend_->audio(),     *random_, access_->messages(), *links_,

@@ -67,6 +67,18 @@ inline constexpr std::string_view kUiKeys[] = {
     "messages.save_working",
     "messages.records_moved",
     "messages.browser_storage",
+    // What self-voicing and screen readers are told beyond what is drawn.
+    "access.speech_on",
+    "access.speech_off",
+    "access.language",
+    "access.unavailable",
+    "access.tile_found",
+    "access.tile_locked",
+    "access.not_found",
+    "access.gallery_heading",
+    "access.new_ending",
+    "access.old_ending",
+    "access.hidden_text",
 };
 // The Russian menu opens the custom quest instead of apologising.
 inline constexpr std::string_view kEnglishOnlyUiKey = "messages.custom_unavailable";

@@ -3,7 +3,8 @@
 //
 // A case folder holds `script` (and optionally `script2`, `script3` ... run one after
 // another on the same storage, as later launches), an `expect` file for each run
-// (`expect`, `expect2` ...), an optional `args` (extra options, one line) and an
+// (`expect`, `expect2` ...), an optional `args` (extra options, one line; `args2` ... for a
+// later run that needs others) and an
 // optional `storage/` folder copied in before the first run. Lines of an expect file:
 //   > TEXT          the next output line containing TEXT comes after the previous match
 //   & TEXT          the line of the previous match also contains TEXT
@@ -68,8 +69,10 @@ std::string shell_quote(const std::string& s) {
 void check_run(const fs::path& case_dir, const fs::path& storage, const std::string& suffix) {
   const fs::path script = case_dir / ("script" + suffix);
   std::string args;
-  if (fs::exists(case_dir / "args")) {
-    args = read_file(case_dir / "args");
+  const fs::path args_file =
+      fs::exists(case_dir / ("args" + suffix)) ? case_dir / ("args" + suffix) : case_dir / "args";
+  if (fs::exists(args_file)) {
+    args = read_file(args_file);
     while (!args.empty() && (args.back() == '\n' || args.back() == '\r')) args.pop_back();
   }
   const std::string command = shell_quote(TAMBRIK_BINARY) + " --headless --storage " +

@@ -154,7 +154,12 @@ int run_script(std::istream& script, engine::Runtime& runtime, const StateDump& 
             }
             tap(target->area().centre());
           } else if constexpr (std::is_same_v<T, Back>) {
-            runtime.back_key();
+            // The player's back key, as the keyboard's Escape is: its answer may cut speech.
+            if (keyboard.keys) {
+              keyboard.keys->key_down(engine::Key::back);
+            } else {
+              runtime.back_key();
+            }
             frames(1);
           } else if constexpr (std::is_same_v<T, KeyPress>) {
             if (!keyboard.keys) {
