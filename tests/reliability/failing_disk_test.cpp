@@ -1,10 +1,6 @@
 // The disk fills up, or is remounted read-only, while the game plays: the endings reached
 // meanwhile stay in the gallery, the player is told once, and once writing works again the
 // next menu entry saves them. Played by the real binary, fed its script line by line.
-#include <sys/mount.h>
-
-#include <cerrno>
-#include <cstring>
 #include <functional>
 
 #include "harness.h"
@@ -66,16 +62,12 @@ TEST_P(SavingFailsDuringPlay, NoEndingIsLostOnceWritingWorksAgain) {
   TempFolder temp;
   const fs::path mount_point = temp.path() / "disk";
   const fs::path logs = temp.path() / "logs";
-  fs::create_directories(mount_point);
   fs::create_directories(logs);
-  if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=256k") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
+  const SmallDisk disk(mount_point, "256k");
+  if (!disk.mounted()) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (" << disk.why()
                  << "; needs root outside a locked-down container): a failing disk is not tested";
   }
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{mount_point};
   const fs::path storage = mount_point / "storage";
   fs::create_directories(storage);
   write_bytes(storage / "game", "[data]\nlung=0\n");

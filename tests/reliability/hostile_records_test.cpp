@@ -290,16 +290,12 @@ TEST(FullFileSystem, GamePlaysAndTheOldRecordsSurvive) {
   TempFolder temp;
   const fs::path mount_point = temp.path() / "tiny";
   const fs::path logs = temp.path() / "logs";
-  fs::create_directories(mount_point);
   fs::create_directories(logs);
-  if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (" << std::strerror(errno)
+  const SmallDisk disk(mount_point, "64k");
+  if (!disk.mounted()) {
+    GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (" << disk.why()
                  << "; needs root outside a locked-down container): the full file system is not tested";
   }
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{mount_point};
 
   const fs::path storage = mount_point / "storage";
   fs::create_directories(storage);

@@ -36,6 +36,32 @@ std::string passages_script(std::size_t first, std::size_t last) {
   return s;
 }
 
+// Starts every script at once on `storage`, each logging into a folder of its own under `work`,
+// and waits for all of them; then the passages' endings missing from "endings.ini" (empty:
+// none), or a failure when a game did not end well.
+std::string play_at_once(const fs::path& storage, const std::vector<fs::path>& scripts,
+                         const fs::path& work) {
+  std::vector<fs::path> logs;
+  std::vector<pid_t> pids;
+  for (std::size_t k = 0; k < scripts.size(); ++k) {
+    logs.push_back(work / ("logs" + std::to_string(k)));
+    fs::create_directories(logs.back());
+    pids.push_back(spawn(headless(storage, scripts[k]), logs.back()));
+  }
+  std::string failed;
+  for (std::size_t k = 0; k < scripts.size(); ++k) {
+    const RunResult r = collect(pids[k], logs[k], std::chrono::seconds(60));
+    if (!r.ok() && failed.empty()) failed = "game " + std::to_string(k) + ": " + r.describe();
+  }
+  EXPECT_EQ(failed, "");
+  const auto reached = endings_in(read_record(storage / records::kEndingsFile));
+  std::string missing;
+  for (const Passage& p : kPassages) {
+    if (!reached[p.ending]) missing += " " + std::to_string(p.ending);
+  }
+  return missing;
+}
+
 // Two games started at the same moment on one folder, each playing to its own five endings:
 // every one of the ten is in "endings.ini" afterwards, round after round.
 TEST(TwoGamesOnOneFolder, NoEndingIsLost) {
@@ -51,22 +77,7 @@ TEST(TwoGamesOnOneFolder, NoEndingIsLost) {
     const fs::path storage = work.path() / ("storage" + std::to_string(round));
     fs::create_directories(storage);
     write_bytes(storage / "game", "[data]\nlung=0\n");
-    fs::path logs[2];
-    pid_t pids[2];
-    for (int k = 0; k < 2; ++k) {
-      logs[k] = work.path() / ("logs" + std::to_string(k));
-      fs::create_directories(logs[k]);
-      pids[k] = spawn(headless(storage, scripts[k]), logs[k]);
-    }
-    for (int k = 0; k < 2; ++k) {
-      const RunResult r = collect(pids[k], logs[k], std::chrono::seconds(60));
-      ASSERT_TRUE(r.ok()) << "round " << round << ", game " << k << ": " << r.describe();
-    }
-    const auto reached = endings_in(read_record(storage / records::kEndingsFile));
-    std::string missing;
-    for (const Passage& p : kPassages) {
-      if (!reached[p.ending]) missing += " " + std::to_string(p.ending);
-    }
+    const std::string missing = play_at_once(storage, {scripts[0], scripts[1]}, work.path());
     if (!missing.empty() && lost_rounds++ == 0)
       first_loss = "round " + std::to_string(round) + " lost" + missing;
     fs::remove_all(storage);
@@ -104,9 +115,9 @@ TEST_P(EightGamesOnOneFolder, NoEndingIsLostWhateverIsAtTheLockFile) {
   TempFolder work;
   TempFolder beside;
   const fs::path outside = beside.path() / "outside";
-  fs::path scripts[kGames];
+  std::vector<fs::path> scripts;
   for (int k = 0; k < kGames; ++k) {
-    scripts[k] = work.path() / ("game" + std::to_string(k));
+    scripts.push_back(work.path() / ("game" + std::to_string(k)));
     // Game k plays passage k, and the two left over go to the first two games.
     std::string s = passages_script(k, k + 1);
     if (k + kGames < static_cast<int>(std::size(kPassages))) s += passages_script(k + kGames, k + kGames + 1);
@@ -120,22 +131,7 @@ TEST_P(EightGamesOnOneFolder, NoEndingIsLostWhateverIsAtTheLockFile) {
     write_bytes(storage / "game", "[data]\nlung=0\n");
     GetParam().plant(storage / records::kLockFile, outside);
     const auto outside_before = listing(beside.path(), storage);
-    fs::path logs[kGames];
-    pid_t pids[kGames];
-    for (int k = 0; k < kGames; ++k) {
-      logs[k] = work.path() / ("logs" + std::to_string(k));
-      fs::create_directories(logs[k]);
-      pids[k] = spawn(headless(storage, scripts[k]), logs[k]);
-    }
-    for (int k = 0; k < kGames; ++k) {
-      const RunResult r = collect(pids[k], logs[k], std::chrono::seconds(60));
-      ASSERT_TRUE(r.ok()) << "round " << round << ", game " << k << ": " << r.describe();
-    }
-    const auto reached = endings_in(read_record(storage / records::kEndingsFile));
-    std::string missing;
-    for (const Passage& p : kPassages) {
-      if (!reached[p.ending]) missing += " " + std::to_string(p.ending);
-    }
+    const std::string missing = play_at_once(storage, scripts, work.path());
     if (!missing.empty() && lost_rounds++ == 0)
       first_loss = "round " + std::to_string(round) + " lost" + missing;
     EXPECT_EQ(listing(beside.path(), storage), outside_before) << "something outside the folder changed";
