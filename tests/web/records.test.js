@@ -73,8 +73,10 @@ test('a link\'s script never touches the player\'s records', async () => {
   }
 });
 
-// Ending 1 is "33" from the menu's start, ending 2 is "122": each tab stops one answer short,
-// then both answer at once.
+// Ending 4 is "11122" from the menu's start, ending 2 is "122": each tab stops one answer
+// short, then both answer at once.
+const kWays = [{ answers: '11122', ending: 4 }, { answers: '122', ending: 2 }];
+
 async function oneShort(page, answers) {
   await g.screen(page, 'menu');
   await g.tap(page, 'start');
@@ -87,21 +89,27 @@ test('two tabs reaching endings at the same moment keep both', async () => {
   for (let round = 0; round < rounds; round++) {
     const context = await g.phone(browser, server);
     await context.addInitScript(() => { window.TAMBRIK_RECORDS = { game: '[data]\nlung=0\n' }; });
-    const tabs = [await g.open(context, server.url + '/?nosw'), await g.open(context, server.url + '/?nosw')];
-    const ways = ['33', '122'];
-    await Promise.all(tabs.map((t, k) => oneShort(t.page, ways[k])));
-    const points = await Promise.all(tabs.map((t, k) => g.centre(t.page, 'button' + ways[k].slice(-1))
-      .then((at) => g.pagePoint(t.page, at))));
-    await Promise.all(tabs.map((t, k) => t.page.touchscreen.tap(points[k].x, points[k].y)));
-    for (const t of tabs) {
-      await t.page.waitForFunction(() => window.tambrik.dump().state.ending1 + window.tambrik.dump().state.ending2 >= 1,
-                                   null, { timeout: 10000 });
-      await t.page.waitForFunction(() => Module.tambrikRecords.pending === 0 && !Module.tambrikRecords.busy);
-      assert.deepEqual(t.problems, []);
-      await t.page.close();
+    // The second in a window of its own: a tab behind another is hidden, and its game sleeps.
+    const first = await g.open(context, server.url + '/?nosw');
+    const [second] = await Promise.all([
+      context.waitForEvent('page'),
+      first.page.evaluate((url) => { window.open(url, '_blank', 'popup,width=393,height=851'); }, server.url + '/?nosw'),
+    ]);
+    await g.firstFrame(second);
+    const tabs = [first.page, second];
+    await Promise.all(tabs.map((page, k) => oneShort(page, kWays[k].answers)));
+    const points = await Promise.all(tabs.map((page, k) => g.centre(page, 'button' + kWays[k].answers.slice(-1))
+      .then((at) => g.pagePoint(page, at))));
+    await Promise.all(tabs.map((page, k) => page.touchscreen.tap(points[k].x, points[k].y)));
+    for (const [k, page] of tabs.entries()) {
+      await page.waitForFunction((n) => window.tambrik.dump().state['ending' + n] === 1, kWays[k].ending,
+                                 { timeout: 10000 });
+      await page.waitForFunction(() => Module.tambrikRecords.pending === 0 && !Module.tambrikRecords.busy);
     }
+    assert.deepEqual(first.problems, []);
+    for (const page of tabs) await page.close();
     const endings = (await stored(context)).endings || '';
-    if (!/^1=1$/m.test(endings) || !/^2=1$/m.test(endings)) lost++;
+    if (kWays.some((w) => !new RegExp(`^${w.ending}=1$`, 'm').test(endings))) lost++;
     await context.close();
   }
   assert.equal(lost, 0, `${lost} of ${rounds} rounds lost an ending`);
