@@ -153,6 +153,8 @@ std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, 
   sdl_options.first_looks = screens::first_frame_looks(records);
   // A storage folder given on the command line keeps everything of the run inside it.
   sdl_options.kept_art = options.storage ? storage / "cache" : platform::sdl::user_cache_folder();
+  // The player's window is remembered; a script's opens the same every time.
+  if (!options.script) sdl_options.window_place = platform::sdl::window_place_file();
   return platform::sdl::Platform::connect(sdl_options, error);
 }
 #endif

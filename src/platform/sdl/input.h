@@ -14,6 +14,8 @@
 namespace tambrik::platform::sdl {
 
 bool is_enter(SDL_Scancode key);
+// F11, or Alt with Return: fullscreen on or off.
+bool is_fullscreen_key(const SDL_Keysym& key);
 bool is_back(SDL_Scancode key);
 // 1, 2 or 3 for an answer's key, 0 for any other.
 int answer_number(SDL_Scancode key);
@@ -33,9 +35,10 @@ class Input {
   void deliver_deferred(engine::InputSink& input);
 
  private:
-  std::optional<Source> touch_;  // the game's touch, while it is down
-  bool quit_pending_ = false;    // the window was closed during a message
-  bool cancel_touch_ = false;    // the game's touch ended during a message
+  std::optional<Source> touch_;                    // the game's touch, while it is down
+  bool quit_pending_ = false;                      // the window was closed during a message
+  bool cancel_touch_ = false;                      // the game's touch ended during a message
+  SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // the fullscreen key, until it comes up
 };
 
 }  // namespace tambrik::platform::sdl

@@ -69,6 +69,7 @@ class SdlPlatform final : public Platform, public engine::MessageBox, public eng
 
   explicit SdlPlatform(const Options& options);
   void set_icon();
+  void keep_place(bool now);                   // writes the window's place when it changed
   void render();                               // the kept frame, now
   void redraw_message();                       // when it needs it
   void message_event(const SDL_Event& event);  // ends the message once it is dismissed
@@ -84,6 +85,9 @@ class SdlPlatform final : public Platform, public engine::MessageBox, public eng
   long rendered_ = 0;
   bool icon_set_ = false;
   bool report_first_frame_ = false;  // TAMBRIK_BENCH_FIRST_FRAME=1: the bench times start-up
+
+  bool place_pending_ = false;  // the window moved or changed size since its place was written
+  Uint32 place_written_ = 0;    // SDL_GetTicks of that
 
   PaceState pace_;
   int still_ = 0;             // frames in a row that showed nothing new
