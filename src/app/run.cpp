@@ -110,9 +110,12 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   std::unique_ptr<engine::Speech> voice = scripted ? nullptr : platform::speech::open_speech_dispatcher();
   Access access(voice ? *voice : static_cast<engine::Speech&>(log),
                 scripted ? static_cast<engine::MessageBox&>(log) : backend.messages(), world, options.speak);
-  const engine::Services services =
-      scripted ? engine::Services{log, random, access.messages(), log, log, log}
-               : engine::Services{backend.audio(), random, access.messages(), links, *analytics, quiet};
+  const engine::Services services = scripted
+                                        ? engine::Services{log, random, access.messages(), log, log, log, log}
+                                        : engine::Services{backend.audio(), random, access.messages(),  links,
+                                                           *analytics,      quiet,  backend.clipboard()};
+  // A script with a window leaves its copies on the system's clipboard too, where a test reads them.
+  if (scripted && backend.shows_frames()) log.forward_copies(&backend.clipboard());
   engine::Runtime runtime(services, screens::looks());
   runtime_ptr = &runtime;
   access.attach(runtime);

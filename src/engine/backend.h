@@ -36,6 +36,7 @@ class Backend {
   virtual Audio& audio() = 0;
   virtual MessageBox& messages() = 0;
   virtual LinkOpener& links() = 0;
+  virtual Clipboard& clipboard() = 0;
 
   // Hands the input that arrived since the last call to `input`.
   virtual void pump(InputSink& input) = 0;

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
+#include "platform/headless/json.h"
 #include "sdl_fixture.h"
 #include "x11_display.h"
 
@@ -54,6 +57,13 @@ class X11WindowTest : public SdlTest {
     if (!platform_) throw std::runtime_error(error);
     settle();
     return *platform_;
+  }
+
+  // Settles until `done` holds (or two seconds pass, on a loaded machine).
+  template <typename Done>
+  void settle_until(Done done) {
+    for (int i = 0; i < 200 && !done(); ++i) settle(1);
+    settle(5);
   }
 
   // Lets the window manager and the server answer, the platform taking every event.
@@ -147,12 +157,14 @@ TEST_F(X11WindowTest, FullscreenKeysToggleToTheScreensSizeAndBack) {
     SdlPlatform& p = open_fitted();
     const SDL_Point before = size();
     type(keys);
+    settle_until([&] { return size().x == 3840; });
     EXPECT_EQ(size().x, 3840);
     EXPECT_EQ(size().y, 2160);
     const Letterbox& box = p.letterbox();
     EXPECT_EQ(box.output_height, 2160);
     EXPECT_EQ(box.top, 0) << "letterboxed, the screen fills the height";
     type(keys);
+    settle_until([&] { return size().x == before.x; });
     EXPECT_EQ(size().x, before.x);
     EXPECT_EQ(size().y, before.y);
     platform_.reset();
@@ -180,7 +192,7 @@ TEST_F(X11WindowTest, TheWindowOpensAgainWhereItWasLeft) {
   open_fitted(file);
   SDL_SetWindowSize(platform_->window(), 500, 700);
   SDL_SetWindowPosition(platform_->window(), 300, 200);
-  settle(60);
+  settle_until([&] { return size().x == 500 && position().x >= 300 && position().x < 320; });
   const SDL_Point left_at = position();
   const SDL_Point left_size = size();
   platform_->finish();
@@ -188,17 +200,21 @@ TEST_F(X11WindowTest, TheWindowOpensAgainWhereItWasLeft) {
   ASSERT_TRUE(fs::exists(file));
 
   open_fitted(file);
+  settle_until([&] { return position().x == left_at.x && position().y == left_at.y; });
   EXPECT_EQ(size().x, left_size.x);
   EXPECT_EQ(size().y, left_size.y);
   EXPECT_EQ(position().x, left_at.x);
   EXPECT_EQ(position().y, left_at.y);
 
   type("F11");
+  settle_until([&] { return size().x == 3840; });
   platform_->finish();
   platform_.reset();
   open_fitted(file);
+  settle_until([&] { return size().x == 3840; });
   EXPECT_EQ(size().x, 3840) << "opened again, but not fullscreen";
   type("F11");
+  settle_until([&] { return size().x == left_size.x; });
   EXPECT_EQ(size().x, left_size.x) << "out of fullscreen, not the window it was";
 }
 
@@ -223,6 +239,55 @@ TEST_F(X11WindowTest, TheFirstWindowFollowsTheDesktopsScale) {
   EXPECT_NEAR(size().y, 2 * plain.y, 2) << "opened at half its size on a 2x desktop";
   const std::string hints = output_of("xprop -id " + window_id() + " WM_NORMAL_HINTS");
   EXPECT_NE(hints.find("minimum size: 576 by 1024"), std::string::npos) << hints;
+}
+
+// What the server's clipboard holds, read by xclip while the platform answers for it.
+std::string read_clipboard(const std::function<void()>& answer, const fs::path& into) {
+  const pid_t reader = spawn_quiet({"sh", "-c", "xclip -o -selection clipboard > '" + into.string() + "'"});
+  int status = 0;
+  for (int i = 0; i < 300 && waitpid(reader, &status, WNOHANG) == 0; ++i) {
+    if (answer) answer();
+    SDL_Delay(10);
+  }
+  std::ifstream in(into);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(X11WindowTest, ACopyIsWhatTheDesktopPastes) {
+  SdlPlatform& p = open_fitted();
+  const std::string story = "Я очнулся возле \"старого шкафа\" и сказал: \"Ну и ну!\"";
+  p.copy(story);
+  EXPECT_EQ(read_clipboard([&] { settle(1); }, folder_.path() / "pasted"), story);
+}
+
+// The real game, shared from its custom quest's result: the story shown is what is pasted.
+TEST_F(X11WindowTest, TheSharedStoryIsOnTheClipboardBeforeTheMessage) {
+  const fs::path storage = folder_.path() / "storage";
+  fs::create_directories(storage);
+  std::ofstream(storage / "game") << "[data]\nlung=1\n";
+  std::ofstream(storage / "script") << "tap custom\ntap button1_custom\ntap button2_custom\n"
+                                       "tap button3_custom\ntap button1_custom\ndump\ntap share\nwait 900\n";
+  const fs::path log = folder_.path() / "log";
+  const pid_t game =
+      spawn_quiet({"sh", "-c",
+                   "exec '" + std::string(TAMBRIK_BINARY) + "' --seed 3 --storage '" + storage.string() +
+                       "' --script '" + (storage / "script").string() + "' > '" + log.string() + "'"});
+  ASSERT_GT(game, 0);
+  std::string lines;
+  for (int i = 0; i < 1000 && lines.find("\"event\":\"link\"") == std::string::npos; ++i) {
+    SDL_Delay(10);
+    std::ifstream in(log);
+    lines.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string pasted = read_clipboard(nullptr, folder_.path() / "pasted");
+  kill(game, SIGKILL);  // SDL would take a SIGTERM for a close and wait for the frame
+  waitpid(game, nullptr, 0);
+  ASSERT_FALSE(pasted.empty()) << lines;
+  const std::string shown = "\"opa\":" + headless::json_string(pasted);
+  EXPECT_NE(lines.find(shown), std::string::npos) << "pasted: " << pasted << "\n" << lines;
+  const std::size_t copied = lines.find("\"event\":\"clipboard\"");
+  const std::size_t message = lines.find("\"event\":\"message\"");
+  EXPECT_LT(copied, message) << "the message asked for a story not on the clipboard yet";
 }
 
 }  // namespace

@@ -25,7 +25,10 @@
 
 namespace tambrik::platform::sdl {
 
-class SdlPlatform final : public Platform, public engine::MessageBox, public engine::LinkOpener {
+class SdlPlatform final : public Platform,
+                          public engine::MessageBox,
+                          public engine::LinkOpener,
+                          public engine::Clipboard {
  public:
   static std::unique_ptr<SdlPlatform> create_backend(const Options& options, std::string& error);
   static std::unique_ptr<SdlPlatform> connect_backend(const Options& options, std::string& error);
@@ -37,6 +40,7 @@ class SdlPlatform final : public Platform, public engine::MessageBox, public eng
   engine::Audio& audio() override { return *audio_; }
   engine::MessageBox& messages() override { return *this; }
   engine::LinkOpener& links() override { return *this; }
+  engine::Clipboard& clipboard() override { return *this; }
   void pump(InputSink& input) override;
   void wait_next_frame() override;
   bool screenshot(const std::filesystem::path& file) override;
@@ -47,6 +51,7 @@ class SdlPlatform final : public Platform, public engine::MessageBox, public eng
   void present(const engine::DrawList& frame) override;
   void show(std::string_view text) override;
   void open(std::string_view url, std::string_view target) override;
+  void copy(std::string_view text) override;
 
   // A message waiting to be dismissed. Only without modal_messages is there one between
   // calls: pump then hands the events to its card and present draws it.

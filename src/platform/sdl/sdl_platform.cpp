@@ -276,6 +276,14 @@ void SdlPlatform::message_event(const SDL_Event& event) {
   window_.set_render_due(true);  // the dimmed frame is still on screen
 }
 
+// --- the clipboard ---
+
+void SdlPlatform::copy(std::string_view text) {
+  const std::string copied(text);
+  if (SDL_SetClipboardText(copied.c_str()) != 0)
+    std::fprintf(stderr, "tambrik: cannot put the story on the clipboard: %s\n", SDL_GetError());
+}
+
 // --- links ---
 
 void SdlPlatform::open(std::string_view url, std::string_view /*target*/) {
@@ -285,7 +293,7 @@ void SdlPlatform::open(std::string_view url, std::string_view /*target*/) {
     std::fprintf(stderr, "tambrik: not opening a link that the system would take for an option\n");
     return;
   }
-  SDL_OpenURL(address.c_str());
+  if (!open_with_system(address)) std::fprintf(stderr, "tambrik: no program to open links with (xdg-open)\n");
 }
 
 }  // namespace tambrik::platform::sdl

@@ -133,8 +133,15 @@ void Window::toggle_fullscreen() {
   if (!window_) return;
   const bool leaving = fullscreen();
   SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  // Back as a window, the window manager is told its smallest size again.
-  if (leaving) SDL_SetWindowMinimumSize(window_, min_width_, min_height_);
+  if (leaving) {
+    // Back to the window it was: one made fullscreen as it opened has no other size to go
+    // back to, and the window manager is told its smallest size again.
+    SDL_SetWindowMinimumSize(window_, min_width_, min_height_);
+    if (place_.width > 0 && place_.height > 0) {
+      SDL_SetWindowSize(window_, place_.width, place_.height);
+      SDL_SetWindowPosition(window_, place_.x, place_.y);
+    }
+  }
   note_place();
   render_due_ = true;
 }
