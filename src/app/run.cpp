@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -158,6 +160,16 @@ std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, 
   sdl_options.kept_art = options.storage ? storage / "cache" : platform::sdl::user_cache_folder();
   // The player's window is remembered; a script's opens the same every time.
   if (!options.script) sdl_options.window_place = platform::sdl::window_place_file();
+  // A script's pictures of a whole window of another shape: TAMBRIK_SHOT_WINDOW=WIDTHxHEIGHT.
+  if (const char* shot = std::getenv("TAMBRIK_SHOT_WINDOW"); shot && options.script) {
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(shot, "%dx%d", &width, &height) == 2 && width > 0 && height > 0) {
+      sdl_options.window_width = width;
+      sdl_options.window_height = height;
+      sdl_options.window_screenshots = true;
+    }
+  }
   return platform::sdl::Platform::connect(sdl_options, error);
 }
 #endif

@@ -188,7 +188,11 @@ void SdlPlatform::render() {
   }
 }
 
-bool SdlPlatform::screenshot(const std::filesystem::path& file) { return frame_->screenshot(file); }
+bool SdlPlatform::screenshot(const std::filesystem::path& file) {
+  if (!options_.window_screenshots) return frame_->screenshot(file);
+  window_.refresh();
+  return frame_->screenshot(file, window_.letterbox());
+}
 
 // --- input and pace ---
 

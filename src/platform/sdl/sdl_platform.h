@@ -36,6 +36,9 @@ struct Options {
   // Where the window's size, place and fullscreen are kept between launches (window_place_file()
   // for play); empty: the window is not remembered.
   std::filesystem::path window_place;
+  // Screenshots of the whole window (the room around the screen included) rather than of the
+  // logical 720 x 1280 screen.
+  bool window_screenshots = false;
 };
 
 // The window as a backend of the game (engine/backend.h). Its message box is modal and
