@@ -106,12 +106,15 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
       std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &backend.audio(), analytics);
   QuietEvents quiet;
   const content::Settings& settings = world.content.settings;
-  StoreLinkFallback links(backend.links(), "market", settings.store_page,
-                          [&backend](std::string_view scheme) { return backend.handles_scheme(scheme); });
   // A script's speech is printed, never spoken, like its messages.
   std::unique_ptr<engine::Speech> voice = scripted ? nullptr : platform::speech::open_speech_dispatcher();
   Access access(voice ? *voice : static_cast<engine::Speech&>(log),
                 scripted ? static_cast<engine::MessageBox&>(log) : backend.messages(), world, options.speak);
+  NoOpenerNotice opener(
+      backend.links(), access.messages(), [&backend] { return backend.opens_links(); },
+      [&world] { return world.content.language(world.game.rus).ui.get("messages.no_opener"); });
+  StoreLinkFallback links(opener, "market", settings.store_page,
+                          [&backend](std::string_view scheme) { return backend.handles_scheme(scheme); });
   const engine::Services services = scripted
                                         ? engine::Services{log, random, access.messages(), log, log, log, log}
                                         : engine::Services{backend.audio(), random, access.messages(),  links,

@@ -54,6 +54,7 @@ inline constexpr std::string_view kUiKeys[] = {
     "messages.rate_prompt", "messages.custom_unavailable",
     "quest.share",          "quest.share_message",
     "quest.share_title",    "messages.storage_unusable",
+    "messages.no_opener",
 };
 // The Russian menu opens the custom quest instead of apologising.
 inline constexpr std::string_view kEnglishOnlyUiKey = "messages.custom_unavailable";

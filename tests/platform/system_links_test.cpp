@@ -116,8 +116,10 @@ TEST_F(FakeCommands, TheOpenersOutputGoesNowhereThePlayerSees) {
   std::ifstream in(log);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "https://example.test/a\n");
 
+  EXPECT_TRUE(has_link_opener());
   setenv("PATH", bin().c_str(), 1);
   fs::remove(bin() / "xdg-open");
+  EXPECT_FALSE(has_link_opener());
   EXPECT_FALSE(open_with_system("https://example.test/a")) << "no opener, and it said it opened";
 }
 

@@ -47,6 +47,7 @@ class SdlPlatform final : public Platform,
   long rendered_frames() const override { return rendered_; }
   void finish() override;
   bool handles_scheme(std::string_view scheme) override { return has_scheme_handler(scheme); }
+  bool opens_links() override { return has_link_opener(); }
 
   void present(const engine::DrawList& frame) override;
   void show(std::string_view text) override;

@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include <SDL.h>
@@ -45,6 +47,23 @@ std::string scheme_of(std::string_view link) {
     scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return scheme;
+}
+
+bool has_link_opener() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "";
+  while (true) {
+    const std::size_t colon = dirs.find(':');
+    const std::string dir(dirs.substr(0, colon));
+    const std::string file = (dir.empty() ? std::string(".") : dir) + "/xdg-open";
+    if (::access(file.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    dirs.remove_prefix(colon + 1);
+  }
+#else
+  return true;
+#endif
 }
 
 bool open_with_system(const std::string& address) {
