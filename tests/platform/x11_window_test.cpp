@@ -3,6 +3,7 @@
 // screen twice as dense.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -216,6 +217,21 @@ TEST_F(X11WindowTest, TheWindowOpensAgainWhereItWasLeft) {
   type("F11");
   settle_until([&] { return size().x == left_size.x; });
   EXPECT_EQ(size().x, left_size.x) << "out of fullscreen, not the window it was";
+}
+
+TEST_F(X11WindowTest, ATornPlaceGivesTheFirstWindowAndSaysSoOnce) {
+  open_fitted();
+  const SDL_Point first = size();
+  platform_.reset();
+  const fs::path file = folder_.path() / "window.ini";
+  std::ofstream(file) << "[window]\nx=100\ny=100\nwidth=6";  // a write cut short
+  ::testing::internal::CaptureStderr();
+  open_fitted(file);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(size().x, first.x);
+  EXPECT_EQ(size().y, first.y);
+  EXPECT_NE(said.find("window.ini"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST_F(X11WindowTest, APlaceOffEveryDisplayComesBackOnOne) {
