@@ -162,6 +162,20 @@ void FrameRenderer::prepare(const Letterbox& box, const engine::Look* backdrop) 
   // meanwhile: a new screen's first frame waits for its slowest picture only.
   const float raster = raster_scale(box);
   int missing = backdrop && !art_->cached(*backdrop, raster) ? 1 : 0;
+  // What a window of this shape shows of the room beyond the screen.
+  std::array<const engine::Look*, 3> bands{};
+  if (backdrop) {
+    const std::string name(backdrop->name);
+    if (box.left > 0) {
+      bands = {look(name + "_left"), look(name + "_right"),
+               box.x_pixel(-kScreenWidth) > 0 ? look(name + "_far") : nullptr};
+    } else if (box.top > 0) {
+      bands = {look(name + "_top"), look(name + "_bottom"), nullptr};
+    }
+  }
+  for (const engine::Look* band : bands) {
+    if (band && !art_->cached(*band, raster)) ++missing;
+  }
   for (const engine::DrawOp& op : ops_) {
     if (op.kind != engine::DrawOp::Kind::picture) continue;
     const engine::Look* look = engine::find_look(looks_, op.content);
@@ -169,6 +183,9 @@ void FrameRenderer::prepare(const Letterbox& box, const engine::Look* backdrop) 
   }
   if (missing < 2) return;  // one picture gains nothing from a worker
   if (backdrop) art_->prefetch(*backdrop, raster);
+  for (const engine::Look* band : bands) {
+    if (band) art_->prefetch(*band, raster);
+  }
   for (const engine::DrawOp& op : ops_) {
     if (op.kind != engine::DrawOp::Kind::picture) continue;
     if (const engine::Look* look = engine::find_look(looks_, op.content)) art_->prefetch(*look, raster);
