@@ -24,7 +24,8 @@ class Silent final : public engine::Audio,
                      public engine::MessageBox,
                      public engine::LinkOpener,
                      public engine::Analytics,
-                     public engine::RuntimeEvents {
+                     public engine::RuntimeEvents,
+                     public engine::Clipboard {
  public:
   void play_click() override {}
   void start_music_loop() override {}
@@ -40,6 +41,7 @@ class Silent final : public engine::Audio,
   void screen_view(std::string_view) override {}
   void screen_entered(std::string_view) override {}
   void game_ended() override {}
+  void copy(std::string_view) override {}
 };
 
 // The content of the source tree, loaded once; a fault stops the bench.
@@ -91,7 +93,8 @@ struct Game {
   Silent silent;
   records::MemoryRecords records;
   screens::World world;
-  engine::Runtime rt{engine::Services{silent, silent, silent, silent, silent, silent}, screens::looks()};
+  engine::Runtime rt{engine::Services{silent, silent, silent, silent, silent, silent, silent},
+                     screens::looks()};
 };
 
 }  // namespace tambrik::bench

@@ -50,6 +50,7 @@ DIM_DARK = "#746b62"
 SHADOW = "#0b0709"
 
 FONT_DIR = "/usr/share/fonts/truetype/paratype"
+BLEED = 4  # units the room's fills run past a picture's edges
 
 
 # ---- Geometry helpers ----------------------------------------------------------------------
@@ -227,9 +228,10 @@ def path(d, **attrs):
     return el("path", d=d, **attrs)
 
 
-def linear(id_, stops, x1="0%", y1="0%", x2="0%", y2="100%"):
+def linear(id_, stops, x1="0%", y1="0%", x2="0%", y2="100%", units=None):
     s = "".join(f'<stop offset="{o}" stop-color="{c}" stop-opacity="{a}"/>' for o, c, a in stops)
-    return f'<linearGradient id="{id_}" x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}">{s}</linearGradient>'
+    u = f' gradientUnits="{units}"' if units else ""
+    return f'<linearGradient id="{id_}"{u} x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}">{s}</linearGradient>'
 
 
 def radial(id_, cx, cy, r, stops):
@@ -814,15 +816,35 @@ def look_custom_end_narrator():
     return document(w, h, body, defs=defs)
 
 
+def cobweb(flip_x=False, flip_y=False, ox=0, oy=0):
+    """The web in the room's top left corner; flipped, its other half beyond that edge of the screen."""
+    sx, sy = (-1 if flip_x else 1), (-1 if flip_y else 1)
+
+    def P(x, y):
+        return f"{f1(ox + sx * x)} {f1(oy + sy * y)}"
+
+    web = []
+    for k in range(6):
+        a = math.radians(k * 18)
+        web.append(f"M{P(0, 0)}L{P(130 * math.cos(a), 130 * math.sin(a))}")
+    for r in (30, 58, 88, 118):
+        pts = [(r * math.cos(math.radians(k * 18)), r * math.sin(math.radians(k * 18))) for k in range(6)]
+        web.append("M" + " ".join(f"Q{P((p[0] + q[0]) * 0.42, (p[1] + q[1]) * 0.42)} {P(q[0], q[1])}"
+                                  if i else P(p[0], p[1]) for i, (p, q) in enumerate(zip(pts, pts[0:1] + pts))))
+    return path("".join(web), fill="none", stroke="#c9b8a8", stroke_width=1.3, opacity=0.22)
+
+
 def look_background():
     w, h = 720, 1280
     rng = random.Random(121)
     defs = [linear("wall", [("0%", "#231a28", "1"), ("70%", WALL, "1"), ("85%", "#2a1e26", "1"),
-                            ("100%", FLOOR, "1")]),
+                            ("100%", FLOOR, "1")], y1="0", y2="1280", units="userSpaceOnUse"),
             radial("lamp", 360, 330, 820, [("0", WALL_LIT, "0.95"), ("0.4", "#46302f", "0.55"),
                                            ("1", WALL, "0")]),
             radial("dark", 360, 600, 900, [("0.45", NIGHT, "0"), ("1", NIGHT, "0.85")])]
-    out = [el("rect", x=0, y=0, width=w, height=h, fill="url(#wall)")]
+    # The room's fills run a little past the edges: at a scale where the screen ends inside
+    # a pixel, that pixel is still all room, and meets the room's art beyond without a seam.
+    out = [el("rect", x=-BLEED, y=-BLEED, width=w + 2 * BLEED, height=h + 2 * BLEED, fill="url(#wall)")]
     # Wallpaper: faint rows of little diamonds.
     marks = []
     for row in range(24):
@@ -833,12 +855,12 @@ def look_background():
                 continue
             marks.append(f"M{x} {y - 7}l5 7l-5 7l-5 -7Z")
     out.append(path("".join(marks), fill=GLOW, opacity=0.07))
-    out.append(el("rect", x=0, y=0, width=w, height=h, fill="url(#lamp)"))
+    out.append(el("rect", x=-BLEED, y=-BLEED, width=w + 2 * BLEED, height=h + 2 * BLEED, fill="url(#lamp)"))
     # Skirting board and floorboards.
-    out.append(el("rect", x=0, y=1086, width=w, height=26, fill="#3a2a2a"))
+    out.append(el("rect", x=-BLEED, y=1086, width=w + 2 * BLEED, height=26, fill="#3a2a2a"))
     out.append(path(wobbly_line([(0, 1086), (360, 1087), (720, 1086)], rng, 0.6), fill="none", stroke=INK,
                     stroke_width=3))
-    out.append(el("rect", x=0, y=1112, width=w, height=168, fill=FLOOR))
+    out.append(el("rect", x=-BLEED, y=1112, width=w + 2 * BLEED, height=168 + BLEED, fill=FLOOR))
     boards = []
     for k, y in enumerate((1150, 1196, 1246)):
         boards.append(wobbly_line([(0, y), (240, y + 1), (480, y - 1), (720, y)], rng, 0.8))
@@ -854,16 +876,87 @@ def look_background():
     # The lamp cord runs down to the title's bulb; a cobweb in the corner.
     out.append(path(wobbly_line([(360, 0), (361, 70), (360, 140)], rng, 0.4), fill="none", stroke=INK,
                     stroke_width=3))
-    web = []
-    for k in range(6):
-        a = math.radians(k * 18)
-        web.append(f"M0 0L{f1(130 * math.cos(a))} {f1(130 * math.sin(a))}")
-    for r in (30, 58, 88, 118):
-        pts = [(r * math.cos(math.radians(k * 18)), r * math.sin(math.radians(k * 18))) for k in range(6)]
-        web.append("M" + " ".join(f"Q{f1((p[0] + q[0]) * 0.42)} {f1((p[1] + q[1]) * 0.42)} {f1(q[0])} {f1(q[1])}"
-                                  if i else f"{f1(p[0])} {f1(p[1])}" for i, (p, q) in enumerate(zip(pts, pts[0:1] + pts))))
-    out.append(path("".join(web), fill="none", stroke="#c9b8a8", stroke_width=1.3, opacity=0.22))
-    out.append(el("rect", x=0, y=0, width=w, height=h, fill="url(#dark)"))
+    out.append(cobweb())
+    out.append(el("rect", x=-BLEED, y=-BLEED, width=w + 2 * BLEED, height=h + 2 * BLEED, fill="url(#dark)"))
+    return document(w, h, "".join(out), defs=defs)
+
+
+# ---- the room beyond the screen ---------------------------------------------------------
+# A screen wider or taller than the game's 720 x 1280 shows more of the same room around it:
+# the wall, its diamonds, the skirting and the floor go on, under the same lamp and the same
+# dark, so the art meets the background's edge without a seam. Each band is the room's
+# region beside (or above, below) the screen, in the room's own coordinates; further out the
+# sides repeat one tile (the lamp does not reach that far) and the top and bottom fade to the
+# night, which the game fills in beyond them.
+
+BAND_FADE = 240  # units over which the top and bottom bands go over into the night
+
+
+def room_region(x0, y0, w, h, fade=None):
+    """The room's region [x0, x0 + w) x [y0, y0 + h), without what only the screen holds."""
+    def X(x):
+        return f1(x - x0)
+
+    def Y(y):
+        return f1(y - y0)
+
+    defs = [f'<linearGradient id="wall" gradientUnits="userSpaceOnUse" x1="0" y1="{Y(0)}" x2="0" '
+            f'y2="{Y(1280)}"><stop offset="0%" stop-color="#231a28" stop-opacity="1"/>'
+            f'<stop offset="70%" stop-color="{WALL}" stop-opacity="1"/><stop offset="85%" stop-color="#2a1e26" '
+            f'stop-opacity="1"/><stop offset="100%" stop-color="{FLOOR}" stop-opacity="1"/></linearGradient>',
+            radial("lamp", 360 - x0, 330 - y0, 820, [("0", WALL_LIT, "0.95"), ("0.4", "#46302f", "0.55"),
+                                                     ("1", WALL, "0")]),
+            radial("dark", 360 - x0, 600 - y0, 900, [("0.45", NIGHT, "0"), ("1", NIGHT, "0.85")])]
+    def full(fill):
+        return el("rect", x=-BLEED, y=-BLEED, width=w + 2 * BLEED, height=h + 2 * BLEED, fill=fill)
+
+    out = [full("url(#wall)")]
+    marks = []
+    for row in range(math.floor((y0 - 30) / 46) - 1, math.ceil((y0 + h - 30) / 46) + 2):
+        y = 30 + row * 46
+        if y > 1060:
+            continue
+        shift = 40 if row % 2 else 0
+        for col in range(math.floor((x0 - 40 - shift) / 80) - 1, math.ceil((x0 + w - 40 - shift) / 80) + 2):
+            x = 40 + col * 80 + shift
+            if x == 0 and 0 <= y <= 1280:
+                continue  # the screen has no half of it on its edge (it has one at the other)
+            marks.append(f"M{X(x)} {Y(y - 7)}l5 7l-5 7l-5 -7Z")
+    if marks:
+        out.append(path("".join(marks), fill=GLOW, opacity=0.07))
+    out.append(full("url(#lamp)"))
+    if y0 < 1280 and y0 + h > 1086:  # the skirting board and the floor, straight where the screen's wobble
+        out.append(el("rect", x=-BLEED, y=Y(1086), width=w + 2 * BLEED, height=26, fill="#3a2a2a"))
+        out.append(path(f"M{-BLEED} {Y(1086)}L{w + BLEED} {Y(1086)}", fill="none", stroke=INK, stroke_width=3))
+    if y0 + h > 1112:
+        top = max(1112, y0 - BLEED)
+        out.append(el("rect", x=-BLEED, y=Y(top), width=w + 2 * BLEED, height=y0 + h + BLEED - top, fill=FLOOR))
+        boards = []
+        rows = [(0, 1150, 36), (1, 1196, 40), (2, 1246, 40)]
+        rows += [(k, 1246 + (k - 2) * 48, 40) for k in range(3, 3 + max(0, math.ceil((y0 + h - 1246) / 48)))]
+        for k, y, joint in rows:
+            if y < y0 - 4 or y - joint > y0 + h + 4:
+                continue
+            boards.append(f"M{-BLEED} {Y(y)}L{w + BLEED} {Y(y)}")
+            first = 90 + (k * 70) % 180
+            for j in range(math.floor((x0 - first) / 180) - 1, math.ceil((x0 + w - first) / 180) + 1):
+                x = first + j * 180
+                boards.append(f"M{X(x)} {Y(y - joint)}L{X(x)} {Y(y)}")
+        out.append(path("".join(boards), fill="none", stroke="#120c0f", stroke_width=2.5, opacity=0.8))
+    if y0 < 0 and x0 < 360 < x0 + w:  # the lamp's cord, from the ceiling
+        out.append(path(f"M{X(359.7)} {-BLEED}L{X(359.7)} {f1(-y0 + BLEED)}", fill="none", stroke=INK, stroke_width=3))
+    # The corner's web goes on past the screen's edge, mirrored.
+    if x0 + w <= 0 and y0 <= 0 < y0 + h:
+        out.append(cobweb(flip_x=True, ox=-x0, oy=-y0))
+    if y0 + h <= 0 and x0 <= 0 < x0 + w:
+        out.append(cobweb(flip_y=True, ox=-x0, oy=-y0))
+    out.append(full("url(#dark)"))
+    if fade:  # into the night at the far edge: "top" or "bottom"
+        far, near = (0, BAND_FADE) if fade == "top" else (h, h - BAND_FADE)
+        defs.append(f'<linearGradient id="night" gradientUnits="userSpaceOnUse" x1="0" y1="{far}" x2="0" '
+                    f'y2="{near}"><stop offset="0" stop-color="{NIGHT}" stop-opacity="1"/>'
+                    f'<stop offset="1" stop-color="{NIGHT}" stop-opacity="0"/></linearGradient>')
+        out.append(full("url(#night)"))
     return document(w, h, "".join(out), defs=defs)
 
 
@@ -916,6 +1009,11 @@ LOOKS = {
     "custom_narrator": look_custom_narrator,
     "custom_end_narrator": look_custom_end_narrator,
     "background": look_background,
+    "background_left": lambda: room_region(-720, 0, 720, 1280),
+    "background_right": lambda: room_region(720, 0, 720, 1280),
+    "background_far": lambda: room_region(-1440, 0, 720, 1280),
+    "background_top": lambda: room_region(0, -640, 720, 640, fade="top"),
+    "background_bottom": lambda: room_region(0, 1280, 720, 640, fade="bottom"),
     "icon": look_icon,
     **{name: (lambda n=name: look_focus_ring(n)) for name in FOCUS_RINGS},
 }

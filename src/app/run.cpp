@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -123,8 +125,6 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
       std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &backend.audio(), analytics);
   QuietEvents quiet;
   const content::Settings& settings = world.content.settings;
-  StoreLinkFallback links(backend.links(), "market", settings.store_page,
-                          [&backend](std::string_view scheme) { return backend.handles_scheme(scheme); });
   // A script's speech is printed; with the window, it is spoken as well, so that a script can
   // play the real voice through (without one, a run makes no sound at all).
   std::unique_ptr<engine::Speech> voice =
@@ -136,9 +136,17 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
                                    : static_cast<engine::Speech&>(log);
   Access access(speech, scripted ? static_cast<engine::MessageBox&>(log) : backend.messages(), world,
                 options.speak);
-  const engine::Services services =
-      scripted ? engine::Services{log, random, access.messages(), log, log, log}
-               : engine::Services{backend.audio(), random, access.messages(), links, *analytics, quiet};
+  NoOpenerNotice opener(
+      backend.links(), access.messages(), [&backend] { return backend.opens_links(); },
+      [&world] { return world.content.language(world.game.rus).ui.get("messages.no_opener"); });
+  StoreLinkFallback links(opener, "market", settings.store_page,
+                          [&backend](std::string_view scheme) { return backend.handles_scheme(scheme); });
+  const engine::Services services = scripted
+                                        ? engine::Services{log, random, access.messages(), log, log, log, log}
+                                        : engine::Services{backend.audio(), random, access.messages(),  links,
+                                                           *analytics,      quiet,  backend.clipboard()};
+  // A script with a window leaves its copies on the system's clipboard too, where a test reads them.
+  if (scripted && backend.shows_frames()) log.forward_copies(&backend.clipboard());
   engine::Runtime runtime(services, screens::looks());
   runtime_ptr = &runtime;
   access.attach(runtime);
@@ -180,6 +188,18 @@ std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, 
   sdl_options.first_looks = screens::first_frame_looks(records);
   // A storage folder given on the command line keeps everything of the run inside it.
   sdl_options.kept_art = options.storage ? storage / "cache" : platform::sdl::user_cache_folder();
+  // The player's window is remembered; a script's opens the same every time.
+  if (!options.script) sdl_options.window_place = platform::sdl::window_place_file();
+  // A script's pictures of a whole window of another shape: TAMBRIK_SHOT_WINDOW=WIDTHxHEIGHT.
+  if (const char* shot = std::getenv("TAMBRIK_SHOT_WINDOW"); shot && options.script) {
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(shot, "%dx%d", &width, &height) == 2 && width > 0 && height > 0) {
+      sdl_options.window_width = width;
+      sdl_options.window_height = height;
+      sdl_options.window_screenshots = true;
+    }
+  }
   return platform::sdl::Platform::connect(sdl_options, error);
 }
 #endif

@@ -33,4 +33,18 @@ void StoreLinkFallback::open(std::string_view url, std::string_view target) {
   system_.open(url, target);
 }
 
+NoOpenerNotice::NoOpenerNotice(engine::LinkOpener& system, engine::MessageBox& messages,
+                               std::function<bool()> can_open, std::function<std::string_view()> text)
+    : system_(system), messages_(messages), can_open_(std::move(can_open)), text_(std::move(text)) {}
+
+void NoOpenerNotice::open(std::string_view url, std::string_view target) {
+  if (can_open_()) {
+    system_.open(url, target);
+    return;
+  }
+  if (told_) return;
+  told_ = true;
+  messages_.show(text_());
+}
+
 }  // namespace tambrik::app

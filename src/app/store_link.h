@@ -27,4 +27,23 @@ class StoreLinkFallback final : public engine::LinkOpener {
   std::function<bool(std::string_view)> has_handler_;
 };
 
+// Where the system has no program to open links with, the player is told so once, in the
+// game's own card, instead of a tap that seems to do nothing.
+class NoOpenerNotice final : public engine::LinkOpener {
+ public:
+  // `can_open()`: whether the system has an opener now; `text()`: what the card says, in the
+  // game's language when it is shown.
+  NoOpenerNotice(engine::LinkOpener& system, engine::MessageBox& messages, std::function<bool()> can_open,
+                 std::function<std::string_view()> text);
+
+  void open(std::string_view url, std::string_view target) override;
+
+ private:
+  engine::LinkOpener& system_;
+  engine::MessageBox& messages_;
+  std::function<bool()> can_open_;
+  std::function<std::string_view()> text_;
+  bool told_ = false;
+};
+
 }  // namespace tambrik::app

@@ -200,8 +200,8 @@ class PageGame {
                                             [this] { backend_->dismiss_message(); });
     access_ = std::make_unique<app::Access>(silent_, mirror_->messages(backend_->messages()), *world_,
                                             options_.speak);
-    engine::Services services{backend_->audio(),     *random_, access_->messages(), *links_,
-                              backend_->analytics(), events_};
+    engine::Services services{backend_->audio(),     *random_, access_->messages(),  *links_,
+                              backend_->analytics(), events_,  backend_->clipboard()};
     runtime_ = std::make_unique<engine::Runtime>(services, screens::looks());
     access_->attach(*runtime_);
     told_attached_ = false;
@@ -228,7 +228,7 @@ class PageGame {
         &backend_->analytics());
     // A script's speech is printed, never spoken, like its messages.
     app::Access access(log, log, *world_, options_.speak);
-    engine::Services services{log, *random_, access.messages(), log, log, log};
+    engine::Services services{log, *random_, access.messages(), log, log, log, log};
     engine::Runtime runtime(services, screens::looks());
     runtime_ptr = &runtime;
     access.attach(runtime);

@@ -67,6 +67,7 @@ inline constexpr std::string_view kUiKeys[] = {
     "messages.save_working",
     "messages.records_moved",
     "messages.browser_storage",
+    "messages.no_opener",
     // What self-voicing and screen readers are told beyond what is drawn.
     "access.speech_on",
     "access.speech_off",

@@ -36,6 +36,7 @@ class Backend {
   virtual Audio& audio() = 0;
   virtual MessageBox& messages() = 0;
   virtual LinkOpener& links() = 0;
+  virtual Clipboard& clipboard() = 0;
 
   // Hands the input that arrived since the last call to `input`.
   virtual void pump(InputSink& input) = 0;
@@ -51,6 +52,8 @@ class Backend {
   // Whether the system can open links of `scheme` ("market"): asked at each such link, since
   // an application can be installed while the game runs.
   virtual bool handles_scheme(std::string_view scheme) = 0;
+  // Whether the system has a program to open links with at all.
+  virtual bool opens_links() { return true; }
   // As the game ends: the window goes at once, and a click that rings is let play out.
   virtual void finish() = 0;
 };

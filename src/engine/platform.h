@@ -43,6 +43,12 @@ class LinkOpener {
   virtual void open(std::string_view url, std::string_view target) = 0;
 };
 
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  virtual void copy(std::string_view text) = 0;  // replaces what the clipboard held
+};
+
 class Analytics {
  public:
   virtual ~Analytics() = default;
@@ -66,6 +72,7 @@ struct Services {
   LinkOpener& links;
   Analytics& analytics;
   RuntimeEvents& events;
+  Clipboard& clipboard;
 };
 
 }  // namespace tambrik::engine

@@ -53,6 +53,8 @@ class ShareButton final : public controls::PushButton {
 
   void act(engine::Runtime& rt) override {
     engine::Services& s = rt.services();
+    // The message asks the player to put the story in the post: it is on the clipboard first.
+    s.clipboard.copy(opa);
     s.messages.show(russian_ui(world_, "quest.share_message"));
     s.links.open(quest::share_link(world_.content.settings, opa1, opa), "_blank");
   }

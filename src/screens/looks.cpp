@@ -34,6 +34,13 @@ constexpr std::array kLooks = {
   Look{"custom_narrator",         700,  700,  350,  340},
   Look{"custom_end_narrator",     700,  860,  350,  270},
   Look{"background",              720, 1280,    0,    0},
+  // The same room around the screen, for screens of another shape: beside it, further out
+  // on either side (repeated), above and below.
+  Look{"background_left",         720, 1280,    0,    0},
+  Look{"background_right",        720, 1280,    0,    0},
+  Look{"background_far",          720, 1280,    0,    0},
+  Look{"background_top",          720,  640,    0,    0},
+  Look{"background_bottom",       720,  640,    0,    0},
   Look{"icon",                    256,  256,    0,    0},
   // The keyboard focus over each kind of button: its look grown by 10 on every side.
   Look{"focus_menu_button",       540,  124,  270,   62},

@@ -49,5 +49,29 @@ TEST(StoreLinkFallback, OpensTheStorePageOnlyWhereTheStoreSchemeHasNoHandler) {
   }
 }
 
+struct Shown : engine::MessageBox {
+  void show(std::string_view text) override { texts.push_back(std::string(text)); }
+  std::vector<std::string> texts;
+};
+
+// With no opener a link would do nothing at all: the card says why, once a run.
+TEST(NoOpenerNotice, SaysOnceThatNothingCanOpenLinksAndOpensThemOnceSomethingCan) {
+  Opened system;
+  Shown messages;
+  bool can_open = false;
+  std::string language = "none here";
+  NoOpenerNotice notice(
+      system, messages, [&] { return can_open; }, [&]() -> std::string_view { return language; });
+  notice.open("https://vk.com/a", "_blank");
+  language = "still none";
+  notice.open("https://vk.com/b", "_blank");
+  EXPECT_EQ(messages.texts, (std::vector<std::string>{"none here"}));
+  EXPECT_TRUE(system.links.empty());
+  can_open = true;  // installed meanwhile
+  notice.open("https://vk.com/c", "_blank");
+  EXPECT_EQ(system.links, (std::vector<std::string>{"https://vk.com/c _blank"}));
+  EXPECT_EQ(messages.texts.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tambrik::app

@@ -13,7 +13,8 @@ class FakeServices final : public engine::Audio,
                            public engine::MessageBox,
                            public engine::LinkOpener,
                            public engine::Analytics,
-                           public engine::RuntimeEvents {
+                           public engine::RuntimeEvents,
+                           public engine::Clipboard {
  public:
   void play_click() override { log.push_back("click"); }
   void start_music_loop() override { paused = false, log.push_back("music playing"); }
@@ -33,8 +34,9 @@ class FakeServices final : public engine::Audio,
   void screen_view(std::string_view name) override { log.push_back("analytics view " + std::string(name)); }
   void screen_entered(std::string_view name) override { log.push_back("screen " + std::string(name)); }
   void game_ended() override { log.push_back("exit"); }
+  void copy(std::string_view text) override { log.push_back("copy " + std::string(text)); }
 
-  engine::Services services() { return {*this, *this, *this, *this, *this, *this}; }
+  engine::Services services() { return {*this, *this, *this, *this, *this, *this, *this}; }
   int count(const std::string& line) const {
     int n = 0;
     for (const auto& l : log) n += l == line ? 1 : 0;

@@ -1,5 +1,5 @@
 // What reaches the system's opener and what the desktop can open, against stand-ins for
-// xdg-mime and xdg-open put first on PATH; the opener itself is SDL's, for real.
+// xdg-mime and xdg-open put first on PATH.
 #include "platform/sdl/system_links.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ TEST_F(FakeCommands, ASchemeHasAHandlerWhenXdgMimeNamesOne) {
   EXPECT_FALSE(has_scheme_handler("market"));
 }
 
-// SDL's opener runs xdg-open; a stand-in writes down what it was given.
+// The opener runs xdg-open; a stand-in writes down what it was given.
 TEST_F(FakeCommands, NothingBeginningWithADashReachesTheOpener) {
   use_headless_drivers();
   make_assets(folder_.path() / "assets");
@@ -97,6 +97,30 @@ TEST_F(FakeCommands, NothingBeginningWithADashReachesTheOpener) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // anything launched before it is in too
   EXPECT_EQ(opened(), "https://vk.com/share.php?title=a%20b\n");
+}
+
+// A desktop's opener chatters (gio's warnings, a browser's first lines): not in the game's terminal.
+TEST_F(FakeCommands, TheOpenersOutputGoesNowhereThePlayerSees) {
+  const fs::path log = folder_.path() / "opened";
+  command("xdg-open",
+          "echo 'opening in the browser'; echo 'gio: warning' >&2; echo \"$1\" > '" + log.string() + "'");
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(open_with_system("https://example.test/a"));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!fs::exists(log) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  std::ifstream in(log);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "https://example.test/a\n");
+
+  EXPECT_TRUE(has_link_opener());
+  setenv("PATH", bin().c_str(), 1);
+  fs::remove(bin() / "xdg-open");
+  EXPECT_FALSE(has_link_opener());
+  EXPECT_FALSE(open_with_system("https://example.test/a")) << "no opener, and it said it opened";
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(QuestScreen, TheFourthChoiceLeadsToTheResultWithTheStoryAssembled) {
   EXPECT_EQ(h.log_since(from), (std::vector<std::string>{"click", "screen menu", "reseed"}));
 }
 
-TEST(QuestScreen, ShareShowsTheMessageThenOpensTheLinkOfTheStoryShown) {
+TEST(QuestScreen, ShareCopiesTheStoryShowsTheMessageThenOpensTheLinkOfTheStoryShown) {
   QuestHarness h;
   std::string first_story;
   for (std::size_t pick : {4u, 9u}) {
@@ -152,7 +152,8 @@ TEST(QuestScreen, ShareShowsTheMessageThenOpensTheLinkOfTheStoryShown) {
     for (int again = 0; again < 2; ++again) {
       const std::size_t from = h.fake.log.size();
       h.tap("share");
-      EXPECT_EQ(h.log_since(from), (std::vector<std::string>{"click", "message " + std::string(kShareMessage),
+      EXPECT_EQ(h.log_since(from), (std::vector<std::string>{"click", "copy " + h.world.game.opa,
+                                                             "message " + std::string(kShareMessage),
                                                              "link " + link + " _blank"}));
     }
     // A second visit shares its own story, not the first one's.

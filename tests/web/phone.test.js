@@ -358,6 +358,89 @@ test('links open in a new tab: the store\'s web page for its app link, the share
   await context.close();
 });
 
+// To the custom quest's result, in Russian (the mode has no other language).
+async function toSharedStory(page) {
+  await chooseRussian(page);
+  await g.tap(page, 'custom');
+  await g.screen(page, 'room_custom');
+  for (let i = 0; i < 20 && (await g.dump(page)).screen === 'room_custom'; i++) await g.tap(page, 'button1_custom');
+  await g.screen(page, 'room_custom_end');
+  return (await g.dump(page)).state.opa;
+}
+
+test('share puts the story shown on the clipboard by the tap itself, before its message', async () => {
+  const context = await g.phone(browser, server);
+  // A browser with no one to ask refuses the clipboard unless told; a player's asks nothing.
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+  const { page, problems } = await g.open(context, server.url + '/');
+  const story = await toSharedStory(page);
+  assert.ok(story.length > 100, 'no story to share');
+  await g.tap(page, 'share');
+  await page.waitForFunction(() => window.tambrik.copied || document.querySelector('#copy-card'));
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), story);
+  assert.equal(await page.evaluate(() => window.tambrik.copied), story);
+  assert.equal(await page.evaluate(() => window.tambrik.copyInTap), true,
+               'copied outside the tap, where a browser that asks would refuse');
+  assert.equal(await page.locator('#copy-card').count(), 0, 'the story offered by hand though it was copied');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('where the browser refuses the clipboard, the page offers the story selected in its own card', async () => {
+  const context = await g.phone(browser, server);
+  await context.addInitScript(() => {
+    navigator.clipboard.writeText = () => Promise.reject(new DOMException('refused', 'NotAllowedError'));
+  });
+  const { page, problems } = await g.open(context, server.url + '/');
+  const story = await toSharedStory(page);
+  await g.tap(page, 'share');
+  const card = page.locator('#copy-card');
+  await card.waitFor({ state: 'visible' });
+  const field = await page.evaluate(() => {
+    const t = document.querySelector('#copy-card textarea');
+    return { value: t.value, from: t.selectionStart, to: t.selectionEnd,
+             selectable: getComputedStyle(t).userSelect, focused: document.activeElement === t };
+  });
+  assert.equal(field.value, story);
+  assert.deepEqual([field.from, field.to], [0, story.length], 'the story is not selected');
+  assert.notEqual(field.selectable, 'none');
+  assert.ok(field.focused);
+  // The card closes by its own button, and the game's message and share go on.
+  await card.locator('button').tap();
+  const shareTab = context.waitForEvent('page');
+  assert.equal(await card.isVisible(), false);
+  await g.tapAt(page, { x: 360, y: 640 });
+  await shareTab;
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a phone held sideways is asked, in the game\'s language, to be turned; the game plays on below', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  const turn = page.locator('#turn');
+  assert.equal(await turn.isVisible(), false, 'upright, and asked to turn');
+  await g.screen(page, 'lungu');
+  await page.setViewportSize({ width: 851, height: 393 });
+  await g.frames(page, 5);
+  await g.tap(page, 'english_button');
+  await g.screen(page, 'menu');
+  await g.frames(page, 5);
+  assert.equal(await turn.isVisible(), true);
+  assert.match(await turn.innerText(), /^Turn your phone upright/);
+  fs.mkdirSync(kShots, { recursive: true });
+  await page.screenshot({ path: path.join(kShots, 'web_phone_landscape.png') });
+  await g.tap(page, 'language_toggle');
+  await g.frames(page, 5);
+  assert.match(await turn.innerText(), /^Поверните телефон/);
+  // A tablet held sideways is tall enough to play on as it is.
+  await page.setViewportSize({ width: 1180, height: 820 });
+  await g.frames(page, 5);
+  assert.equal(await turn.isVisible(), false);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('after one visit the game starts with the network off', async () => {
   const context = await g.phone(browser, server);
   const { page, problems } = await g.open(context, server.url + '/');

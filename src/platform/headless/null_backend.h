@@ -9,11 +9,13 @@ namespace tambrik::platform::headless {
 class NullBackend final : public engine::Backend,
                           public engine::Audio,
                           public engine::MessageBox,
-                          public engine::LinkOpener {
+                          public engine::LinkOpener,
+                          public engine::Clipboard {
  public:
   engine::Audio& audio() override { return *this; }
   engine::MessageBox& messages() override { return *this; }
   engine::LinkOpener& links() override { return *this; }
+  engine::Clipboard& clipboard() override { return *this; }
 
   void pump(engine::InputSink&) override {}
   void present(const engine::DrawList&) override {}
@@ -31,6 +33,7 @@ class NullBackend final : public engine::Backend,
 
   void show(std::string_view) override {}
   void open(std::string_view, std::string_view) override {}
+  void copy(std::string_view) override {}
 
  private:
   bool paused_ = false;

@@ -74,6 +74,11 @@ bool Recorder::music_paused() const { return paused_; }
 
 void Recorder::show(std::string_view text) { line("message", "\"text\":" + json_string(text)); }
 
+void Recorder::copy(std::string_view text) {
+  line("clipboard", "\"text\":" + json_string(text));
+  if (clipboard_) clipboard_->copy(text);
+}
+
 void Recorder::open(std::string_view url, std::string_view target) {
   line("link", "\"url\":" + json_string(url) + ",\"target\":" + json_string(target));
 }

@@ -1,7 +1,7 @@
 // The recording backend: every observable effect (screen, sound, music, message,
-// link, analytics, speech, exit) is written as one JSON line with its frame number. Audio
-// and analytics may be forwarded to real services; messages and links never are,
-// so a script runs unattended. Speech is logged as the speech service would say it: each
+// link, clipboard, analytics, speech, exit) is written as one JSON line with its frame
+// number. Audio, the clipboard and analytics may be forwarded to real services; messages
+// and links never are, so a script runs unattended. Speech is logged as the speech service would say it: each
 // text after the one before, at a reading pace of kFramesPerLetter frames a letter, and
 // marked "cut" when something cut it before that; so lines wait to be written until the
 // speech said before them is over or cut, and come out in their order all the same.
@@ -22,7 +22,8 @@ class Recorder final : public engine::Audio,
                        public engine::LinkOpener,
                        public engine::Analytics,
                        public engine::RuntimeEvents,
-                       public engine::Speech {
+                       public engine::Speech,
+                       public engine::Clipboard {
  public:
   using FrameClock = std::function<long()>;
   // `audio` and `analytics` (either may be null) receive the same calls after they are logged.
@@ -37,6 +38,9 @@ class Recorder final : public engine::Audio,
 
   void show(std::string_view text) override;  // counts as dismissed at once
   void open(std::string_view url, std::string_view target) override;
+  void copy(std::string_view text) override;
+  // Where copies go besides the log (the system's clipboard); null: nowhere.
+  void forward_copies(engine::Clipboard* clipboard) { clipboard_ = clipboard; }
 
   void start(std::string_view property_id) override;
   void screen_view(std::string_view name) override;
@@ -72,6 +76,7 @@ class Recorder final : public engine::Audio,
   FrameClock frame_;
   engine::Audio* audio_;
   engine::Analytics* analytics_;
+  engine::Clipboard* clipboard_ = nullptr;
   bool paused_ = false;
 };
 

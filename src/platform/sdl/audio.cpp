@@ -71,7 +71,7 @@ void SdlAudio::fill(void* self, Uint8* stream, int bytes) {
 void SdlAudio::play_click() { Locked(*this)->play_click(); }
 
 void SdlAudio::let_clicks_ring() {
-  if (!device_) return;
+  if (!device_ || hidden_) return;  // a paused device would never take them
   const Uint32 begun = SDL_GetTicks();
   bool rang = false;
   while (Locked(*this)->clicks_ringing() && SDL_GetTicks() - begun < kLongestRing) {
@@ -80,6 +80,11 @@ void SdlAudio::let_clicks_ring() {
   }
   // Its last samples are handed over; the device plays them out of its buffer.
   if (rang) SDL_Delay(static_cast<Uint32>(1000 * kBufferFrames / kAudioRate) + 10);
+}
+
+void SdlAudio::set_hidden(bool hidden) {
+  hidden_ = hidden;
+  if (device_) SDL_PauseAudioDevice(device_, hidden ? 1 : 0);
 }
 
 void SdlAudio::start_music_loop() { Locked(*this)->play_music(); }
@@ -97,9 +102,10 @@ void SdlAudio::resume_music() {
 
 bool SdlAudio::music_paused() const { return Locked(*this)->music_paused(); }
 
-bool SdlAudio::music_heard() const { return Locked(*this)->music_heard(); }
+bool SdlAudio::music_heard() const { return !hidden_ && Locked(*this)->music_heard(); }
 
 bool SdlAudio::sounding() const {
+  if (hidden_) return false;
   Locked mixer(*this);
   return mixer->music_heard() || mixer->clicks_ringing();
 }
@@ -109,6 +115,7 @@ void DeferredAudio::open() {
   device_ = std::make_unique<SdlAudio>(enabled_);
   if (wanted_) device_->start_music_loop();
   if (paused_) device_->pause_music();
+  if (hidden_) device_->set_hidden(true);
 }
 
 DeferredAudio::~DeferredAudio() {

@@ -41,8 +41,15 @@ class SdlAudio final : public engine::Audio {
   // click, when the game ends on it, is heard before the device closes.
   void let_clicks_ring();
 
+  // While the window is out of sight the device is paused: the music and a ringing click
+  // stop where they are and go on from there when it shows again. The game's own state
+  // (music_paused) is not touched.
+  void set_hidden(bool hidden);
+  bool hidden() const { return hidden_; }
+
   // For tests and logs.
   bool has_device() const { return device_ != 0; }
+  SDL_AudioDeviceID device() const { return device_; }
   const std::string& driver() const { return driver_; }  // empty when silent
   bool music_heard() const;                              // what the device plays now: started and not paused
   bool sounding() const;                                 // the music heard, or a click still to ring
@@ -69,6 +76,7 @@ class SdlAudio final : public engine::Audio {
   std::vector<std::int16_t> click_samples_;  // read in place by the audio thread
   sound::Music music_{kAudioRate};
   mutable sound::Mixer mixer_;  // also keeps the music's state with no device
+  bool hidden_ = false;
 };
 
 // The game's audio, whose device opens only when asked to (once the first frame is on
@@ -88,6 +96,11 @@ class DeferredAudio final : public engine::Audio {
   void let_clicks_ring() {
     if (device_) device_->let_clicks_ring();
   }
+  // The window went out of sight, or came back; kept for a device not open yet.
+  void set_hidden(bool hidden) {
+    hidden_ = hidden;
+    if (device_) device_->set_hidden(hidden);
+  }
   // As the game ends: the device closes on a worker, since SDL lets its buffer drain first
   // (two buffers' time), while the rest of the game is taken down. Silent from here on.
   void close_soon();
@@ -104,6 +117,7 @@ class DeferredAudio final : public engine::Audio {
   std::unique_ptr<SdlAudio> device_;
   bool wanted_ = false;  // the game has started the music
   bool paused_ = false;
+  bool hidden_ = false;
   std::thread closing_;
 };
 

@@ -19,7 +19,9 @@ using engine::kScreenWidth;
 constexpr float kLargestRasterScale = 3.0f;
 // Where the bars take the background's edge from: a few units in, clear of what lies on the edge.
 constexpr int kEdgeInset = 4;
-constexpr SDL_Color kPaper{255, 255, 255, 255};  // the screen under a missing or transparent background
+constexpr SDL_Color kPaper{255, 255, 255, 255};
+constexpr SDL_Color kNight{0x12, 0x0e, 0x16, 255};  // the room's darkest, where its band art fades out  //
+                                                    // the screen under a missing or transparent background
 
 // `rect` of a raster drawn `factor` times its size with its origin at (left, top). Edges are
 // rounded alike, so pieces side by side leave no seams.
@@ -160,6 +162,20 @@ void FrameRenderer::prepare(const Letterbox& box, const engine::Look* backdrop) 
   // meanwhile: a new screen's first frame waits for its slowest picture only.
   const float raster = raster_scale(box);
   int missing = backdrop && !art_->cached(*backdrop, raster) ? 1 : 0;
+  // What a window of this shape shows of the room beyond the screen.
+  std::array<const engine::Look*, 3> bands{};
+  if (backdrop) {
+    const std::string name(backdrop->name);
+    if (box.left > 0) {
+      bands = {look(name + "_left"), look(name + "_right"),
+               box.x_pixel(-kScreenWidth) > 0 ? look(name + "_far") : nullptr};
+    } else if (box.top > 0) {
+      bands = {look(name + "_top"), look(name + "_bottom"), nullptr};
+    }
+  }
+  for (const engine::Look* band : bands) {
+    if (band && !art_->cached(*band, raster)) ++missing;
+  }
   for (const engine::DrawOp& op : ops_) {
     if (op.kind != engine::DrawOp::Kind::picture) continue;
     const engine::Look* look = engine::find_look(looks_, op.content);
@@ -167,6 +183,9 @@ void FrameRenderer::prepare(const Letterbox& box, const engine::Look* backdrop) 
   }
   if (missing < 2) return;  // one picture gains nothing from a worker
   if (backdrop) art_->prefetch(*backdrop, raster);
+  for (const engine::Look* band : bands) {
+    if (band) art_->prefetch(*band, raster);
+  }
   for (const engine::DrawOp& op : ops_) {
     if (op.kind != engine::DrawOp::Kind::picture) continue;
     if (const engine::Look* look = engine::find_look(looks_, op.content)) art_->prefetch(*look, raster);
@@ -189,6 +208,7 @@ void FrameRenderer::draw_bars(const Letterbox& box, const SDL_Rect& screen, cons
   for (const SDL_Rect& bar : bars) {
     if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
   }
+  if (backdrop && draw_room_bands(box, bars, *backdrop)) return;
   // Over black, so that an edge a little translucent at this scale blends as it does on screen.
   if (!picture || picture->frames.empty()) return;
   // The room goes on beyond the screen: the background's column (or row) a few units in from
@@ -210,6 +230,38 @@ void FrameRenderer::draw_bars(const Letterbox& box, const SDL_Rect& screen, cons
     copy_part(*picture, 0, edges[i],
               side ? SDL_Rect{bar.x, art.y, bar.w, art.h} : SDL_Rect{art.x, bar.y, art.w, bar.h});
   }
+}
+
+bool FrameRenderer::draw_room_bands(const Letterbox& box, const std::array<SDL_Rect, 4>& bars,
+                                    const engine::Look& backdrop) {
+  const std::string name(backdrop.name);
+  const engine::Look* beside[2] = {look(name + "_left"), look(name + "_right")};
+  const engine::Look* far = look(name + "_far");
+  const engine::Look* ends[2] = {look(name + "_top"), look(name + "_bottom")};
+  if (!beside[0] || !beside[1] || !far || !ends[0] || !ends[1]) return false;
+  // Beyond the art (a window far taller than the screen), the night it fades into.
+  SDL_SetRenderDrawColor(renderer_, kNight.r, kNight.g, kNight.b, 0xFF);
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const SDL_Rect& bar = bars[i];
+    if (bar.w <= 0 || bar.h <= 0) continue;
+    SDL_RenderFillRect(renderer_, &bar);
+    SDL_RenderSetClipRect(renderer_, &bar);
+    if (i < 2) {
+      // Tiles side by side out from the screen's edge, in logical units, until the bar is full;
+      // their edges fall on the same pixels, so they meet without a seam.
+      const int step = i == 0 ? -kScreenWidth : kScreenWidth;
+      for (int k = 1;; ++k) {
+        const int x = i == 0 ? step * k : step * (k - 1) + kScreenWidth;
+        if (i == 0 ? box.x_pixel(x + kScreenWidth) <= bar.x : box.x_pixel(x) >= bar.x + bar.w) break;
+        draw_picture(box, k == 1 ? *beside[i] : *far, x, 0, 0);
+      }
+    } else {
+      const engine::Look& end = *ends[i - 2];
+      draw_picture(box, end, 0, i == 2 ? -end.height : kScreenHeight, 0);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  return true;
 }
 
 void FrameRenderer::draw(const Letterbox& box) {
@@ -253,17 +305,17 @@ void FrameRenderer::draw(const Letterbox& box) {
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-bool FrameRenderer::screenshot(const std::filesystem::path& file) {
-  if (!SDL_RenderTargetSupported(renderer_)) return false;
-  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                          kScreenWidth, kScreenHeight);
-  SDL_Surface* shot =
-      SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+bool FrameRenderer::screenshot(const std::filesystem::path& file, const Letterbox& box) {
+  if (!SDL_RenderTargetSupported(renderer_) || !box.visible()) return false;
+  const int width = box.output_width;
+  const int height = box.output_height;
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   bool ok = target && shot && SDL_SetRenderTarget(renderer_, target) == 0;
   if (ok) {
-    // Drawn afresh at scale 1 rather than read from the window, so the picture does not
-    // depend on the window's size.
-    draw(Letterbox::logical());
+    // Drawn afresh rather than read from the window, which may be hidden or partly covered.
+    draw(box);
     ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
   }

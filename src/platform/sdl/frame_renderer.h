@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -37,8 +38,9 @@ class FrameRenderer {
   bool take(const engine::DrawList& frame);
   // The kept frame, drawn to the renderer's target (not presented).
   void draw(const Letterbox& box);
-  // PNG of the kept frame at the logical size; false when it cannot be written.
-  bool screenshot(const std::filesystem::path& file);
+  // PNG of the kept frame as `box` places it (the logical size at scale 1, or a whole window
+  // with the room around the screen); false when it cannot be written.
+  bool screenshot(const std::filesystem::path& file, const Letterbox& box = Letterbox::logical());
   // The renderer's device lost them all.
   void forget_textures();
 
@@ -63,6 +65,10 @@ class FrameRenderer {
   // The bars beside or above the screen: the background's art carried on, or black.
   void draw_bars(const Letterbox& box, const SDL_Rect& screen, const engine::Look* backdrop,
                  const Picture* picture);
+  // The room's own art around the screen, where the background has it (its look's name with
+  // _left, _right, _far, _top and _bottom); false when it has none.
+  bool draw_room_bands(const Letterbox& box, const std::array<SDL_Rect, 4>& bars,
+                       const engine::Look& backdrop);
   // Where the opaque pieces of the frame's pictures lie, in pixels.
   std::span<const SDL_Rect> opaque_parts(const Letterbox& box);
 

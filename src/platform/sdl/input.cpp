@@ -38,6 +38,10 @@ std::optional<engine::Key> focus_key(const SDL_Keysym& key) {
 
 }  // namespace
 
+bool is_fullscreen_key(const SDL_Keysym& key) {
+  return key.scancode == SDL_SCANCODE_F11 || (is_enter(key.scancode) && (key.mod & KMOD_ALT) != 0);
+}
+
 bool is_enter(SDL_Scancode key) { return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER; }
 bool is_back(SDL_Scancode key) { return key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK; }
 
@@ -68,6 +72,16 @@ void Input::handle(const SDL_Event& event, Window& window, engine::InputSink& in
       touch_.reset();
       input.release(p->at);
     }
+    return;
+  }
+  if (event.type == SDL_KEYDOWN && is_fullscreen_key(event.key.keysym)) {
+    // Its Return is not the focus's: neither going down nor coming up reaches the game.
+    swallowed_ = event.key.keysym.scancode;
+    if (!event.key.repeat) window.toggle_fullscreen();
+    return;
+  }
+  if (event.type == SDL_KEYUP && swallowed_ == event.key.keysym.scancode) {
+    swallowed_ = SDL_SCANCODE_UNKNOWN;
     return;
   }
   if (event.type == SDL_KEYDOWN && event.key.repeat) {

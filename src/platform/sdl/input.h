@@ -14,6 +14,8 @@
 namespace tambrik::platform::sdl {
 
 bool is_enter(SDL_Scancode key);
+// F11, or Alt with Return: fullscreen on or off.
+bool is_fullscreen_key(const SDL_Keysym& key);
 bool is_back(SDL_Scancode key);
 // 1, 2 or 3 for an answer's key, 0 for any other.
 int answer_number(SDL_Scancode key);
@@ -42,8 +44,9 @@ class Input {
   bool quit_pending_ = false;    // the window was closed during a message
   bool cancel_touch_ = false;    // the game's touch ended during a message
   bool keys_in_use_ = false;
-  std::optional<engine::Key> pressing_;  // Return or space, down for the game and not yet up
-  bool key_up_pending_ = false;          // ... and it came up during a message
+  std::optional<engine::Key> pressing_;            // Return or space, down for the game and not yet up
+  bool key_up_pending_ = false;                    // ... and it came up during a message
+  SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // the fullscreen key, until it comes up
 };
 
 }  // namespace tambrik::platform::sdl

@@ -25,7 +25,10 @@
 
 namespace tambrik::platform::sdl {
 
-class SdlPlatform final : public Platform, public engine::MessageBox, public engine::LinkOpener {
+class SdlPlatform final : public Platform,
+                          public engine::MessageBox,
+                          public engine::LinkOpener,
+                          public engine::Clipboard {
  public:
   static std::unique_ptr<SdlPlatform> create_backend(const Options& options, std::string& error);
   static std::unique_ptr<SdlPlatform> connect_backend(const Options& options, std::string& error);
@@ -37,16 +40,19 @@ class SdlPlatform final : public Platform, public engine::MessageBox, public eng
   engine::Audio& audio() override { return *audio_; }
   engine::MessageBox& messages() override { return *this; }
   engine::LinkOpener& links() override { return *this; }
+  engine::Clipboard& clipboard() override { return *this; }
   void pump(InputSink& input) override;
   void wait_next_frame() override;
   bool screenshot(const std::filesystem::path& file) override;
   long rendered_frames() const override { return rendered_; }
   void finish() override;
   bool handles_scheme(std::string_view scheme) override { return has_scheme_handler(scheme); }
+  bool opens_links() override { return has_link_opener(); }
 
   void present(const engine::DrawList& frame) override;
   void show(std::string_view text) override;
   void open(std::string_view url, std::string_view target) override;
+  void copy(std::string_view text) override;
 
   // A message waiting to be dismissed. Only without modal_messages is there one between
   // calls: pump then hands the events to its card and present draws it.
@@ -72,6 +78,7 @@ class SdlPlatform final : public Platform, public engine::MessageBox, public eng
 
   explicit SdlPlatform(const Options& options);
   void set_icon();
+  void keep_place(bool now);                   // writes the window's place when it changed
   void render();                               // the kept frame, now
   void redraw_message();                       // when it needs it
   void message_event(const SDL_Event& event);  // ends the message once it is dismissed
@@ -87,6 +94,9 @@ class SdlPlatform final : public Platform, public engine::MessageBox, public eng
   long rendered_ = 0;
   bool icon_set_ = false;
   bool report_first_frame_ = false;  // TAMBRIK_BENCH_FIRST_FRAME=1: the bench times start-up
+
+  bool place_pending_ = false;  // the window moved or changed size since its place was written
+  Uint32 place_written_ = 0;    // SDL_GetTicks of that
 
   PaceState pace_;
   int still_ = 0;             // frames in a row that showed nothing new

@@ -11,6 +11,9 @@
 namespace tambrik::platform::sdl {
 namespace {
 
+// A window dragged about moves many times a second; its place is written at most this often.
+constexpr Uint32 kPlaceWriteGap = 500;
+
 constexpr std::string_view kBackgroundLook = "background";  // every screen's, unless it names another
 
 // Why no window could be had, as the player can act on it: which display the environment
@@ -113,10 +116,19 @@ bool SdlPlatform::open_window(std::string& error) {
     }
     frame_->set_text(std::move(opened.text));
   }
-  if (!window_.open(options_.window_width, options_.window_height, error)) return false;
+  std::optional<WindowPlace> place;
+  if (!options_.window_place.empty()) {
+    std::string complaint;
+    place = read_window_place(options_.window_place, complaint);
+    if (!complaint.empty()) std::fprintf(stderr, "%s\n", complaint.c_str());
+  }
+  if (!window_.open(options_.window_width, options_.window_height, error, place)) return false;
+  window_.take_place_change();  // where it opened is no news
   frame_->attach(window_);
   window_.on_textures_lost = [this] { frame_->forget_textures(); };
   audio_ = std::make_unique<DeferredAudio>(options_.audio);
+  // Out of sight, out of hearing, as on a phone; the focus going elsewhere is not enough.
+  window_.on_hidden = [this](bool hidden) { audio_->set_hidden(hidden); };
   const char* report = SDL_getenv("TAMBRIK_BENCH_FIRST_FRAME");
   report_first_frame_ = report && std::string_view(report) == "1";
   window_.refresh();
@@ -176,7 +188,11 @@ void SdlPlatform::render() {
   }
 }
 
-bool SdlPlatform::screenshot(const std::filesystem::path& file) { return frame_->screenshot(file); }
+bool SdlPlatform::screenshot(const std::filesystem::path& file) {
+  if (!options_.window_screenshots) return frame_->screenshot(file);
+  window_.refresh();
+  return frame_->screenshot(file, window_.letterbox());
+}
 
 // --- input and pace ---
 
@@ -191,6 +207,17 @@ void SdlPlatform::pump(InputSink& input) {
     input_.handle(event, window_, input);
     input_.deliver_deferred(input);
   }
+  keep_place(false);
+}
+
+void SdlPlatform::keep_place(bool now) {
+  if (options_.window_place.empty() || !window_.window()) return;
+  if (window_.take_place_change()) place_pending_ = true;
+  if (!place_pending_ || (!now && SDL_GetTicks() - place_written_ < kPlaceWriteGap)) return;
+  place_pending_ = false;
+  place_written_ = SDL_GetTicks();
+  if (!write_window_place(options_.window_place, window_.place()))
+    std::fprintf(stderr, "tambrik: cannot keep the window's place in %s\n", options_.window_place.c_str());
 }
 
 void SdlPlatform::wait_next_frame() {
@@ -216,6 +243,7 @@ void SdlPlatform::wait_next_frame() {
 }
 
 void SdlPlatform::finish() {
+  keep_place(true);
   if (window_.window()) SDL_HideWindow(window_.window());  // the player sees the game close at once
   if (audio_) {
     audio_->let_clicks_ring();
@@ -256,6 +284,14 @@ void SdlPlatform::dismiss_message() {
   window_.set_render_due(true);  // the dimmed frame is still on screen
 }
 
+// --- the clipboard ---
+
+void SdlPlatform::copy(std::string_view text) {
+  const std::string copied(text);
+  if (SDL_SetClipboardText(copied.c_str()) != 0)
+    std::fprintf(stderr, "tambrik: cannot put the story on the clipboard: %s\n", SDL_GetError());
+}
+
 // --- links ---
 
 void SdlPlatform::open(std::string_view url, std::string_view /*target*/) {
@@ -265,7 +301,7 @@ void SdlPlatform::open(std::string_view url, std::string_view /*target*/) {
     std::fprintf(stderr, "tambrik: not opening a link that the system would take for an option\n");
     return;
   }
-  SDL_OpenURL(address.c_str());
+  if (!open_with_system(address)) std::fprintf(stderr, "tambrik: no program to open links with (xdg-open)\n");
 }
 
 }  // namespace tambrik::platform::sdl

@@ -38,6 +38,12 @@ struct Options {
   std::uint32_t message_key_guard_ms = 250;
   int window_width = 0;   // both above 0: the window's first size in pixels;
   int window_height = 0;  // otherwise it is chosen to fit the desktop
+  // Where the window's size, place and fullscreen are kept between launches (window_place_file()
+  // for play); empty: the window is not remembered.
+  std::filesystem::path window_place;
+  // Screenshots of the whole window (the room around the screen included) rather than of the
+  // logical 720 x 1280 screen.
+  bool window_screenshots = false;
 };
 
 // The window as a backend of the game (engine/backend.h). Its message box is modal and
@@ -73,5 +79,9 @@ std::filesystem::path user_data_folder();
 // The per-user folder for what the game can make again, such as rasterized pictures:
 // XDG_CACHE_HOME/tambrik, else ~/.cache/tambrik. Empty path when there is none.
 std::filesystem::path user_cache_folder();
+
+// Where the player's window is remembered: $XDG_CONFIG_HOME/tambrik/window.ini, else
+// ~/.config/tambrik/window.ini; empty when neither can be named.
+std::filesystem::path window_place_file();
 
 }  // namespace tambrik::platform::sdl

@@ -10,6 +10,11 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+
+#include <SDL.h>
 
 extern char** environ;
 
@@ -42,6 +47,47 @@ std::string scheme_of(std::string_view link) {
     scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return scheme;
+}
+
+bool has_link_opener() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "";
+  while (true) {
+    const std::size_t colon = dirs.find(':');
+    const std::string dir(dirs.substr(0, colon));
+    const std::string file = (dir.empty() ? std::string(".") : dir) + "/xdg-open";
+    if (::access(file.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    dirs.remove_prefix(colon + 1);
+  }
+#else
+  return true;
+#endif
+}
+
+bool open_with_system(const std::string& address) {
+#if defined(__linux__) && !defined(__ANDROID__)
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(address.c_str()), nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, "xdg-open", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  // The opener may run for as long as the browser it starts; it is reaped when it ends.
+  std::thread([child] {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+#else
+  return SDL_OpenURL(address.c_str()) == 0;
+#endif
 }
 
 bool has_scheme_handler(std::string_view scheme) {

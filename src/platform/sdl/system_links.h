@@ -16,6 +16,13 @@ bool safe_to_open(std::string_view address);
 // has none.
 std::string scheme_of(std::string_view link);
 
+// Hands `address` to the system's opener (xdg-open on Linux) with its output and errors
+// going nowhere the player sees; false when there is no opener to run. Elsewhere SDL's.
+bool open_with_system(const std::string& address);
+
+// Whether there is an opener to run: on Linux, xdg-open on PATH; elsewhere the system's own.
+bool has_link_opener();
+
 // Whether the desktop names an application for links of `scheme`: on Linux, what
 // `xdg-mime query default x-scheme-handler/SCHEME` answers (no answer, no xdg-mime: none);
 // elsewhere the system is taken to know its own schemes.

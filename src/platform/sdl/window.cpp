@@ -1,7 +1,11 @@
 #include "platform/sdl/window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
+#include <vector>
+
+#include "platform/sdl/desktop_scale.h"
 
 namespace tambrik::platform::sdl {
 namespace {
@@ -16,9 +20,12 @@ constexpr int kMinWindowHeight = 512;
 // What a renderer that names no largest texture is taken to hold.
 constexpr int kAssumedLargestTexture = 8192;
 
-// Tall enough for the whole logical screen on the desktop, keeping its aspect.
-void fit_desktop(int& width, int& height) {
-  height = kPreferredWindowHeight;
+int scaled(int size, float scale) { return static_cast<int>(std::lround(static_cast<float>(size) * scale)); }
+
+// Tall enough for the whole logical screen on the desktop, keeping its aspect; `scale` times
+// the size a plain desktop gets, so that it looks the same on a denser one.
+void fit_desktop(int& width, int& height, float scale) {
+  height = scaled(kPreferredWindowHeight, scale);
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     height = std::min(height, usable.h * 9 / 10);  // room for the title bar and panels
@@ -28,6 +35,26 @@ void fit_desktop(int& width, int& height) {
   }
   height = std::max(height, kMinWindowHeight);
   width = std::max(height * kScreenWidth / kScreenHeight, kMinWindowWidth);
+}
+
+// The desktop's scale, asked of a window that is never shown: the first window is made at
+// the size the scale gives, which a window manager takes better than a change of size.
+float probe_scale() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  if (!probe) return 1.0f;
+  const float scale = desktop_scale(probe);
+  SDL_DestroyWindow(probe);
+  return scale;
+}
+
+std::vector<DisplayArea> usable_displays() {
+  std::vector<DisplayArea> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+      displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return displays;
 }
 
 }  // namespace
@@ -41,15 +68,30 @@ float expected_scale(int width, int height) {
   return Letterbox::fit(width, height).scale;
 }
 
-bool Window::open(int width, int height, std::string& error) {
-  if (width <= 0 || height <= 0) fit_desktop(width, height);
-  window_ = SDL_CreateWindow("Tambrik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+bool Window::open(int width, int height, std::string& error, const std::optional<WindowPlace>& place) {
+  const bool fitted = width <= 0 || height <= 0;
+  const float scale = fitted ? probe_scale() : 1.0f;
+  const int min_width = scaled(kMinWindowWidth, scale);
+  const int min_height = scaled(kMinWindowHeight, scale);
+  std::optional<WindowPlace> kept;
+  if (place) kept = clamp_to_displays(*place, usable_displays(), min_width, min_height);
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (kept) {
+    x = kept->x;
+    y = kept->y;
+    width = kept->width;
+    height = kept->height;
+  } else if (fitted) {
+    fit_desktop(width, height, scale);
+  }
+  // A window manager takes the place it is created at, not one it is moved to before it shows.
+  window_ = SDL_CreateWindow("Tambrik", x, y, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) {
     error = std::string("Cannot open the game window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   // No vsync: frames are paced by the platform's wait_next_frame, and most of them present nothing.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -57,6 +99,18 @@ bool Window::open(int width, int height, std::string& error) {
     error = std::string("Cannot draw in the game window: ") + SDL_GetError();
     return false;
   }
+  SDL_ShowWindow(window_);
+  // After the renderer, which on X11 leaves the window manager's hints without it.
+  min_width_ = min_width;
+  min_height_ = min_height;
+  SDL_SetWindowMinimumSize(window_, min_width, min_height);
+  if (kept && kept->fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  place_ = kept ? *kept : WindowPlace{};
+  if (!kept) {
+    SDL_GetWindowPosition(window_, &place_.x, &place_.y);
+    SDL_GetWindowSize(window_, &place_.width, &place_.height);
+  }
+  place_.fullscreen = fullscreen();
   const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   waits_for_events_ = driver != "dummy" && driver != "offscreen";
   SDL_RendererInfo info;
@@ -75,6 +129,49 @@ void Window::close() {
   window_ = nullptr;
 }
 
+void Window::toggle_fullscreen() {
+  if (!window_) return;
+  const bool leaving = fullscreen();
+  SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (leaving) {
+    // Back to the window it was: one made fullscreen as it opened has no other size to go
+    // back to, and the window manager is told its smallest size again.
+    SDL_SetWindowMinimumSize(window_, min_width_, min_height_);
+    if (place_.width > 0 && place_.height > 0) {
+      SDL_SetWindowSize(window_, place_.width, place_.height);
+      SDL_SetWindowPosition(window_, place_.x, place_.y);
+    }
+  }
+  note_place();
+  render_due_ = true;
+}
+
+bool Window::fullscreen() const {
+  return window_ &&
+         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Window::note_place() {
+  WindowPlace now = place_;
+  now.fullscreen = fullscreen();
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  // Fullscreen, maximised or minimised, the size to come back to is the plain window's.
+  if (!now.fullscreen && (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0) {
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    SDL_GetWindowSize(window_, &now.width, &now.height);
+    // The place given to a new window is its frame's, which a window manager puts around it.
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+      now.x -= left;
+      now.y -= top;
+    }
+  }
+  if (now == place_) return;
+  place_ = now;
+  place_changed_ = true;
+}
+
 void Window::refresh() {
   int width = 0;
   int height = 0;
@@ -86,24 +183,34 @@ void Window::refresh() {
   }
 }
 
+void Window::set_minimised(bool minimised) {
+  if (minimised == minimised_) return;
+  minimised_ = minimised;
+  if (on_hidden) on_hidden(minimised);
+}
+
 bool Window::window_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-          minimised_ = true;
+          set_minimised(true);
           break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_EXPOSED:
-          minimised_ = false;
+          set_minimised(false);
           render_due_ = true;
           break;
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           render_due_ = true;
+          note_place();
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          note_place();
           break;
         default:
           break;

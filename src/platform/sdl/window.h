@@ -8,9 +8,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/geometry.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/window_place.h"
 
 namespace tambrik::platform::sdl {
 
@@ -39,10 +41,11 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Opens the window (fitted to the desktop where either size is 0 or less) and its
-  // renderer. False and one clear line in `error` when it cannot; the window may then be
+  // Opens the window and its renderer: at `place` where one is given (moved onto a display
+  // that exists), else at width x height, else (either 0 or less) fitted to the desktop at
+  // its scale. False and one clear line in `error` when it cannot; the window may then be
   // open without a renderer.
-  bool open(int width, int height, std::string& error);
+  bool open(int width, int height, std::string& error, const std::optional<WindowPlace>& place = {});
   void close();
 
   SDL_Window* window() const { return window_; }
@@ -55,11 +58,21 @@ class Window {
   // can only poll for them.
   bool waits_for_events() const { return waits_for_events_; }
 
+  // Desktop fullscreen, letterboxed like any other size, or back to the window it was.
+  void toggle_fullscreen();
+  bool fullscreen() const;
+  // Where the window is now, with the size it had last as a plain window; whether that
+  // changed since the last call of take_place_change.
+  WindowPlace place() const { return place_; }
+  bool take_place_change() { return std::exchange(place_changed_, false); }
+
   // Takes the renderer's output size afresh; a new fit makes a render due.
   void refresh();
   const Letterbox& letterbox() const { return letterbox_; }  // as of the last refresh
   // Whether anything of the logical screen can be seen.
   bool shown() const { return !minimised_ && letterbox_.visible(); }
+  // Whether the window is minimised or hidden.
+  bool hidden() const { return minimised_; }
 
   // A render is due even if the frame is unchanged: the window was shown, resized or reset.
   bool render_due() const { return render_due_; }
@@ -70,6 +83,9 @@ class Window {
   bool window_event(const SDL_Event& event);
   // Called when every texture went with the renderer's device.
   std::function<void()> on_textures_lost;
+  // Called when the window is minimised or hidden (true), and when it shows again (false);
+  // losing the focus alone is neither.
+  std::function<void(bool hidden)> on_hidden;
 
   // A left mouse button or a finger going down or up, at its logical point.
   std::optional<Pointer> pointer(const SDL_Event& event);
@@ -83,6 +99,13 @@ class Window {
   Letterbox letterbox_;
   bool render_due_ = true;
   bool minimised_ = false;
+  WindowPlace place_;
+  bool place_changed_ = false;
+  int min_width_ = 0;  // the smallest window, at the desktop's scale
+  int min_height_ = 0;
+
+  void set_minimised(bool minimised);
+  void note_place();  // after a move, a resize or a change of fullscreen
 };
 
 }  // namespace tambrik::platform::sdl

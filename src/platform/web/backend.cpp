@@ -60,6 +60,11 @@ void WebBackend::present(const engine::DrawList& frame) {
   audio_.make_some();  // from the frame after the first: the first never waits for the music
 }
 
+void WebBackend::PageClipboard::copy(std::string_view text) {
+  const std::string copied(text);
+  tambrik_page_copy(copied.c_str());
+}
+
 bool WebBackend::handles_scheme(std::string_view scheme) {
   if (scheme == "market") return tambrik_page_can_open_market() != 0;
   return scheme == "http" || scheme == "https";

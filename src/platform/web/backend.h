@@ -38,6 +38,9 @@ class WebBackend final : public engine::Backend {
   engine::Audio& audio() override { return audio_; }  // Web Audio, made ready over the first frames
   engine::MessageBox& messages() override;  // the in-canvas card; show returns at once (see holding)
   engine::LinkOpener& links() override { return links_; }
+  // The Clipboard API inside the tap that asked; where the browser refuses, the page offers
+  // the text in a field of its own to copy by hand (page/shell.js).
+  engine::Clipboard& clipboard() override { return clipboard_; }
   engine::Analytics& analytics() { return analytics_; }
 
   // The page's events since the last frame: touches, keys, and the back key of the
@@ -63,6 +66,9 @@ class WebBackend final : public engine::Backend {
   std::unique_ptr<sdl::SdlPlatform> window_;
   WebAudio audio_;
   WebLinks links_;
+  struct PageClipboard final : engine::Clipboard {
+    void copy(std::string_view text) override;
+  } clipboard_;
   WebAnalytics analytics_;
   bool first_frame_told_ = false;
 };

@@ -6,6 +6,7 @@
 
 extern "C" {
 void tambrik_page_open_link(const char* url);
+void tambrik_page_copy(const char* text);
 int tambrik_page_can_open_market();
 void tambrik_page_send_tracking(const char* url);
 void tambrik_page_mount_records(const char* folder, int kept);

@@ -8,6 +8,12 @@ mergeInto(LibraryManager.library, {
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
   },
 
+  // The story of a share, on the clipboard while the tap that asked still counts as the
+  // player's; the page offers it to copy by hand where the browser refuses.
+  tambrik_page_copy: function (text) {
+    Module.tambrikPage.copy(UTF8ToString(text));
+  },
+
   // Whether the store's own "market" scheme has an app to open it: only phones have one.
   tambrik_page_can_open_market: function () {
     return /Android/i.test(navigator.userAgent) ? 1 : 0;

@@ -125,7 +125,57 @@
       run.status = status;
       finishRun(status);
     },
+    copy: function (text) { copyStory(text); },
   };
+
+  // --- the clipboard: a share's story ---
+
+  // The game copies the story in the frame of the tap on Share, while the tap still counts
+  // as the player's, so the browser lets the page write the clipboard. Where it will not
+  // (an older browser, a page not focused, a refusal), the story is offered in the game's own
+  // card, selected, for the player to copy by hand.
+  function copyStory(text) {
+    run.copied = null;
+    run.copyRefused = null;
+    // Whether the tap still counted as the player's when the page asked (a test reads it).
+    run.copyInTap = !!(navigator.userActivation && navigator.userActivation.isActive);
+    const refused = function (why) {
+      run.copyRefused = String(why && why.message ? why.message : why);
+      offerToCopy(text);
+    };
+    try {
+      if (!navigator.clipboard || !navigator.clipboard.writeText) { refused('no Clipboard API'); return; }
+      navigator.clipboard.writeText(text).then(function () { run.copied = text; }, refused);
+    } catch (e) {
+      refused(e);
+    }
+  }
+  let copyCard = null;
+  function offerToCopy(text) {
+    if (!copyCard) {
+      copyCard = document.createElement('div');
+      copyCard.id = 'copy-card';
+      copyCard.className = 'card';
+      copyCard.setAttribute('role', 'dialog');
+      const field = document.createElement('textarea');
+      field.readOnly = true;
+      field.setAttribute('aria-label', document.documentElement.lang === 'en' ? 'The story' : 'История');
+      const close = document.createElement('button');
+      close.type = 'button';
+      close.textContent = '\u2715';
+      close.addEventListener('click', function () { copyCard.hidden = true; });
+      copyCard.append(field, close);
+      // The page holds back its menu, its keys and its gestures for the game; not here.
+      ['contextmenu', 'keydown', 'keyup', 'touchstart', 'touchend', 'mousedown', 'mouseup', 'selectstart']
+        .forEach(function (type) { copyCard.addEventListener(type, function (e) { e.stopPropagation(); }); });
+      document.body.appendChild(copyCard);
+    }
+    const field = copyCard.querySelector('textarea');
+    field.value = text;
+    copyCard.hidden = false;
+    field.focus({ preventScroll: true });
+    field.select();
+  }
 
   // --- sound: the game's click and music, played by Web Audio ---
 
@@ -288,7 +338,7 @@
   });
   ['mousedown', 'mouseup', 'mousemove', 'click', 'dblclick'].forEach(function (type) {
     window.addEventListener(type, function (e) {
-      if (e.target.closest && e.target.closest('#mirror')) return;
+      if (e.target.closest && e.target.closest('#mirror, #copy-card')) return;
       if (performance.now() - lastTouch < 1000) e.stopImmediatePropagation();
     }, { capture: true });
   });
