@@ -2,6 +2,7 @@
 // fault is named by file and key, all of them are collected, nothing crashes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -70,6 +71,14 @@ struct BrokenCase {
 };
 
 const std::string k1MbString(1024 * 1024, 'a');
+
+// The fault of a key nested too deeply, appended after a blank line to the fixture's
+// ru/ui.toml: named at the line it is on, which moves as the fixture grows.
+std::string too_deep_at_the_end() {
+  const std::string text = testing_support::read_bytes(testing_support::valid_fixture() / "ru" / "ui.toml");
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  return "ru/ui.toml: keys nested more than 64 levels deep at line " + std::to_string(lines + 2);
+}
 
 const BrokenCase kBroken[] = {
     // Story nodes against the story's shapes.
@@ -228,7 +237,7 @@ const BrokenCase kBroken[] = {
        for (int i = 0; i < 100000; ++i) key += "a.";
        c.append("ru/ui.toml", "\n" + key + "b = \"x\"\n");
      },
-     {"ru/ui.toml: keys nested more than 64 levels deep at line 53"}},
+     {too_deep_at_the_end()}},
 
     // Endings.
     {"ending missing",
