@@ -128,5 +128,5 @@ async function tap(page, name) {
 }
 
 module.exports = {
-  kRoot, kSite, kPhone, launch, phone, watch, open, firstFrame, dump, frames, screen, pagePoint, centre, tap, tapAt,
+  kRoot, kSite, kPhone, chromiumPath, launch, phone, watch, open, firstFrame, dump, frames, screen, pagePoint, centre, tap, tapAt,
 };
