@@ -138,6 +138,9 @@ function armTap(page) {
   });
 }
 
+// What the site's own manifest says the first frame needs, in gzip.
+const firstFrameGzip = () => JSON.parse(fs.readFileSync(path.join(g.kSite, 'first-frame.json'), 'utf8')).gzip;
+
 // A phone's conditions as Lighthouse's mobile preset sets them, applied by Chromium itself:
 // slow 4G (150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up) and a CPU four times slower.
 const kSlow4G = { offline: false, latency: 150, downloadThroughput: (1638.4 * 1024) / 8,
@@ -202,8 +205,13 @@ async function main() {
   let visits = null;
   let scores = null;
   try {
+    console.error('bench: first and repeat visits on a phone\'s network and CPU');
     visits = await phoneVisits(browser, server);
-    if (lh.installed()) scores = lh.lighthouse(server.url + '/', g.chromiumPath());
+    if (lh.installed()) {
+      console.error('bench: Lighthouse');
+      scores = await lh.lighthouse(server.url + '/', g.chromiumPath());
+    }
+    console.error('bench: the page on this machine\'s own speed');
     for (let run = 0; run < options.runs; run++) {
       const context = await g.phone(browser, server);
       const page = await presetPage(context);
@@ -304,8 +312,8 @@ async function main() {
     ['... the floor: a canvas page that draws one paragraph, ms', median(visits.floor).toFixed(0), ''],
     ['... repeat visit, from the service worker, ms', median(visits.repeat).toFixed(0), 'within 1000',
      median(visits.repeat) <= 1000],
-    ['... KB served before the first frame', kb(median(visits.beforeFrame)), 'at most 400 (gzip)',
-     median(visits.beforeFrame) <= 400 * 1024],
+    ['... KB served before the first frame, brotli as sent (in brackets: the same files in gzip, first-frame.json)',
+     `${kb(median(visits.beforeFrame))} (${kb(firstFrameGzip())})`, 'at most 400 (gzip)', firstFrameGzip() <= 400 * 1024],
     ['... KB served in the whole first visit (the service worker\'s downloads included), against the site\'s',
      `${kb(median(visits.visit))} (${(median(visits.visit) / w.br).toFixed(2)}x)`, 'at most 1.15x',
      median(visits.visit) <= 1.15 * w.br],

@@ -3,7 +3,8 @@
 // four scores, and of the figures behind the performance score. Run by bench/web_bench.js
 // once scripts/bench has installed this folder's pinned Lighthouse.
 'use strict';
-const { execFileSync } = require('node:child_process');
+const { execFile } = require('node:child_process');
+const { promisify } = require('node:util');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -15,7 +16,8 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const installed = () => fs.existsSync(kCli);
 
-function lighthouse(url, chromium, runs = 3) {
+// Asynchronous: the site may be served by this very process.
+async function lighthouse(url, chromium, runs = 3) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tambrik-lighthouse-'));
   const flags = ['--headless=new', '--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
@@ -23,8 +25,8 @@ function lighthouse(url, chromium, runs = 3) {
   try {
     for (let i = 0; i < runs; i++) {
       const out = path.join(work, `${i}.json`);
-      execFileSync(kCli, [url, '--quiet', '--output=json', `--output-path=${out}`, `--chrome-flags=${flags.join(' ')}`],
-        { env: { ...process.env, CHROME_PATH: chromium }, stdio: ['ignore', 'ignore', 'inherit'] });
+      await promisify(execFile)(kCli, [url, '--quiet', '--output=json', `--output-path=${out}`,
+        `--chrome-flags=${flags.join(' ')}`], { env: { ...process.env, CHROME_PATH: chromium } });
       reports.push(JSON.parse(fs.readFileSync(out, 'utf8')));
     }
   } finally {

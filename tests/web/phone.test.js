@@ -19,7 +19,7 @@ const kToEnding7 = [
 ];
 
 // The most the page may download (gzip) before the game's first frame.
-const kFirstFrameBudget = 1200 * 1024;
+const kFirstFrameBudget = 1100 * 1024;
 
 let browser;
 let server;
