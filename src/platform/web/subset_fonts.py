@@ -3,8 +3,10 @@
 
 First holds every text of the content to those characters (a text with any other would
 draw a missing glyph), and fails naming each one that is not. The cut fonts keep their
-outlines, hinting and kerning as they are, so they draw exactly as the whole fonts do; as
-their licence asks of a modified font, they no longer carry its name.
+outlines and hinting, so they draw exactly as the whole fonts do
+(tests/platform/cut_fonts_test.cpp holds them to it); their old-style kerning table, which
+changes nothing the game draws, is left out. As their licence asks of a modified font,
+they no longer carry its name.
 
   subset_fonts.py GLYPHS CONTENT_DIR OUT_DIR FONT...
 """
@@ -89,7 +91,7 @@ def cut(source, target, points):
     options.name_languages = ['*']
     options.notdef_outline = True
     options.hinting = True
-    options.legacy_kern = True
+    options.legacy_kern = False
     font = TTFont(source)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=points)
