@@ -38,7 +38,10 @@ foreach(entry tambrik.wasm:WASM tambrik.data:DATA tambrik.js:GLUE tambrik-data.j
   string(JSON files_json SET "${files_json}" "${file}" "{\"url\":\"${${variable}_URL}\",\"size\":${size}}")
 endforeach()
 versioned("${PAGE}/shell.js" SHELL_URL)
-versioned("${ICON}" ICON_URL)
+# The loading screen's icon inline: it shows with the page's first paint, before any download.
+file(READ "${ICON}" ICON_SVG)
+string(REGEX REPLACE "^<\\?xml[^>]*>[ \t\r\n]*" "" ICON_SVG "${ICON_SVG}")
+string(REPLACE "<svg " "<svg aria-hidden=\"true\" focusable=\"false\" " ICON_SVG "${ICON_SVG}")
 set(FILES_JSON "${files_json}")
 configure_file("${PAGE}/index.html" "${SITE}/index.html" @ONLY)
 
@@ -65,6 +68,6 @@ configure_file("${PAGE}/sw.js" "${SITE}/sw.js" @ONLY)
 
 # Every file precompressed beside it, and first-frame.json: what the page fetches before
 # the game's first frame.
-execute_process(COMMAND node "${CMAKE_CURRENT_LIST_DIR}/precompress.js" "${SITE}" index.html "${ICON_URL}"
+execute_process(COMMAND node "${CMAKE_CURRENT_LIST_DIR}/precompress.js" "${SITE}" index.html
     "${SHELL_URL}" "${GLUE_URL}" "${WASM_URL}" "${DATA_JS_URL}" "${DATA_URL}"
   COMMAND_ERROR_IS_FATAL ANY)
