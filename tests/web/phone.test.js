@@ -18,7 +18,8 @@ const kToEnding7 = [
   [1, '1z'], [1, '6h'], [1, '1z'], [1, '6h'], [1, '1z'], [1, '6h'], [1, '1z'], [1, '6h'], [1, '6i'],
 ];
 
-// The most the page may download (gzip) before the game's first frame.
+// The most the page may download (gzip) before the game's first frame: today's size with
+// some room, so that it cannot grow unnoticed (docs/performance.md says where it stands).
 const kFirstFrameBudget = 1100 * 1024;
 
 let browser;
