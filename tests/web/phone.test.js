@@ -345,6 +345,32 @@ test('a first visit downloads each file once, and before the first frame only wh
   });
 });
 
+test('the program compiles under whatever type a host sends it; a file that does not come is said on the loading screen', async () => {
+  const site = fs.readdirSync(g.kSite);
+  const named = (ext) => site.find((f) => /\.[0-9a-f]{12}\./.test(f) && f.endsWith(ext));
+  const cases = [
+    { file: named('.wasm'), answer: { contentType: 'application/octet-stream' }, starts: true },
+    { file: named('.wasm'), answer: { status: 404 }, starts: false },
+    { file: named('.data'), answer: { status: 404 }, starts: false },
+  ];
+  for (const c of cases) {
+    const context = await g.phone(browser, server);
+    await context.route(`${server.url}/${c.file}`, (route) => (c.answer.status
+      ? route.fulfill({ status: c.answer.status, body: '' })
+      : route.fulfill({ path: path.join(g.kSite, c.file), contentType: c.answer.contentType })));
+    const page = await context.newPage();
+    await page.goto(server.url + '/?nosw');
+    if (c.starts) {
+      await g.firstFrame(page);
+    } else {
+      const status = page.locator('#loading-status');
+      await status.filter({ hasText: /could not be loaded|Не удалось загрузить/ }).waitFor({ timeout: 15000 });
+      assert.equal(await page.evaluate(() => window.tambrik.firstFrame), null, `${c.file}: the game started`);
+    }
+    await context.close();
+  }
+});
+
 test('a new build\'s worker replaces the old one and its cache whole, downloading only what changed', async () => {
   await ownSite(async (own, copy) => {
     const context = await g.phone(browser, own, { httpCache: true });
