@@ -14,6 +14,7 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const g = require('../tests/web/phone');
 const { serve } = require('../tests/web/server');
+const lh = require('./lighthouse/run');
 
 const options = { runs: 5, idle: 10, record: null };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -30,12 +31,14 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (bytes) => (bytes / 1024).toFixed(0);
 const mb = (bytes) => (bytes / 1048576).toFixed(2);
 
-// What a first visit downloads: every file of the site but the service worker's own.
+// What a first visit downloads: every file of the site but the service worker's own, raw
+// and gzip; `br` adds up the brotli forms the site ships beside them.
 function weight() {
-  const parts = { wasm: [0, 0], data: [0, 0], js: [0, 0], other: [0, 0] };
+  const parts = { wasm: [0, 0], data: [0, 0], js: [0, 0], other: [0, 0], br: 0 };
   for (const file of fs.readdirSync(g.kSite, { recursive: true })) {
     const at = path.join(g.kSite, file);
-    if (!fs.statSync(at).isFile()) continue;
+    if (!fs.statSync(at).isFile() || /\.(br|gz)$/.test(file) || file === 'first-frame.json' || file === 'sw.js') continue;
+    parts.br += fs.existsSync(at + '.br') ? fs.statSync(at + '.br').size : fs.statSync(at).size;
     const body = fs.readFileSync(at);
     const kind = file.endsWith('.wasm') ? 'wasm' : file.endsWith('.data') ? 'data'
       : file.endsWith('.js') ? 'js' : 'other';
@@ -135,6 +138,55 @@ function armTap(page) {
   });
 }
 
+// What the site's own manifest says the first frame needs, in gzip.
+const firstFrameGzip = () => JSON.parse(fs.readFileSync(path.join(g.kSite, 'first-frame.json'), 'utf8')).gzip;
+
+// A phone's conditions as Lighthouse's mobile preset sets them, applied by Chromium itself:
+// slow 4G (150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up) and a CPU four times slower.
+const kSlow4G = { offline: false, latency: 150, downloadThroughput: (1638.4 * 1024) / 8,
+                  uploadThroughput: (750 * 1024) / 8 };
+async function asPhone(context, page) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', kSlow4G);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+}
+
+// First visits in fresh profiles on a phone's conditions, each followed by a repeat visit
+// (a reload served by the service worker), beside the floor page that draws one paragraph:
+// ms to the first presented frame, the bytes before it and in the whole visit (the worker's
+// downloads included).
+async function phoneVisits(browser, server) {
+  const got = { first: [], repeat: [], floor: [], beforeFrame: [], visit: [] };
+  const served = (from) => server.requests.slice(from).reduce((sum, r) => sum + r.bytes, 0);
+  for (let run = 0; run < options.runs; run++) {
+    const context = await g.phone(browser, server, { httpCache: true });
+    const page = await presetPage(context);
+    await asPhone(context, page);
+    const start = server.requests.length;
+    await page.goto(server.url + '/');
+    await page.waitForFunction(() => window.tambrik && window.tambrik.firstFrame !== null, null, { timeout: 120000 });
+    got.beforeFrame.push(served(start));
+    got.first.push(await page.evaluate(() => window.tambrik.firstFrame));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => !window.tambrik.keptArt || window.tambrik.keptArt().saves > 0, null, { timeout: 60000 });
+    got.visit.push(served(start));
+    await page.reload();
+    await g.firstFrame(page);
+    got.repeat.push(await page.evaluate(() => window.tambrik.firstFrame));
+    await context.close();
+
+    const bare = await g.phone(browser, server, { httpCache: true });
+    const floor = await bare.newPage();
+    await asPhone(bare, floor);
+    await floor.goto(server.url + '/floor/paragraph.html');
+    await floor.waitForFunction(() => window.firstFrame !== null, null, { timeout: 60000 });
+    got.floor.push(await floor.evaluate(() => window.firstFrame));
+    await bare.close();
+  }
+  return got;
+}
+
 async function main() {
   if (!fs.existsSync(path.join(g.kSite, 'index.html'))) throw new Error(`no site in ${g.kSite}: run scripts/web`);
   const server = await serve({ '/': g.kSite, '/floor/': path.join(__dirname, 'web_floor') });
@@ -150,7 +202,16 @@ async function main() {
   let idleSound = null;
   let shown = [];
   let floorShown = [];
+  let visits = null;
+  let scores = null;
   try {
+    console.error('bench: first and repeat visits on a phone\'s network and CPU');
+    visits = await phoneVisits(browser, server);
+    if (lh.installed()) {
+      console.error('bench: Lighthouse');
+      scores = await lh.lighthouse(server.url + '/', g.chromiumPath());
+    }
+    console.error('bench: the page on this machine\'s own speed');
     for (let run = 0; run < options.runs; run++) {
       const context = await g.phone(browser, server);
       const page = await presetPage(context);
@@ -237,7 +298,7 @@ async function main() {
   }
 
   const w = weight();
-  const total = Object.values(w).reduce((s, [raw, gz]) => [s[0] + raw, s[1] + gz], [0, 0]);
+  const total = [w.wasm, w.data, w.js, w.other].reduce((s, [raw, gz]) => [s[0] + raw, s[1] + gz], [0, 0]);
   const rows = [
     ['page weight: wasm, KB (gzip)', `${kb(w.wasm[0])} (${kb(w.wasm[1])})`, ''],
     ['page weight: data (content, art, fonts), KB (gzip)', `${kb(w.data[0])} (${kb(w.data[1])})`, ''],
@@ -245,6 +306,27 @@ async function main() {
     ['page weight: page, manifest, icons, KB (gzip)', `${kb(w.other[0])} (${kb(w.other[1])})`, ''],
     ['page weight: everything, MB (gzip)', `${mb(total[0])} (${mb(total[1])})`, 'under 3 MB gzip',
      total[1] < 3 * 1048576],
+    ['... as the site ships it precompressed (brotli), MB', mb(w.br), ''],
+    ['a phone on slow 4G, CPU 4x slower: first visit, navigation to the first presented menu frame, ms',
+     median(visits.first).toFixed(0), 'within 3000', median(visits.first) <= 3000],
+    ['... the floor: a canvas page that draws one paragraph, ms', median(visits.floor).toFixed(0), ''],
+    ['... repeat visit, from the service worker, ms', median(visits.repeat).toFixed(0), 'within 1000',
+     median(visits.repeat) <= 1000],
+    ['... KB served before the first frame, brotli as sent (in brackets: the same files in gzip, first-frame.json)',
+     `${kb(median(visits.beforeFrame))} (${kb(firstFrameGzip())})`, 'at most 400 (gzip)', firstFrameGzip() <= 400 * 1024],
+    ['... KB served in the whole first visit (the service worker\'s downloads included), against the site\'s',
+     `${kb(median(visits.visit))} (${(median(visits.visit) / w.br).toFixed(2)}x)`, 'at most 1.15x',
+     median(visits.visit) <= 1.15 * w.br],
+    ...(scores ? [
+      ['Lighthouse 12 mobile: performance / accessibility / best practices / SEO',
+       ['performance', 'accessibility', 'best-practices', 'seo'].map((k) => scores.scores[k]).join(' / '),
+       '95 / 100 / 100 / 100', scores.scores.performance >= 95 && ['accessibility', 'best-practices', 'seo']
+         .every((k) => scores.scores[k] === 100)],
+      ['... its first contentful paint / largest contentful paint / time to interactive, ms',
+       ['first-contentful-paint', 'largest-contentful-paint', 'interactive'].map((k) => scores.figures[k].toFixed(0)).join(' / '), ''],
+      ['... its total blocking time / main-thread work, ms',
+       ['total-blocking-time', 'mainthread-work-breakdown'].map((k) => scores.figures[k].toFixed(0)).join(' / '), ''],
+    ] : []),
     ['navigation to the first presented menu frame, first visit, ms', median(first).toFixed(0), 'under 1000',
      median(first) < 1000],
     ['... on a reload from the service worker\'s cache, ms', median(cached).toFixed(0), 'under 500',
@@ -276,7 +358,9 @@ async function main() {
     ...rows.map(([what, value, goal, met]) => `| ${what} | ${value} | ${goal} | ${goal ? (met ? 'met' : 'not met') : ''} |`)]
     .join('\n');
   console.log(table);
-  console.log(`(medians of ${options.runs} runs; ${taps.length + pressTaps.length} touches)`);
+  console.log(`(medians of ${options.runs} runs; ${taps.length + pressTaps.length} touches` +
+              `${scores ? `; Lighthouse: medians of ${scores.runs} runs` : '; Lighthouse not installed'})`);
+  if (scores && Object.keys(scores.failed).length) console.log('Lighthouse audits failed:', scores.failed);
 
   if (options.record) {
     const doc = fs.readFileSync(options.record, 'utf8');

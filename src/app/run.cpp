@@ -18,6 +18,7 @@
 #include "app/state_json.h"
 #include "app/storage.h"
 #include "app/store_link.h"
+#include "content/glyphs.h"
 #include "content/loader.h"
 #include "engine/frame_loop.h"
 #include "engine/random.h"
@@ -226,6 +227,9 @@ int check_content(const fs::path& data, std::ostream& out, std::ostream& err) {
   content::LoadResult result = load_sound(data);
   std::vector<content::Fault> faults = std::move(result.faults);
   for (content::Fault& fault : content::length_faults(result.content)) faults.push_back(std::move(fault));
+  const content::Glyphs glyphs = content::load_glyphs(data / "content", faults);
+  for (content::Fault& fault : content::glyph_faults(result.content, glyphs))
+    faults.push_back(std::move(fault));
   for (const content::Fault& fault : faults) err << "content/" << fault.line() << '\n';
   if (!faults.empty()) {
     err << faults.size() << (faults.size() == 1 ? " fault" : " faults") << " in the content\n";

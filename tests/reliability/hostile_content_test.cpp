@@ -158,6 +158,37 @@ TEST_P(HostileContentFile, CheckAndStartUpNameFileAndKeyAndFail) {
   }
 }
 
+// The characters the fonts carry (content/glyphs.txt): --check-content holds every text to
+// them and names what is outside; the native start-up, whose fonts are whole, plays on.
+TEST(HostileContent, CheckNamesTextsOutsideTheFontsCharacters) {
+  struct Case {
+    const char* file;
+    Edit edit;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"en/endings.toml",
+       [](std::string t) { return replace_key(std::move(t), "5", "caption", "caption = \"2×2\""); },
+       "content/en/endings.toml: 5.caption: uses \"×\" (U+00D7), which the fonts do not carry"},
+      {"ru/quest.toml",
+       [](std::string t) {
+         const std::size_t at = t.find("\"болото\"");
+         return at == std::string::npos ? t : t.replace(at, 14, "\"бол€то\"");
+       },
+       "content/ru/quest.toml: lists.c1[1]: uses \"€\" (U+20AC)"},
+      {"glyphs.txt", [](std::string t) { return t + "U+00D7-00C0 Z\n"; },
+       "content/glyphs.txt: line 15: \"U+00D7-00C0\" is neither U+XXXX nor U+XXXX-YYYY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ContentCopy copy;
+    copy.apply(c.file, c.edit);
+    const Runs runs = check_and_start(copy);
+    EXPECT_TRUE(runs.check.exited && runs.check.status == 1) << runs.check.describe();
+    EXPECT_NE(runs.check.err.find(c.fault), std::string::npos) << runs.check.err.substr(0, 4000);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, HostileContentFile, ::testing::ValuesIn(kCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 

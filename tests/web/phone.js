@@ -33,8 +33,11 @@ function launch() {
 
 // A fresh phone: its own IndexedDB, caches and service workers. Requests that leave the
 // test server (the game's links) are answered here, so nothing reaches the network.
-async function phone(browser, server) {
+// Answering them turns the browser's HTTP cache off; `{ httpCache: true }` keeps it, and
+// leaves requests elsewhere to fail.
+async function phone(browser, server, { httpCache = false } = {}) {
   const context = await browser.newContext(kPhone);
+  if (httpCache) return context;
   await context.route((url) => !url.href.startsWith(server.url), (route) =>
     route.fulfill({ status: 200, contentType: 'text/plain', body: 'elsewhere' }));
   return context;
@@ -125,5 +128,5 @@ async function tap(page, name) {
 }
 
 module.exports = {
-  kRoot, kSite, kPhone, launch, phone, watch, open, firstFrame, dump, frames, screen, pagePoint, centre, tap, tapAt,
+  kRoot, kSite, kPhone, chromiumPath, launch, phone, watch, open, firstFrame, dump, frames, screen, pagePoint, centre, tap, tapAt,
 };

@@ -18,6 +18,10 @@ const kToEnding7 = [
   [1, '1z'], [1, '6h'], [1, '1z'], [1, '6h'], [1, '1z'], [1, '6h'], [1, '1z'], [1, '6h'], [1, '6i'],
 ];
 
+// The most the page may download (gzip) before the game's first frame: today's size with
+// some room, so that it cannot grow unnoticed (docs/performance.md says where it stands).
+const kFirstFrameBudget = 1100 * 1024;
+
 let browser;
 let server;
 
@@ -295,20 +299,91 @@ test('the page installs as an app: its manifest, icons of the sizes it names, a 
   await context.close();
 });
 
-test('a new build\'s worker replaces the old one and its cache whole', async () => {
-  // A copy of the site that becomes the "next build" by a new service worker version.
+// A copy of the site, served by a server of its own whose requests the test reads.
+async function ownSite(body) {
   const copy = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'tambrik-site-'));
   fs.cpSync(g.kSite, copy, { recursive: true });
   const own = await serve({ '/': copy });
   try {
-    const context = await g.phone(browser, own);
+    await body(own, copy);
+  } finally {
+    await own.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+}
+
+// The paths served whole (200) among `requests`, with how often each was.
+function servedWhole(requests) {
+  const counts = {};
+  for (const r of requests) if (r.status === 200) counts[r.path] = (counts[r.path] || 0) + 1;
+  return counts;
+}
+
+test('a first visit downloads each file once, and before the first frame only what first-frame.json names', async () => {
+  await ownSite(async (own) => {
+    const context = await g.phone(browser, own, { httpCache: true });
+    const { page, problems } = await g.open(context, own.url + '/');
+    const beforeFrame = own.requests.slice();
+    // The worker has everything once it is ready: it installs only with every file kept.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const counts = servedWhole(own.requests);
+    assert.deepEqual(Object.keys(counts).filter((p) => counts[p] > 1), [], JSON.stringify(counts));
+
+    const manifest = JSON.parse(fs.readFileSync(path.join(g.kSite, 'first-frame.json'), 'utf8'));
+    const needed = new Set(manifest.files.map((f) => '/' + f.name).concat(['/']));
+    // The browser's own asks beside the page's (its tab icon, the app manifest) are small and
+    // not the game's, and the worker is registered at the first frame: none is held to the list.
+    const ownAsks = /^\/(icons\/|manifest\.webmanifest$|favicon\.ico$|sw\.js$)/;
+    const extra = beforeFrame.filter((r) => r.status === 200 && !needed.has(r.path) && !ownAsks.test(r.path));
+    assert.deepEqual(extra.map((r) => r.path), []);
+    const bytes = beforeFrame.filter((r) => needed.has(r.path)).reduce((sum, r) => sum + r.bytes, 0);
+    // Sent as the host sends them: the brotli forms, at most the manifest's own sum of them.
+    assert.ok(bytes <= manifest.br, `${bytes} bytes came before the first frame; first-frame.json says ${manifest.br}`);
+    assert.ok(manifest.gzip <= kFirstFrameBudget, `the first frame needs ${manifest.gzip} bytes (gzip)`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+test('the program compiles under whatever type a host sends it; a file that does not come is said on the loading screen', async () => {
+  const site = fs.readdirSync(g.kSite);
+  const named = (ext) => site.find((f) => /\.[0-9a-f]{12}\./.test(f) && f.endsWith(ext));
+  const cases = [
+    { file: named('.wasm'), answer: { contentType: 'application/octet-stream' }, starts: true },
+    { file: named('.wasm'), answer: { status: 404 }, starts: false },
+    { file: named('.data'), answer: { status: 404 }, starts: false },
+  ];
+  for (const c of cases) {
+    const context = await g.phone(browser, server);
+    await context.route(`${server.url}/${c.file}`, (route) => (c.answer.status
+      ? route.fulfill({ status: c.answer.status, body: '' })
+      : route.fulfill({ path: path.join(g.kSite, c.file), contentType: c.answer.contentType })));
+    const page = await context.newPage();
+    await page.goto(server.url + '/?nosw');
+    if (c.starts) {
+      await g.firstFrame(page);
+    } else {
+      const status = page.locator('#loading-status');
+      await status.filter({ hasText: /could not be loaded|Не удалось загрузить/ }).waitFor({ timeout: 15000 });
+      assert.equal(await page.evaluate(() => window.tambrik.firstFrame), null, `${c.file}: the game started`);
+    }
+    await context.close();
+  }
+});
+
+test('a new build\'s worker replaces the old one and its cache whole, downloading only what changed', async () => {
+  await ownSite(async (own, copy) => {
+    const context = await g.phone(browser, own, { httpCache: true });
     const { page, problems } = await g.open(context, own.url + '/');
     await page.evaluate(() => navigator.serviceWorker.ready);
     const caches1 = await page.evaluate(() => caches.keys());
     assert.equal(caches1.length, 1);
 
+    // The "next build": a new service worker version, every other file as it was.
     const worker = path.join(copy, 'sw.js');
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'"));
+    for (const ext of ['.br', '.gz']) fs.rmSync(worker + ext, { force: true });
+    const seen = own.requests.length;
     await page.reload();  // finds the new worker, which takes over once it has every file
     await g.firstFrame(page);
     let caches2 = caches1;
@@ -317,15 +392,13 @@ test('a new build\'s worker replaces the old one and its cache whole', async () 
       caches2 = await page.evaluate(() => caches.keys());
     }
     assert.deepEqual(caches2, [caches1[0] + '-next']);
+    assert.deepEqual(Object.keys(servedWhole(own.requests.slice(seen))), ['/sw.js']);
     await context.setOffline(true);
     await page.reload();
     await g.firstFrame(page);
     assert.deepEqual(problems, []);
     await context.close();
-  } finally {
-    await own.close();
-    fs.rmSync(copy, { recursive: true, force: true });
-  }
+  });
 });
 
 test('links open in a new tab: the store\'s web page for its app link, the share page for a story',

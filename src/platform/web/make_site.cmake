@@ -7,7 +7,10 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${SITE}")
 file(MAKE_DIRECTORY "${SITE}/icons")
 
-set(precache "./" "index.html" "manifest.webmanifest" "icons/icon-192.png" "icons/icon-512.png"
+# What the service worker keeps: the files named by their content's hash, and the rest,
+# whose names stay from build to build (and the page, which the worker keeps on its own).
+set(hashed)
+set(plain "manifest.webmanifest" "icons/icon-192.png" "icons/icon-512.png"
   "icons/icon-maskable-512.png")
 
 # Copies `source` to SITE as `name.<hash>.ext`; its address in `out`.
@@ -19,19 +22,26 @@ function(versioned source out)
   set(url "${name}.${short}${ext}")
   file(COPY_FILE "${source}" "${SITE}/${url}")
   set(${out} "${url}" PARENT_SCOPE)
-  list(APPEND precache "${url}")
-  set(precache "${precache}" PARENT_SCOPE)
+  list(APPEND hashed "${url}")
+  set(hashed "${hashed}" PARENT_SCOPE)
 endfunction()
 
-# What the page downloads, with the sizes its progress bar counts.
+# What the page downloads, with the sizes its progress bar counts; each also named in the
+# page's head (WASM_URL, ...), so that the browser asks for it before any script runs.
 set(files_json "{}")
-foreach(file tambrik.wasm tambrik.data tambrik.js tambrik-data.js)
-  versioned("${BUILD}/${file}" url)
+foreach(entry tambrik.wasm:WASM tambrik.data:DATA tambrik.js:GLUE tambrik-data.js:DATA_JS)
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 file)
+  list(GET entry 1 variable)
+  versioned("${BUILD}/${file}" ${variable}_URL)
   file(SIZE "${BUILD}/${file}" size)
-  string(JSON files_json SET "${files_json}" "${file}" "{\"url\":\"${url}\",\"size\":${size}}")
+  string(JSON files_json SET "${files_json}" "${file}" "{\"url\":\"${${variable}_URL}\",\"size\":${size}}")
 endforeach()
 versioned("${PAGE}/shell.js" SHELL_URL)
-versioned("${ICON}" ICON_URL)
+# The loading screen's icon inline: it shows with the page's first paint, before any download.
+file(READ "${ICON}" ICON_SVG)
+string(REGEX REPLACE "^<\\?xml[^>]*>[ \t\r\n]*" "" ICON_SVG "${ICON_SVG}")
+string(REPLACE "<svg " "<svg aria-hidden=\"true\" focusable=\"false\" " ICON_SVG "${ICON_SVG}")
 set(FILES_JSON "${files_json}")
 configure_file("${PAGE}/index.html" "${SITE}/index.html" @ONLY)
 
@@ -45,8 +55,19 @@ file(READ "${SITE}/index.html" page)
 file(SHA256 "${BUILD}/icons/icon-512.png" icons_hash)
 string(SHA256 version "${page}${icons_hash}")
 string(SUBSTRING "${version}" 0 12 VERSION)
-list(TRANSFORM precache PREPEND "\"")
-list(TRANSFORM precache APPEND "\"")
-list(JOIN precache ", " precache_list)
-set(PRECACHE_JSON "[${precache_list}]")
+function(json_list out)
+  set(items ${ARGN})
+  list(TRANSFORM items PREPEND "\"")
+  list(TRANSFORM items APPEND "\"")
+  list(JOIN items ", " joined)
+  set(${out} "[${joined}]" PARENT_SCOPE)
+endfunction()
+json_list(HASHED_JSON ${hashed})
+json_list(PLAIN_JSON ${plain})
 configure_file("${PAGE}/sw.js" "${SITE}/sw.js" @ONLY)
+
+# Every file precompressed beside it, and first-frame.json: what the page fetches before
+# the game's first frame.
+execute_process(COMMAND node "${CMAKE_CURRENT_LIST_DIR}/precompress.js" "${SITE}" index.html
+    "${SHELL_URL}" "${GLUE_URL}" "${WASM_URL}" "${DATA_JS_URL}" "${DATA_URL}"
+  COMMAND_ERROR_IS_FATAL ANY)

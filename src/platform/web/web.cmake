@@ -35,3 +35,9 @@ add_link_options("SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
 
 # emscripten's linker runs node tools that find Debian's node modules only through NODE_PATH.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+# A phone downloads the program before it can start: the game's own code is built for size
+# and optimised across its sources at link time (emscripten then runs Debian's binaryen,
+# wasm-opt, on the whole at the same level). The native build keeps its own flags.
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)

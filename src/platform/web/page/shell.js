@@ -322,7 +322,7 @@
   // The game's loop wakes only once in a while on a still screen: input, the page shown
   // again or resized, wakes it at once, so its answer is drawn in the next frame.
   function wake() {
-    if (window.Module && Module._tambrik_wake) Module._tambrik_wake();
+    if (window.Module && Module.calledRun) Module._tambrik_wake();
   }
   ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'pointermove', 'mousedown', 'keydown', 'keyup', 'wheel']
     .forEach(function (type) { window.addEventListener(type, wake, { capture: true, passive: true }); });
@@ -390,32 +390,15 @@
     fill.style.width = Math.min(100, Math.round(100 * received / total)) + '%';
   }
 
-  function download(name) {
-    return fetch(files[name].url).then(function (response) {
-      if (!response.ok) throw new Error(name + ': ' + response.status);
-      if (!response.body || !response.body.getReader) {
-        return response.arrayBuffer().then(function (b) { progress(b.byteLength); return b; });
-      }
-      const reader = response.body.getReader();
-      const parts = [];
-      let length = 0;
-      function next() {
-        return reader.read().then(function (chunk) {
-          if (chunk.done) {
-            const whole = new Uint8Array(length);
-            let at = 0;
-            parts.forEach(function (p) { whole.set(p, at); at += p.length; });
-            return whole.buffer;
-          }
-          parts.push(chunk.value);
-          length += chunk.value.length;
-          progress(chunk.value.length);
-          return next();
-        });
-      }
-      return next();
-    });
+  // Counts a response's bytes into the progress bar as they stream through.
+  function counted(response) {
+    if (!response.ok) throw new Error(response.url + ': ' + response.status);
+    if (!response.body || typeof TransformStream === 'undefined') return response;
+    return new Response(response.body.pipeThrough(new TransformStream({
+      transform: function (chunk, out) { progress(chunk.length); out.enqueue(chunk); },
+    })));
   }
+  const fetched = function (name) { return fetch(files[name].url).then(counted); };
 
   function addScript(name) {
     return new Promise(function (resolve, reject) {
@@ -434,27 +417,47 @@
     page.scriptDone(2);
     return;
   }
+  // Everything is asked for at once (the page's head already named it for the browser to
+  // fetch early): the glue script runs while the program and the data still arrive, and
+  // the program is compiled as it streams in.
+  const wasm = fetched('tambrik.wasm');
   const scriptText = scriptUrl
     ? fetch(scriptUrl, { credentials: 'same-origin', redirect: 'error' }).then(function (r) {
       if (!r.ok) throw new Error(scriptUrl + ': ' + r.status);
       return r.text();
     })
     : Promise.resolve(null);
-
-  Promise.all([download('tambrik.wasm'), download('tambrik.data'), scriptText]).then(function (got) {
-    Module.wasmBinary = got[0];
-    // The data package's loader asks for its file instead of downloading it again.
-    Module.getPreloadedPackage = function () { return got[1]; };
-    if (got[2] !== null) {
-      Module.preRun.push(function () {
-        Module.FS.mkdir('/script');
-        Module.FS.writeFile('/script/run', got[2]);
-      });
-    }
-    return addScript('tambrik-data.js').then(function () { return addScript('tambrik.js'); });
-  }).catch(function (error) {
+  // The data package's loader, run once its file is here, asks for it instead of downloading
+  // it again; it then holds the game's start until the files are in place.
+  const data = Promise.all([fetched('tambrik.data').then(function (r) { return r.arrayBuffer(); }), scriptText])
+    .then(function (got) {
+      Module.getPreloadedPackage = function () { return got[0]; };
+      if (got[1] !== null) {
+        Module.preRun.push(function () {
+          Module.FS.mkdir('/script');
+          Module.FS.writeFile('/script/run', got[1]);
+        });
+      }
+      return addScript('tambrik-data.js');
+    });
+  function loadFailed(error) {
     fail((russian ? 'Не удалось загрузить игру: ' : 'The game could not be loaded: ') + error.message);
-  });
+  }
+
+  // The program is handed to the glue once compiled and the data's loader has run, so that
+  // the loader's files are due before the game's start.
+  Module.instantiateWasm = function (imports, receive) {
+    const compiled = wasm.then(function (response) {
+      // A host may send it under another type: the streaming compiler needs this one.
+      const typed = new Response(response.body, { headers: { 'Content-Type': 'application/wasm' } });
+      if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(typed, imports);
+      return typed.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    });
+    Promise.all([compiled, data]).then(function (got) { receive(got[0].instance, got[0].module); })
+      .catch(loadFailed);
+    return {};
+  };
+  addScript('tambrik.js').catch(loadFailed);
 
   // --- offline: the service worker keeps this build's files ---
 

@@ -1,16 +1,40 @@
 // The service worker: keeps this build's files, so the game starts with no network after
-// its first load. Every file but the page itself is named by a hash of its content; a new
-// build is a new worker with a new cache, which replaces the old one whole once it has
-// everything.
+// its first load. Every file but the page, its manifest and icons is named by a hash of
+// its content: the same name is the same bytes in any build. A new build is a new worker
+// with a new cache, which replaces the old one whole once it has everything.
+//
+// Each byte comes down once. A hashed file is taken from an older build's cache when it
+// is there, else from the browser's HTTP cache, where the page's own first download of it
+// is (any copy of it is the right one); only a file never fetched yet goes to the network.
+// The other files are asked of the server again, conditionally: a copy the browser holds
+// comes back as "not modified", without its bytes.
 'use strict';
 const VERSION = '@VERSION@';
-const FILES = @PRECACHE_JSON@;
+const HASHED = @HASHED_JSON@;
+const PLAIN = @PLAIN_JSON@;
 const CACHE = 'tambrik-' + VERSION;
+
+// Fetches `file` into `cache`, also under the names in `aliases`.
+function fetchInto(cache, file, mode, aliases) {
+  return fetch(new Request(file, { cache: mode })).then(function (response) {
+    if (!response.ok) throw new Error(file + ': ' + response.status);
+    return Promise.all((aliases || []).map(function (a) { return cache.put(a, response.clone()); })
+      .concat([cache.put(file, response)]));
+  });
+}
+
+function keep(cache, file) {
+  return caches.match(file).then(function (hit) {
+    return hit ? cache.put(file, hit) : fetchInto(cache, file, 'force-cache');
+  });
+}
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    // Fresh from the server, never from the browser's HTTP cache of an older build.
-    return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: 'reload' }); }));
+    // The page once: the address it was opened at, and its file's name.
+    return Promise.all(HASHED.map(function (f) { return keep(cache, f); })
+      .concat(PLAIN.map(function (f) { return fetchInto(cache, f, 'no-cache'); }))
+      .concat([fetchInto(cache, './', 'no-cache', ['index.html'])]));
   }).then(function () { return self.skipWaiting(); }));
 });
 
