@@ -133,3 +133,19 @@ test('a browser without IndexedDB plays, and says once that it keeps nothing', a
   await g.screen(page, 'main');
   await context.close();
 });
+
+test('under the service worker an icon\'s address gives the icon, and only the page\'s address the page', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
+                             { timeout: 30000 });
+  const opened = await context.newPage();
+  const icon = await opened.goto(server.url + '/icons/icon-192.png');
+  assert.ok(icon.fromServiceWorker(), 'the worker did not answer');
+  assert.match(icon.headers()['content-type'] || '', /^image\/png/);
+  const game = await opened.goto(server.url + '/?seed=3');
+  assert.ok(game.fromServiceWorker());
+  assert.match(game.headers()['content-type'] || '', /^text\/html/);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
