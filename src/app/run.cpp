@@ -189,14 +189,18 @@ int check_content(const fs::path& data, std::ostream& out, std::ostream& err) {
 }
 
 int run_game(const Options& options, const fs::path& data) {
-  // The content is read on a worker while SDL connects to the display, which takes longer.
-  std::future<content::LoadResult> loading = std::async(std::launch::async, load_sound, data);
   Storage storage = open_storage(options);
 #ifdef TAMBRIK_WITH_SDL
+  // SDL connects to the display first, before any thread is started (see connect_backend).
   std::unique_ptr<platform::sdl::Platform> window;
   std::string window_error;
   if (!options.headless)
     window = connect_window(options, data, storage.folder, *storage.records, window_error);
+#endif
+  // The content is read on a worker while the window is made ready behind it.
+  std::future<content::LoadResult> loading = std::async(std::launch::async, load_sound, data);
+#ifdef TAMBRIK_WITH_SDL
+  if (window) window->prepare_window();
 #endif
   // Faults are said in the order of their causes: the content, the records, the display.
   Loaded loaded = checked(loading.get());

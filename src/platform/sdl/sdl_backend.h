@@ -33,6 +33,7 @@ class SdlPlatform final : public Platform, public engine::MessageBox, public eng
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
+  void prepare_window() override;
   bool open_window(std::string& error) override;
   engine::Audio& audio() override { return *audio_; }
   engine::MessageBox& messages() override { return *this; }
@@ -77,6 +78,8 @@ class SdlPlatform final : public Platform, public engine::MessageBox, public eng
   Window window_;
   std::unique_ptr<FrameRenderer> frame_;
   std::future<OpenedText> opening_text_;  // until open_window takes it
+  std::string window_error_;              // why prepare_window could not open the window
+  bool window_shown_ = false;             // open_window's work is done
   std::unique_ptr<DeferredAudio> audio_;
   Input input_;
   std::optional<MessageCard> message_;  // while one is up

@@ -33,6 +33,13 @@ std::string no_display(std::string_view sdl_error) {
   return line;
 }
 
+// The looks of the first frame: the background and what the options name.
+std::vector<std::string_view> first_look_names(const Options& options) {
+  std::vector<std::string_view> names{kBackgroundLook};
+  names.insert(names.end(), options.first_looks.begin(), options.first_looks.end());
+  return names;
+}
+
 }  // namespace
 
 std::unique_ptr<Platform> Platform::create(const Options& options, std::string& error) {
@@ -55,28 +62,36 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   // Everything the game needs from disk is checked before a window appears.
   error = Art::check_files(options.assets / "art", options.looks);
   if (!error.empty()) return nullptr;
+
   // The first frame's pictures are the slowest part of it, the background under every screen
-  // above all; workers start on them now, while SDL connects to the display, at the scale the
-  // window will most likely have.
+  // above all, and the fonts' first words the next: workers make them, at the scale the
+  // window will most likely have. Nothing else uses the font library until open_window
+  // takes the fonts.
   auto art = std::make_unique<Art>(options.assets / "art", options.kept_art);
   const float scale = expected_scale(options.window_width, options.window_height);
-  if (const engine::Look* background = engine::find_look(options.looks, kBackgroundLook))
-    art->prefetch(*background, scale);
-  for (const std::string& name : options.first_looks) {
-    if (const engine::Look* look = engine::find_look(options.looks, name)) art->prefetch(*look, scale);
+  std::vector<const engine::Look*> first_looks;
+  for (std::string_view name : first_look_names(options)) {
+    if (const engine::Look* look = engine::find_look(options.looks, name)) first_looks.push_back(look);
   }
-
-  // The fonts open, and shape and draw their first words, on a worker too. Nothing else uses
-  // the font library until open_window takes them.
   const std::filesystem::path font_folder =
       options.font_folder.empty() ? options.assets / "fonts" : options.font_folder;
-  std::future<OpenedText> opening_text =
-      std::async(kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale] {
-        OpenedText opened;
-        opened.text = Text::open(folder, fonts, opened.error);
-        if (opened.text) opened.text->warm_up(scale);
-        return opened;
-      });
+  std::future<OpenedText> opening_text;
+  auto start_workers = [&] {
+    for (const engine::Look* look : first_looks) art->prefetch(*look, scale);
+    opening_text = std::async(kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale] {
+      OpenedText opened;
+      opened.text = Text::open(folder, fonts, opened.error);
+      if (opened.text) opened.text->warm_up(scale);
+      return opened;
+    });
+  };
+  // They start after SDL has connected to the display, unless a picture must be rasterized.
+  // Connecting, Xlib reads its table of compose sequences (half a megabyte) one character
+  // at a time through stdio, which locks the file for every character once a process has a
+  // second thread: about 5 ms more, a third of the connection. Rasterizing takes longer.
+  const bool all_kept = std::all_of(first_looks.begin(), first_looks.end(),
+                                    [&](const engine::Look* look) { return art->kept(*look, scale); });
+  if (!all_kept) start_workers();
 
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a text game must not keep the display awake
@@ -98,13 +113,22 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
     error = no_display({});
     return nullptr;
   }
+  if (all_kept) start_workers();
   platform->frame_ = std::make_unique<FrameRenderer>(options.looks, std::move(art));
   platform->opening_text_ = std::move(opening_text);
   return platform;
 }
 
+void SdlPlatform::prepare_window() {
+  if (window_.window() || !window_error_.empty()) return;
+  if (!window_.open(options_.window_width, options_.window_height, window_error_, true)) return;
+  frame_->attach(window_);
+  window_.refresh();
+  frame_->make_pictures(window_.letterbox(), first_look_names(options_));
+}
+
 bool SdlPlatform::open_window(std::string& error) {
-  if (window_.window()) return true;
+  if (window_shown_) return true;
   if (!frame_->has_text()) {
     OpenedText opened = opening_text_.valid() ? opening_text_.get() : OpenedText{};
     if (!opened.text) {
@@ -113,8 +137,17 @@ bool SdlPlatform::open_window(std::string& error) {
     }
     frame_->set_text(std::move(opened.text));
   }
-  if (!window_.open(options_.window_width, options_.window_height, error)) return false;
-  frame_->attach(window_);
+  if (!window_error_.empty()) {
+    error = window_error_;
+    return false;
+  }
+  if (window_.window()) {
+    SDL_ShowWindow(window_.window());
+  } else {
+    if (!window_.open(options_.window_width, options_.window_height, error)) return false;
+    frame_->attach(window_);
+  }
+  window_shown_ = true;
   window_.on_textures_lost = [this] { frame_->forget_textures(); };
   audio_ = std::make_unique<DeferredAudio>(options_.audio);
   const char* report = SDL_getenv("TAMBRIK_BENCH_FIRST_FRAME");

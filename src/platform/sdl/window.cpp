@@ -41,10 +41,11 @@ float expected_scale(int width, int height) {
   return Letterbox::fit(width, height).scale;
 }
 
-bool Window::open(int width, int height, std::string& error) {
+bool Window::open(int width, int height, std::string& error, bool hidden) {
   if (width <= 0 || height <= 0) fit_desktop(width, height);
-  window_ = SDL_CreateWindow("Tambrik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ =
+      SDL_CreateWindow("Tambrik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : 0));
   if (!window_) {
     error = std::string("Cannot open the game window: ") + SDL_GetError();
     return false;

@@ -40,9 +40,9 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Opens the window (fitted to the desktop where either size is 0 or less) and its
-  // renderer. False and one clear line in `error` when it cannot; the window may then be
-  // open without a renderer.
-  bool open(int width, int height, std::string& error);
+  // renderer; `hidden`, it shows only with SDL_ShowWindow. False and one clear line in
+  // `error` when it cannot; the window may then be open without a renderer.
+  bool open(int width, int height, std::string& error, bool hidden = false);
   void close();
 
   SDL_Window* window() const { return window_; }
