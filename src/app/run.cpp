@@ -144,7 +144,9 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
 // Connects to the display with the first frame's pictures under way; no window yet.
 std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, const fs::path& data,
                                                         const fs::path& storage,
-                                                        records::RecordFiles& records, std::string& error) {
+                                                        records::RecordFiles& records,
+                                                        const std::function<void()>& start_threads,
+                                                        std::string& error) {
   platform::sdl::Options sdl_options;
   sdl_options.assets = data / "assets";
   sdl_options.looks = screens::looks();
@@ -153,7 +155,7 @@ std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, 
   sdl_options.first_looks = screens::first_frame_looks(records);
   // A storage folder given on the command line keeps everything of the run inside it.
   sdl_options.kept_art = options.storage ? storage / "cache" : platform::sdl::user_cache_folder();
-  return platform::sdl::Platform::connect(sdl_options, error);
+  return platform::sdl::Platform::connect(sdl_options, error, start_threads);
 }
 #endif
 
@@ -190,15 +192,17 @@ int check_content(const fs::path& data, std::ostream& out, std::ostream& err) {
 
 int run_game(const Options& options, const fs::path& data) {
   Storage storage = open_storage(options);
+  // The content is read on a worker while SDL connects to the display, or, when the
+  // connection must come first (see connect_backend), while the window is made ready.
+  std::future<content::LoadResult> loading;
+  auto start_loading = [&] { loading = std::async(std::launch::async, load_sound, data); };
 #ifdef TAMBRIK_WITH_SDL
-  // SDL connects to the display first, before any thread is started (see connect_backend).
   std::unique_ptr<platform::sdl::Platform> window;
   std::string window_error;
   if (!options.headless)
-    window = connect_window(options, data, storage.folder, *storage.records, window_error);
+    window = connect_window(options, data, storage.folder, *storage.records, start_loading, window_error);
 #endif
-  // The content is read on a worker while the window is made ready behind it.
-  std::future<content::LoadResult> loading = std::async(std::launch::async, load_sound, data);
+  if (!loading.valid()) start_loading();
 #ifdef TAMBRIK_WITH_SDL
   if (window) window->prepare_window();
 #endif

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -28,7 +29,8 @@ namespace tambrik::platform::sdl {
 class SdlPlatform final : public Platform, public engine::MessageBox, public engine::LinkOpener {
  public:
   static std::unique_ptr<SdlPlatform> create_backend(const Options& options, std::string& error);
-  static std::unique_ptr<SdlPlatform> connect_backend(const Options& options, std::string& error);
+  static std::unique_ptr<SdlPlatform> connect_backend(const Options& options, std::string& error,
+                                                      const std::function<void()>& start_threads = {});
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;

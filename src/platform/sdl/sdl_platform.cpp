@@ -46,8 +46,9 @@ std::unique_ptr<Platform> Platform::create(const Options& options, std::string& 
   return SdlPlatform::create_backend(options, error);
 }
 
-std::unique_ptr<Platform> Platform::connect(const Options& options, std::string& error) {
-  return SdlPlatform::connect_backend(options, error);
+std::unique_ptr<Platform> Platform::connect(const Options& options, std::string& error,
+                                            const std::function<void()>& start_threads) {
+  return SdlPlatform::connect_backend(options, error, start_threads);
 }
 
 SdlPlatform::SdlPlatform(const Options& options) : options_(options) {}
@@ -58,7 +59,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
   return platform;
 }
 
-std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options, std::string& error) {
+std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options, std::string& error,
+                                                          const std::function<void()>& start_threads) {
   // Everything the game needs from disk is checked before a window appears.
   error = Art::check_files(options.assets / "art", options.looks);
   if (!error.empty()) return nullptr;
@@ -84,6 +86,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
       if (opened.text) opened.text->warm_up(scale);
       return opened;
     });
+    if (start_threads) start_threads();
   };
   // They start after SDL has connected to the display, unless a picture must be rasterized.
   // Connecting, Xlib reads its table of compose sequences (half a megabyte) one character

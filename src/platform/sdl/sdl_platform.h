@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -46,9 +47,12 @@ class Platform : public engine::Backend {
   // Checks every look's file (rasterized on first use) and connects to the display, the
   // slow part of start-up; then opens every font and rasterizes the first frame's pictures
   // on workers. No window yet: the caller can do its own start-up alongside, then open it.
-  // The caller starts no thread before this returns (see connect_backend).
-  // Returns nullptr and one clear line in `error` when it cannot.
-  static std::unique_ptr<Platform> connect(const Options& options, std::string& error);
+  // The caller starts no thread of its own before `start_threads`, which is called where the
+  // workers start: after the connection, unless a picture must be rasterized (see
+  // connect_backend). Returns nullptr and one clear line in `error` when it cannot; then
+  // `start_threads` may not have been called.
+  static std::unique_ptr<Platform> connect(const Options& options, std::string& error,
+                                           const std::function<void()>& start_threads = {});
   // connect, then open_window.
   static std::unique_ptr<Platform> create(const Options& options, std::string& error);
 
