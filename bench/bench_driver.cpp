@@ -141,6 +141,9 @@ Sample run_once(const std::vector<std::string>& args, const fs::path& log, const
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  // The X server may still be taking down the last program's window; a start-up timed
+  // meanwhile shares the server with that work, and whichever program runs next pays it.
+  std::this_thread::sleep_for(200ms);
   // Emptied here, not in the child: a mark left by an earlier run must never be read.
   const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (err < 0) return sample;
