@@ -8,6 +8,7 @@ namespace tambrik::app {
 
 void GameKeys::key_down(engine::Key key) {
   using engine::Key;
+  voice_.player_acted();
   switch (key) {
     case Key::next:
     case Key::down:
@@ -36,13 +37,22 @@ void GameKeys::key_down(engine::Key key) {
       runtime_.back_key();
       break;
     case Key::speech:
-      voice_.toggle(focus_);
+      voice_.toggle();
+      break;
+    case Key::reread:
+      voice_.reread();
+      break;
+    case Key::say_focus:
+      voice_.say_focused();
       break;
   }
 }
 
 void GameKeys::key_up(engine::Key key) {
-  if (key == engine::Key::enter || key == engine::Key::space) focus_.release();
+  if (key == engine::Key::enter || key == engine::Key::space) {
+    voice_.player_acted();
+    focus_.release();
+  }
 }
 
 void GameKeys::answer(int k) {
@@ -68,12 +78,16 @@ void GameKeys::answer(int k) {
 
 Access::Access(engine::Speech& speech, engine::MessageBox& shown, const screens::World& world, bool speak)
     : voice_(
-          speech, [&world] { return std::string_view(world.game.rus == 1 ? "ru" : "en"); }, speak),
+          speech, [&world] { return std::string_view(world.game.rus == 1 ? "ru" : "en"); },
+          [&world](engine::VoiceWord word) {
+            return world.ui(word == engine::VoiceWord::speech_on ? "access.speech_on" : "access.speech_off");
+          },
+          speak),
       messages_(shown, voice_) {}
 
 void Access::attach(engine::Runtime& runtime) {
   focus_.emplace(runtime, screens::focus_style());
-  focus_->add_watcher(voice_);
+  voice_.listen_to(*focus_);
   keys_.emplace(runtime, *focus_, voice_);
 }
 

@@ -12,6 +12,7 @@
 #include "app/paths.h"
 #include "app/player_input.h"
 #include "app/pseudo_content.h"
+#include "app/save_notices.h"
 #include "app/state_json.h"
 #include "app/storage.h"
 #include "app/store_link.h"
@@ -75,6 +76,24 @@ std::istream* open_script(const Options& options, std::ifstream& file, std::stri
   return file ? &file : nullptr;
 }
 
+// Speech said twice over: printed by a script's log and spoken by the real service.
+class BothVoices final : public engine::Speech {
+ public:
+  BothVoices(engine::Speech& printed, engine::Speech& spoken) : printed_(printed), spoken_(spoken) {}
+  void say(std::string_view text, std::string_view language, bool interrupt) override {
+    printed_.say(text, language, interrupt);
+    spoken_.say(text, language, interrupt);
+  }
+  void silence() override {
+    printed_.silence();
+    spoken_.silence();
+  }
+
+ private:
+  engine::Speech& printed_;
+  engine::Speech& spoken_;
+};
+
 // Runtime events when nothing watches them.
 class QuietEvents final : public engine::RuntimeEvents {
  public:
@@ -86,7 +105,7 @@ class QuietEvents final : public engine::RuntimeEvents {
 // without a window), every effect then recorded as a JSON line; else from the player's input.
 // `analytics` may be null only for a scripted run. `note` is shown over the first frame.
 int play(const Options& options, engine::Backend& backend, engine::Analytics* analytics,
-         screens::World& world, engine::Random& random, std::optional<std::string> note) {
+         screens::World& world, SaveNotices& told, engine::Random& random, std::optional<std::string> note) {
   const bool scripted = options.headless || options.script;
   std::ifstream file;
   std::istream* script = nullptr;
@@ -106,10 +125,17 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   const content::Settings& settings = world.content.settings;
   StoreLinkFallback links(backend.links(), "market", settings.store_page,
                           [&backend](std::string_view scheme) { return backend.handles_scheme(scheme); });
-  // A script's speech is printed, never spoken, like its messages.
-  std::unique_ptr<engine::Speech> voice = scripted ? nullptr : platform::speech::open_speech_dispatcher();
-  Access access(voice ? *voice : static_cast<engine::Speech&>(log),
-                scripted ? static_cast<engine::MessageBox&>(log) : backend.messages(), world, options.speak);
+  // A script's speech is printed; with the window, it is spoken as well, so that a script can
+  // play the real voice through (without one, a run makes no sound at all).
+  std::unique_ptr<engine::Speech> voice =
+      options.headless ? nullptr : platform::speech::open_speech_dispatcher();
+  std::optional<BothVoices> both;
+  if (scripted && voice) both.emplace(log, *voice);
+  engine::Speech& speech = both    ? static_cast<engine::Speech&>(*both)
+                           : voice ? *voice
+                                   : static_cast<engine::Speech&>(log);
+  Access access(speech, scripted ? static_cast<engine::MessageBox&>(log) : backend.messages(), world,
+                options.speak);
   const engine::Services services =
       scripted ? engine::Services{log, random, access.messages(), log, log, log}
                : engine::Services{backend.audio(), random, access.messages(), links, *analytics, quiet};
@@ -124,6 +150,7 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   engine::play_frame(backend, runtime, input);
   // Over the first frame, so that the player sees the game behind it.
   if (note) services.messages.show(*note);
+  told.attach(access.messages(), world);
   if (!scripted) {
     engine::play(backend, runtime, input);
     backend.finish();
@@ -215,7 +242,8 @@ int run_game(const Options& options, const fs::path& data) {
     note = storage_note(loaded.content, storage.folder);
   }
   if (options.pseudo) pseudo_localise_content(loaded.content);
-  screens::World world{{}, loaded.content, *storage.records};
+  SaveNotices told(*storage.records, storage.folder);
+  screens::World world{{}, loaded.content, told};
   engine::StdRandom random(options.seed);
 #ifdef TAMBRIK_WITH_SDL
   if (!options.headless) {
@@ -224,11 +252,11 @@ int run_game(const Options& options, const fs::path& data) {
       return kExitFailure;
     }
     platform::net::Tracker analytics(world.content.settings.analytics_endpoint);
-    return play(options, *window, &analytics, world, random, std::move(note));
+    return play(options, *window, &analytics, world, told, random, std::move(note));
   }
 #endif
   platform::headless::NullBackend backend;
-  return play(options, backend, nullptr, world, random, std::move(note));
+  return play(options, backend, nullptr, world, told, random, std::move(note));
 }
 
 }  // namespace tambrik::app

@@ -18,7 +18,17 @@ inline constexpr const char* kHelp =
     "  --check-content   check every text of both languages and exit\n"
     "  --pseudo          show every text lengthened with wide letters, to spot overflow\n"
     "  --speak           speak the story and the focused button through speech-dispatcher\n"
-    "                    (V switches it while playing; scripts print it as speech lines)\n";
+    "                    (V switches it while playing; scripts print it as speech lines)\n"
+    "\n"
+    "Keys:\n"
+    "  Tab, Down, Right  the focus to the next button (held, it goes on)\n"
+    "  Shift+Tab, Up, Left  the focus to the button before\n"
+    "  Return, space     press the focused button\n"
+    "  1, 2, 3           take answer 1, 2 or 3\n"
+    "  Escape            back\n"
+    "  V                 speech on or off\n"
+    "  R                 say the page again\n"
+    "  F                 say the focused button again\n";
 
 // What a command line asks that needs no game: a usage error (its line and the usage on
 // `err`), --help or --version (on `out`). The exit status then; nothing for a launch.

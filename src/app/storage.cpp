@@ -45,8 +45,8 @@ std::size_t letter_size(std::string_view s, std::size_t i) {
   return n;
 }
 
-// The path as the player reads it: control bytes and broken UTF-8 as '?', and a long one
-// cut to its last letters behind an ellipsis.
+}  // namespace
+
 std::string shown_path(const fs::path& folder) {
   const std::string raw =
       folder.empty() ? std::string("$HOME/.local/share/tambrik/tambrik") : folder.string();
@@ -71,8 +71,6 @@ std::string shown_path(const fs::path& folder) {
   for (std::size_t k = first; k < letters.size(); ++k) shown += letters[k];
   return shown;
 }
-
-}  // namespace
 
 Storage open_storage(const Options& options) {
   Storage storage;

@@ -25,6 +25,10 @@ struct Storage {
 // memory for this launch (the defaults at first, nothing saved) and a problem.
 Storage open_storage(const Options& options);
 
+// A path as the player reads it: control bytes and broken UTF-8 as '?', a long one cut to its
+// last letters behind an ellipsis; empty: the per-user folder's usual place.
+std::string shown_path(const std::filesystem::path& path);
+
 // The note shown once in the window when progress cannot be saved: both languages, since
 // no language can be kept either, and the folder it tried, shortened and made printable.
 std::string storage_note(const content::Content& content, const std::filesystem::path& folder);

@@ -19,6 +19,7 @@
 #include "app/player_input.h"
 #include "app/pseudo_content.h"
 #include "app/run.h"
+#include "app/save_notices.h"
 #include "app/state_json.h"
 #include "app/store_link.h"
 #include "content/loader.h"
@@ -34,6 +35,7 @@
 #include "platform/web/page.h"
 #include "platform/web/records.h"
 #include "quest/validate.h"
+#include "records/record_files.h"
 #include "screens/fonts.h"
 #include "screens/looks.h"
 #include "screens/screens.h"
@@ -51,6 +53,25 @@ using namespace tambrik;
 const fs::path kData = "/tambrik";
 const fs::path kRecords = "/records";
 const fs::path kKeptArt = "/cache";
+// A script's own area (shell.js puts the script there): its records, in memory only, and
+// every file it writes.
+const fs::path kScriptArea = "/script";
+const fs::path kScriptRecords = kScriptArea / "records";
+
+// The records' folder: a script's own, or the player's.
+fs::path storage_folder(const app::Options& options) {
+  if (options.script) return kScriptRecords;
+  return options.storage ? fs::path(*options.storage) : kRecords;
+}
+
+// Where a script's screenshot goes: inside its own area, or nowhere.
+std::optional<fs::path> in_script_area(const fs::path& file) {
+  if (file.empty() || file.is_absolute()) return std::nullopt;
+  for (const fs::path& part : file) {
+    if (part == "..") return std::nullopt;
+  }
+  return kScriptArea / file;
+}
 
 // The screens whose back key ends the game: there the browser's back leaves the page.
 constexpr std::array<std::string_view, 2> kExitScreens = {"menu", "lungu"};
@@ -58,7 +79,7 @@ constexpr std::array<std::string_view, 2> kExitScreens = {"menu", "lungu"};
 // No voice in the page yet: self-voicing stays silent there.
 class SilentSpeech final : public engine::Speech {
  public:
-  void say(std::string_view, std::string_view) override {}
+  void say(std::string_view, std::string_view, bool) override {}
   void silence() override {}
 };
 
@@ -114,6 +135,8 @@ class PageGame {
       if (!runtime_->ended()) backend_->present(runtime_->last_draw());
     } else {
       engine::play_frame(*backend_, *runtime_, *input_);
+      // Over the first frame, as natively, so that the player sees the game behind it.
+      if (!std::exchange(told_attached_, true)) told_->attach(access_->messages(), *world_);
     }
     mirror_->update();
     // A new screen has drawn its pictures, rasterized or read back: keep the new ones.
@@ -124,7 +147,11 @@ class PageGame {
  private:
   bool start() {
     if (!load_content()) return false;
-    records_ = web::make_synced_records(storage());
+    // A script's records, and those of a browser that keeps none, are the folder's alone.
+    const bool kept = !options_.script && web::records_kept();
+    records_ = kept ? web::make_synced_records(storage()) : records::make_folder_records(storage());
+    told_ = std::make_unique<app::SaveNotices>(*records_, fs::path());
+    if (!options_.script && !kept) told_->tell_once("messages.browser_storage");
     random_ = std::make_unique<engine::StdRandom>(options_.seed);
 
     web::Options page;
@@ -156,25 +183,28 @@ class PageGame {
     return true;
   }
 
-  fs::path storage() const { return options_.storage ? fs::path(*options_.storage) : kRecords; }
+  fs::path storage() const { return storage_folder(options_); }
 
   void new_game() {
+    told_->detach();
     input_.reset();
     runtime_.reset();
     access_.reset();
     mirror_.reset();
-    world_ = std::make_unique<screens::World>(screens::World{{}, content_, *records_});
+    world_ = std::make_unique<screens::World>(screens::World{{}, content_, *told_});
     links_ = std::make_unique<app::StoreLinkFallback>(
         backend_->links(), "market", content_.settings.store_page,
         [this](std::string_view scheme) { return backend_->handles_scheme(scheme); });
     mirror_ = std::make_unique<web::Mirror>([this] { return world_->game.rus == 1; },
-                                            [this] { return backend_->holding(); });
+                                            [this] { return backend_->holding(); },
+                                            [this] { backend_->dismiss_message(); });
     access_ = std::make_unique<app::Access>(silent_, mirror_->messages(backend_->messages()), *world_,
                                             options_.speak);
     engine::Services services{backend_->audio(),     *random_, access_->messages(), *links_,
                               backend_->analytics(), events_};
     runtime_ = std::make_unique<engine::Runtime>(services, screens::looks());
     access_->attach(*runtime_);
+    told_attached_ = false;
     mirror_->attach(*runtime_, access_->focus());
     screens::add_screens(*runtime_, *world_);
     input_ = std::make_unique<app::PlayerInput>(*runtime_, access_->keys(), app::OnClose::nothing);
@@ -191,7 +221,7 @@ class PageGame {
       web::script_done(app::kExitFailure);
       return false;
     }
-    world_ = std::make_unique<screens::World>(screens::World{{}, content_, *records_});
+    world_ = std::make_unique<screens::World>(screens::World{{}, content_, *told_});
     engine::Runtime* runtime_ptr = nullptr;
     platform::headless::Recorder log(
         std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &backend_->audio(),
@@ -207,8 +237,11 @@ class PageGame {
     auto run_frame = [&] { engine::play_frame(*backend_, runtime, ignored); };
     runtime.start("menu");
     run_frame();
-    platform::headless::FrameDriver driver{run_frame,
-                                           [&](const fs::path& png) { return backend_->screenshot(png); }};
+    told_->attach(access.messages(), *world_);
+    platform::headless::FrameDriver driver{run_frame, [&](const fs::path& png) {
+                                             const std::optional<fs::path> at = in_script_area(png);
+                                             return at && backend_->screenshot(*at);
+                                           }};
     const platform::headless::Keyboard keyboard{&access.keys(), &access.focus()};
     const int status = platform::headless::run_script(
         file, runtime, [this] { return app::state_json(world_->game); }, log, driver, keyboard, std::cerr);
@@ -223,6 +256,8 @@ class PageGame {
   bool started_ = false;
   content::Content content_;
   std::unique_ptr<records::RecordFiles> records_;
+  std::unique_ptr<app::SaveNotices> told_;  // the records as the world uses them
+  bool told_attached_ = false;
   std::unique_ptr<engine::Random> random_;
   std::unique_ptr<web::WebBackend> backend_;
   std::unique_ptr<screens::World> world_;
@@ -258,7 +293,7 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = answer_without_game(parsed, std::cout, std::cerr)) return *status;
   const Options& options = parsed.options;
   if (options.check_content) return check_content(kData, std::cout, std::cerr);
-  web::mount_records(options.storage ? fs::path(*options.storage) : kRecords);
+  web::mount_records(storage_folder(options), !options.script);
   web::mount_kept_art(kKeptArt);
   // Kept for the life of the page: main returns while the browser's frames go on.
   static PageGame game(options);

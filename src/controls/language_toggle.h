@@ -1,9 +1,11 @@
 // The menu's language toggle: not a push button. It acts at the press, flipping the
 // language, and shows the look of the current language; it has no pressed look.
-// The language itself is the owner's: read and written through two callbacks.
+// The language itself is the owner's: read and written through two callbacks. The
+// keyboard focus reaches it after every push button; it is named in the current language.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/object.h"
@@ -18,10 +20,16 @@ class LanguageToggle final : public engine::Object {
  public:
   using Current = std::function<int()>;         // 1 Russian, 0 English
   using Choose = std::function<void(int rus)>;  // keeps the new language
-  LanguageToggle(Current current, Choose choose)
-      : Object("language_toggle"), current_(std::move(current)), choose_(std::move(choose)) {}
+  using Name = std::function<std::string()>;    // "Language: English"
+  LanguageToggle(Current current, Choose choose, Name name)
+      : Object("language_toggle"),
+        current_(std::move(current)),
+        choose_(std::move(choose)),
+        name_(std::move(name)) {}
 
   bool takes_touch() const override { return true; }
+  FocusPlace focus_place() const override { return FocusPlace::last; }
+  std::string own_name() const override { return name_(); }
 
   void on_create(engine::Runtime& rt) override { show_language(rt); }
 
@@ -36,6 +44,7 @@ class LanguageToggle final : public engine::Object {
 
   Current current_;
   Choose choose_;
+  Name name_;
 };
 
 }  // namespace tambrik::controls

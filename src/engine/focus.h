@@ -28,8 +28,15 @@ class FocusWatcher {
   virtual ~FocusWatcher() = default;
   // A page appeared: its own texts, and the label of the button focus starts on (either may be empty).
   virtual void page_shown(std::string_view page, std::string_view focused_label) = 0;
-  // A key moved the focus (or showed it where it was).
+  // A key moved the focus (or showed it where it was), or the focused button's name changed
+  // under it (the language toggle, pressed).
   virtual void focus_moved(std::string_view label) = 0;
+  // A key pressed a button that refuses presses now; `answer` is what it says of it (may be empty).
+  virtual void press_refused(std::string_view answer) { (void)answer; }
+  // A touch began or ended.
+  virtual void touched() {}
+  // The frame's draw is over, the focus's own with it.
+  virtual void frame_drawn() {}
 };
 
 class Focus final : public FrameOverlay {
@@ -53,21 +60,26 @@ class Focus final : public FrameOverlay {
   // The focused button; nullptr when the screen has none.
   const Object* focused() const;
   bool shown() const { return shown_; }
-  // The texts of the page now shown, and the focused button's label.
+  // The words of the page now shown, and the focused button's label.
   const std::string& page() const { return page_; }
   std::string focused_label() const;
 
-  // The screen's push buttons that can be seen, in reading order: rows from the top,
-  // each from the left.
+  // The screen's push buttons that can be seen and have a name, in reading order (rows
+  // from the top, each from the left), then the other controls the focus reaches. The
+  // names are those of the runtime's last draw.
   static std::vector<Object*> order(const Runtime& rt);
-  // An object's name as the draw list gives it: the texts that label it, joined by a space;
-  // its unlabelled name when nothing labels it (an unreached ending's tile: its number).
+  // An object's name: its own, or else the texts of the draw list that label it, joined by a space.
   static std::string label(const Object& object, const DrawList& draw);
-  // The texts of the draw list that label no object: the narration and the like.
-  static std::string page_text(const DrawList& draw);
+  // The words of a page: the objects' headings, the texts of the draw list that label no
+  // object (the narration and the like), the objects' news; joined by a space.
+  static std::string page_text(const Runtime& rt, const DrawList& draw);
+  // Its two parts: the objects' headings; the rest.
+  static std::string page_heading(const Runtime& rt);
+  static std::string page_body(const Runtime& rt, const DrawList& draw);
 
   void draw_over(Runtime& rt, DrawList& draw) override;
-  void touched() override { shown_ = false; }
+  void touched() override;
+  void touch_ended() override;
 
  private:
   Object* start(const std::vector<Object*>& buttons) const;
@@ -79,7 +91,9 @@ class Focus final : public FrameOverlay {
   const Object* focused_ = nullptr;  // compared with the live objects, never read when gone
   bool shown_ = false;
   unsigned long entries_ = 0;  // the runtime's screen entries at the page shown
+  std::string texts_;          // the draw list's own texts of the page shown
   std::string page_;
+  std::string said_label_;  // the focused button's name as watchers last heard it
   Object* held_ = nullptr;  // what press() pressed, until release(); read only while live
   unsigned long held_entries_ = 0;
 };

@@ -7,7 +7,7 @@ namespace tambrik::engine {
 namespace {
 
 // clang-format off
-constexpr std::array<std::pair<std::string_view, Key>, 15> kNames = {{
+constexpr std::array<std::pair<std::string_view, Key>, 19> kNames = {{
   // X11's name   key
   {"Tab",         Key::next},
   {"shift+Tab",   Key::previous},
@@ -24,6 +24,10 @@ constexpr std::array<std::pair<std::string_view, Key>, 15> kNames = {{
   {"Escape",      Key::back},
   {"v",           Key::speech},
   {"V",           Key::speech},
+  {"r",           Key::reread},
+  {"R",           Key::reread},
+  {"f",           Key::say_focus},
+  {"F",           Key::say_focus},
 }};
 // clang-format on
 

@@ -21,8 +21,10 @@ enum class Key : std::uint8_t {
   answer1,  // 1, 2, 3: a tap on that answer, where there is one
   answer2,
   answer3,
-  back,    // Escape: the device back key
-  speech,  // V: self-voicing on or off
+  back,       // Escape: the device back key
+  speech,     // V: self-voicing on or off
+  reread,     // R: the page said again
+  say_focus,  // F: the focused button's name said again
 };
 
 // Whether the key presses a button (and so, like a touch, waits out a screen switch's guard).
@@ -32,10 +34,16 @@ constexpr bool key_presses(Key key) {
 }
 
 // The key a script names: Tab, shift+Tab, Up, Down, Left, Right, Return, space, 1, 2, 3,
-// Escape, v. Nothing for any other name.
+// Escape, v, r, f. Nothing for any other name.
 std::optional<Key> key_named(std::string_view name);
 // The first of the names key_named takes for `key`.
 std::string_view key_name(Key key);
+
+// Whether holding the key down repeats it: the keys that move the focus.
+constexpr bool key_repeats(Key key) {
+  return key == Key::next || key == Key::previous || key == Key::up || key == Key::down || key == Key::left ||
+         key == Key::right;
+}
 
 // Where a backend hands its keys. A key's release matters only to Return and space.
 class KeyInput {

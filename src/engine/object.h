@@ -44,9 +44,25 @@ class Object {
   // What an object adds to its entry in the automation's dump: JSON members, each
   // beginning with a comma (a tile's ending, say). Nothing by default.
   virtual void add_dump_fields(std::string&) const {}
-  // What the object is called where no text of the frame labels it (an unreached ending's
-  // tile: its number), for the keyboard focus and speech. Empty by default.
-  virtual std::string unlabelled_name() const { return {}; }
+  // What the object is called for the keyboard focus, speech and a screen reader when it
+  // names itself (an ending's tile, the language toggle); empty: the texts that label it.
+  virtual std::string own_name() const { return {}; }
+  // The language its name is in when that is not the game's ("ru" or "en"); empty: the game's.
+  virtual std::string_view own_language() const { return {}; }
+  // Whether it refuses a press now (a page button to the page shown): said and shown so.
+  virtual bool unavailable() const { return false; }
+  // What a keyboard press it refuses is answered with (a locked tile: "not found yet"); empty: nothing.
+  virtual std::string refusal() const { return {}; }
+  // Where the keyboard focus reaches it: push buttons in reading order, a control that is
+  // no push button (the language toggle) after them all, anything else never.
+  enum class FocusPlace { none, reading_order, last };
+  virtual FocusPlace focus_place() const {
+    return is_push_button() ? FocusPlace::reading_order : FocusPlace::none;
+  }
+  // Words a screen reader and speech take as part of its page though nothing draws them:
+  // said before the page's texts (a gallery page's heading) and after them (an ending's news).
+  virtual std::string page_heading() const { return {}; }
+  virtual std::string page_news() const { return {}; }
 
   Point pos;
   int layer = 0;               // drawn in increasing layer, touch to the topmost; fixed once added

@@ -157,6 +157,7 @@ void Runtime::press(Object& target) {
 
 void Runtime::release(Point at) {
   if (ended_) return;
+  if (overlay_) overlay_->touch_ended();
   if (touch_ignored_) {
     touch_ignored_ = false;
     return;

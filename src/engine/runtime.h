@@ -26,12 +26,14 @@ using ObjectFactory = std::function<std::unique_ptr<Object>()>;
 // finger. About 250 ms at 60 frames a second.
 inline constexpr int kSwitchGuardFrames = 15;
 
-// Draws over each frame once every object has drawn, and hears of every touch's beginning.
+// Draws over each frame once every object has drawn, and hears of every touch's beginning
+// and end.
 class FrameOverlay {
  public:
   virtual ~FrameOverlay() = default;
   virtual void draw_over(Runtime& rt, DrawList& draw) = 0;
   virtual void touched() = 0;
+  virtual void touch_ended() {}
 };
 
 struct ScreenDef {

@@ -48,6 +48,10 @@ std::string_view attribution(std::string_view quoted, std::string_view joint) {
   return joint;
 }
 
+// In the boast the character is the grandfather's nickname ("по кличке Пингвин"), and a
+// nickname is a name: a common noun drawn for him takes a capital there.
+std::string nickname(std::string_view character) { return upper_first(character); }
+
 }  // namespace
 
 Draws draw_slots(const content::Quest& quest, engine::Random& random) {
@@ -83,7 +87,7 @@ StageText stage_text(const content::Quest& q, const Draws& d, int stage) {
     case 4:
       return {cat({p(Piece::stage4_opening), d[S::c6], p(Piece::stage4_body), d[S::c7],
                    p(Piece::stage4_throw), d[S::c1], p(Piece::stage4_this), d[S::c3], p(Piece::stage4_mood)}),
-              {cat({p(Piece::boast_opening), d[S::c3], " ", d[S::c7], p(Piece::boast_closing)}),
+              {cat({p(Piece::boast_opening), nickname(d[S::c3]), " ", d[S::c7], p(Piece::boast_closing)}),
                cat({d[S::b7], d[S::c3], p(Piece::insult_link), d[S::c6], p(Piece::insult_closing)}),
                cat({p(Piece::remark_opening), d[S::c3], "."})}};
     default:
@@ -100,7 +104,7 @@ std::string stored_line(const content::Quest& q, const Draws& d, int stage, int 
   // the boast becomes a cry that opens with the address.
   switch (button) {
     case 1:
-      return cat({d[S::b7], lower_first(piece(q, Piece::boast_opening)), d[S::c3], " ", d[S::c7],
+      return cat({d[S::b7], lower_first(piece(q, Piece::boast_opening)), nickname(d[S::c3]), " ", d[S::c7],
                   piece(q, Piece::boast_closing)});
     case 2:
       return cat({d[S::b7], d[S::c3], piece(q, Piece::insult_link), d[S::c6],
@@ -184,6 +188,16 @@ std::string lower_first(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   text::append_utf8(out, text::to_lower(first.value));
+  out += text.substr(first.size);
+  return out;
+}
+
+std::string upper_first(std::string_view text) {
+  const text::CodePoint first = text::decode_at(text, 0);
+  if (!first.valid || !text::is_lower(first.value)) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  text::append_utf8(out, text::to_upper(first.value));
   out += text.substr(first.size);
   return out;
 }

@@ -61,5 +61,7 @@ std::string share_link(const content::Settings& settings, std::string_view title
 
 // `text` with its first letter in lower case (Latin and Cyrillic, UTF-8); unchanged otherwise.
 std::string lower_first(std::string_view text);
+// `text` with its first letter in upper case, the same way.
+std::string upper_first(std::string_view text);
 
 }  // namespace tambrik::quest

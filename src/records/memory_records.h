@@ -22,13 +22,14 @@ class MemoryRecords final : public TextRecords {
   ~MemoryRecords() override { close(); }
 
   Texts files;             // file name -> INI text, as it would be on disk
-  bool read_only = false;  // saves are dropped silently, as on a read-only or full disk
-  int saves = 0;           // closes that stored a new text (dropped ones not counted)
+  bool read_only = false;  // saves fail, as on a read-only or full disk (kept and tried again)
+  int saves = 0;           // saves that stored a new text (failed ones not counted)
 
  protected:
   bool has_file(std::string_view file) override { return files.contains(file); }
   Loaded load(std::string_view file) override;
-  void save(std::string_view file, const std::string& text) override;
+  Saved save(std::string_view file, const std::string& text, const std::function<bool()>& unchanged) override;
+  std::optional<std::string> move_aside(std::string_view file) override;
 };
 
 std::unique_ptr<MemoryRecords> make_memory_records(MemoryRecords::Texts seed = {});

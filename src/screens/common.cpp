@@ -17,6 +17,17 @@ void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name
     draw.label(*object, text, object->pos.x, object->pos.y, wrap, colour, alpha);
 }
 
+std::string filled(std::string_view text,
+                   std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+  std::string out(text);
+  for (const auto& [name, value] : values) {
+    const std::string mark = "{" + std::string(name) + "}";
+    for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + value.size()))
+      out.replace(at, mark.size(), value);
+  }
+  return out;
+}
+
 void tile_number(engine::Runtime& rt, engine::DrawList& draw, int n, engine::Point at) {
   const engine::Object* tile = rt.find_if([n](const engine::Object& o) {
     const auto* t = dynamic_cast<const controls::EndingTile*>(&o);

@@ -2,8 +2,10 @@
 // the factories of plain push buttons, and each screen's own factory.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "controls/push_button.h"
 #include "screens/layout.h"
@@ -42,6 +44,10 @@ engine::ObjectFactory action_button(std::string screen, std::string name, contro
 // Draws `text` centred at the position of the object `name` (if it is on the screen), as its label.
 void label_at(engine::Runtime& rt, engine::DrawList& draw, std::string_view name, std::string_view text,
               int wrap, std::uint32_t colour = engine::kDefaultColour, float alpha = 1.0f);
+
+// `text` with each "{name}" of `values` replaced by its value.
+std::string filled(std::string_view text,
+                   std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
 // The decimal text of an ending number, 1 to 33.
 std::string_view number_text(int n);

@@ -14,7 +14,12 @@ std::unique_ptr<engine::Object> make_tile(World& world, int n, engine::Point at)
   const auto i = static_cast<std::size_t>(n);
   auto tile = std::make_unique<controls::EndingTile>(
       n, [&world, i] { return world.game.ending[i] == 1; },
-      [&world, i]() -> std::string_view { return world.language().endings[i].caption; });
+      [&world, i]() -> std::string_view { return world.language().endings[i].caption; },
+      [&world](int ending, bool reached) {
+        return filled(world.ui(reached ? "access.tile_found" : "access.tile_locked"),
+                      {{"n", number_text(ending)}});
+      },
+      [&world] { return std::string(world.ui("access.not_found")); });
   tile->pos = at;
   tile->layer = kLayerControls;
   return tile;
@@ -56,6 +61,15 @@ class EndNarrator final : public engine::Object {
   void on_back(engine::Runtime& rt) override {
     rt.services().audio.play_click();
     rt.go_to("menu");
+  }
+
+  // After the end text: the news of a new ending, or the number of one found before.
+  std::string page_news() const override {
+    const state::Game& g = world_.game;
+    const int n = story::game_story().ending_of(g.node());
+    if (n <= 0) return {};
+    const bool fresh = g.ending_new[static_cast<std::size_t>(n)] == 1;
+    return filled(world_.ui(fresh ? "access.new_ending" : "access.old_ending"), {{"n", number_text(n)}});
   }
 
  private:

@@ -48,6 +48,17 @@ class GalleryDrawer final : public engine::Object {
   // The gallery's back key is silent, unlike the story's.
   void on_back(engine::Runtime& rt) override { rt.go_to("menu"); }
 
+  // "Endings, page 1 of 2: 5 of 33 found", for those who cannot see the tiles.
+  std::string page_heading() const override {
+    const state::Game& g = world_.game;
+    int found = 0;
+    for (int n = 1; n <= state::kEndingCount; ++n)
+      found += g.ending[static_cast<std::size_t>(n)] == 1 ? 1 : 0;
+    const std::string page = std::to_string(g.end1);
+    const std::string count = std::to_string(found);
+    return filled(world_.ui("access.gallery_heading"), {{"page", page}, {"found", count}});
+  }
+
  private:
   World& world_;
 };
@@ -57,7 +68,10 @@ engine::ObjectFactory page_button(World& world, std::string_view screen, std::st
       std::string(screen), kLayerControls, std::move(name),
       controls::PageButton::Shown([&world] { return world.game.end1; }),
       controls::PageButton::Turn([&world](int page) { world.game.show_page(page); }), target,
-      std::string(kPages[target - 1].screen));
+      std::string(kPages[target - 1].screen), controls::PageButton::Name([&world, target] {
+        const std::string_view label = world.ui(target == 1 ? "gallery.back" : "gallery.forward");
+        return filled(world.ui("access.unavailable"), {{"label", label}});
+      }));
 }
 
 }  // namespace

@@ -21,11 +21,26 @@ class LanguageDrawer final : public engine::Object {
   World& world_;
 };
 
-engine::ObjectFactory choose_language(World& world, std::string name, int rus) {
-  return action_button("lungu", std::move(name), controls::kChoiceButton, [&world, rus](engine::Runtime& rt) {
-    world.set_language(rus);
+// One language's button: its name is in that language, and said in its voice.
+class LanguageButton final : public controls::PushButton {
+ public:
+  LanguageButton(World& world, std::string name, int rus)
+      : PushButton(std::move(name), controls::kChoiceButton), world_(world), rus_(rus) {}
+  std::string_view own_language() const override { return rus_ == 1 ? "ru" : "en"; }
+
+ protected:
+  void act(engine::Runtime& rt) override {
+    world_.set_language(rus_);
     rt.go_to("menu");
-  });
+  }
+
+ private:
+  World& world_;
+  int rus_;
+};
+
+engine::ObjectFactory choose_language(World& world, std::string name, int rus) {
+  return placed<LanguageButton>("lungu", kLayerControls, std::ref(world), std::move(name), rus);
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ engine::ScreenDef menu_screen(World& world) {
                     }),
       placed<controls::LanguageToggle>(
           "menu", kLayerControls, controls::LanguageToggle::Current([&world] { return world.game.rus; }),
-          controls::LanguageToggle::Choose([&world](int rus) { world.set_language(rus); })),
+          controls::LanguageToggle::Choose([&world](int rus) { world.set_language(rus); }),
+          controls::LanguageToggle::Name([&world] { return std::string(world.ui("access.language")); })),
   };
   return screen;
 }

@@ -60,6 +60,10 @@ class HiddenText final : public controls::PushButton {
  public:
   explicit HiddenText(SharedScene scene)
       : PushButton("text_button", controls::kHiddenText), scene_(std::move(scene)) {}
+  // Nothing is written on it: what the eye sees of it, for the ear. It stands where the
+  // narration would be, so the page says it first, before the answers.
+  std::string own_name() const override { return std::string(scene_->world.ui("access.hidden_text")); }
+  std::string page_heading() const override { return own_name(); }
 
  protected:
   void act(engine::Runtime& rt) override;

@@ -36,4 +36,13 @@ constexpr char32_t to_lower(char32_t c) {
   return c;
 }
 
+// The upper-case form of a lower-case letter; any other code point unchanged (ß and ÿ have no
+// capital in the ranges above, so they keep theirs).
+constexpr char32_t to_upper(char32_t c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
+  if (c >= 0x430 && c <= 0x44F) return c - 0x20;
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+  return c;
+}
+
 }  // namespace tambrik::text

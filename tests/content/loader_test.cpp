@@ -228,7 +228,7 @@ const BrokenCase kBroken[] = {
        for (int i = 0; i < 100000; ++i) key += "a.";
        c.append("ru/ui.toml", "\n" + key + "b = \"x\"\n");
      },
-     {"ru/ui.toml: keys nested more than 64 levels deep at line 33"}},
+     {"ru/ui.toml: keys nested more than 64 levels deep at line 52"}},
 
     // Endings.
     {"ending missing",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "controls/push_button.h"
 #include "engine/focus.h"
@@ -213,32 +214,92 @@ TEST_F(Focus, EachNewPageStartsTheFocusAgainAndIsHeard) {
                                                  "moved to row2 left", "page 'second page' at row1 right"}));
 }
 
-// What self-voicing says, as a speech service hears it.
+// What self-voicing says, as a speech service hears it: "!" marks a text that cuts what
+// is being said, "+" one queued after it.
 class Spoken final : public engine::Speech {
  public:
-  void say(std::string_view text, std::string_view language) override {
-    log.push_back(std::string(language) + ": " + std::string(text));
+  void say(std::string_view text, std::string_view language, bool interrupt) override {
+    log.push_back(std::string(interrupt ? "! " : "+ ") + std::string(language) + ": " + std::string(text));
   }
   void silence() override { log.push_back("silence"); }
   std::vector<std::string> log;
 };
 
-TEST_F(Focus, SelfVoicingSaysPagesAndMovesOnlyWhileOn) {
+struct Voice : Focus {
   Spoken spoken;
-  engine::SelfVoicing voice(
-      spoken, [] { return std::string_view("en"); }, false);
-  focus->add_watcher(voice);
-  focus->move(+1);
-  EXPECT_TRUE(spoken.log.empty());
-  voice.toggle(*focus);
-  focus->move(+1);
+  engine::SelfVoicing voice{
+      spoken, [] { return std::string_view("en"); },
+      [](engine::VoiceWord w) { return std::string_view(w == engine::VoiceWord::speech_on ? "on" : "off"); },
+      false};
+  void SetUp() override {
+    Focus::SetUp();
+    voice.listen_to(*focus);
+  }
+  // A key as the game's keyboard hands it over: the player acted, then what the key does.
+  void key(const std::function<void()>& does) {
+    voice.player_acted();
+    does();
+  }
+};
+
+TEST_F(Voice, APageIsHeardToItsEndAndOnlyThePlayersOwnActionsCutIt) {
+  key([&] { voice.toggle(); });
+  // A new page that comes by itself waits for what is being said; so does its label.
   page = "second page";
   rt.finish_frame();
-  voice.toggle(*focus);
+  // A key's answer cuts; a frame later, with no action in between, nothing cuts.
+  key([&] { focus->move(+1); });
+  rt.finish_frame();
   focus->move(+1);
-  EXPECT_EQ(spoken.log, (std::vector<std::string>{"silence", "en: first page", "en: row1 right", "silence",
-                                                  "en: row2 left", "silence", "en: second page",
-                                                  "en: row1 right", "silence"}));
+  // A touch cuts what its answer says (here the new page drawn in its frame).
+  rt.press({700, 700});
+  page = "third page";
+  rt.finish_frame();
+  key([&] { voice.reread(); });
+  key([&] { voice.toggle(); });
+  focus->move(+1);  // off: nothing more
+  EXPECT_EQ(spoken.log, (std::vector<std::string>{"! en: on", "+ en: first page", "+ en: row1 right",
+                                                  "+ en: second page", "+ en: row1 right", "! en: row1 right",
+                                                  "+ en: row2 left", "! en: third page", "+ en: row1 right",
+                                                  "! en: third page", "+ en: row1 right", "! en: off"}));
+}
+
+// A button that names itself in a language of its own over what is drawn on it (a tile's
+// number), and refuses presses with a word.
+class Own final : public controls::PushButton {
+ public:
+  Own() : PushButton("own", controls::kMenuButton) {}
+  void on_draw(engine::Runtime&, engine::DrawList& draw) override {
+    draw.label(*this, "7", pos.x, pos.y, 100);
+  }
+  std::string own_name() const override { return "Русский"; }
+  std::string_view own_language() const override { return "ru"; }
+  bool unavailable() const override { return true; }
+  std::string refusal() const override { return "нет"; }
+
+ protected:
+  bool press_accepted(engine::Runtime&) const override { return false; }
+  void act(engine::Runtime&) override {}
+};
+
+TEST_F(Voice, AButtonsOwnNameIsSaidInItsOwnLanguageAndARefusedPressIsAnswered) {
+  rt.add_screen({"own", {[] {
+                   auto b = std::make_unique<Own>();
+                   b->pos = {300, 300};
+                   return b;
+                 }}});
+  key([&] { voice.toggle(); });
+  rt.go_to("own");
+  rt.back_key();  // lets the switch happen
+  rt.finish_frame();
+  for (int i = 0; i < 15; ++i) rt.finish_frame();  // past the touch guard; the name is said once
+  log.clear();
+  key([&] { focus->press(); });
+  focus->release();
+  rt.finish_frame();
+  EXPECT_EQ(spoken.log, (std::vector<std::string>{"! en: on", "+ en: first page", "+ en: row1 right",
+                                                  "+ ru: Русский", "! en: нет"}));
+  EXPECT_EQ(log, std::vector<std::string>{});  // refused: no click, no action
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //
 // A case folder holds `script` (and optionally `script2`, `script3` ... run one after
 // another on the same storage, as later launches), an `expect` file for each run
-// (`expect`, `expect2` ...), an optional `args` (extra options, one line) and an
+// (`expect`, `expect2` ...), an optional `args` (extra options, one line; `args2` ... for a
+// later run that needs others) and an
 // optional `storage/` folder copied in before the first run. Lines of an expect file:
 //   > TEXT          the next output line containing TEXT comes after the previous match
 //   & TEXT          the line of the previous match also contains TEXT
@@ -68,8 +69,10 @@ std::string shell_quote(const std::string& s) {
 void check_run(const fs::path& case_dir, const fs::path& storage, const std::string& suffix) {
   const fs::path script = case_dir / ("script" + suffix);
   std::string args;
-  if (fs::exists(case_dir / "args")) {
-    args = read_file(case_dir / "args");
+  const fs::path args_file =
+      fs::exists(case_dir / ("args" + suffix)) ? case_dir / ("args" + suffix) : case_dir / "args";
+  if (fs::exists(args_file)) {
+    args = read_file(args_file);
     while (!args.empty() && (args.back() == '\n' || args.back() == '\r')) args.pop_back();
   }
   const std::string command = shell_quote(TAMBRIK_BINARY) + " --headless --storage " +
@@ -175,6 +178,8 @@ TEST(HostileScript, EndsWithStatus3AndAPrintableReason) {
        "line 2: unknown command '\\x1b[2Jquit'"},
       {"NUL in a name", std::string("tap st\0art\n", 11),
        "line 1: no object named 'st\\x00art' on screen 'menu'"},
+      {"a screenshot without a window", "wait 1\nscreenshot shot.png\n",
+       "line 2: screenshot needs the window (run without --headless)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

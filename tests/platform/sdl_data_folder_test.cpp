@@ -59,5 +59,28 @@ TEST(UserDataFolder, FollowsXdgDataHome) {
   }
 }
 
+// The kept pictures' folder follows the same convention: a relative base is ignored.
+TEST(UserCacheFolder, OnlyAbsolutePlacesCount) {
+  struct Case {
+    std::optional<std::string> home, xdg;
+    const char* folder;  // empty: none
+  };
+  const Case cases[] = {
+      {"/home/a", "/cache", "/cache/tambrik"},
+      {"/home/a", std::nullopt, "/home/a/.cache/tambrik"},
+      {"/home/a", "", "/home/a/.cache/tambrik"},
+      {"/home/a", "cache", "/home/a/.cache/tambrik"},
+      {"/home/a", "./cache", "/home/a/.cache/tambrik"},
+      {"home", "cache", ""},
+      {std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("HOME=" + c.home.value_or("(unset)") + " XDG_CACHE_HOME=" + c.xdg.value_or("(unset)"));
+    ScopedEnv home("HOME", c.home);
+    ScopedEnv xdg("XDG_CACHE_HOME", c.xdg);
+    EXPECT_EQ(user_cache_folder(), std::filesystem::path(c.folder));
+  }
+}
+
 }  // namespace
 }  // namespace tambrik::platform::sdl::testing

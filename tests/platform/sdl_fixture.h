@@ -162,6 +162,9 @@ class SdlTest : public ::testing::Test {
     o.fonts = screens::kFonts;
     o.window_width = width;
     o.window_height = height;
+    // Tests of the card push the keys that dismiss it before it opens; the test of the
+    // card's key guard sets it again.
+    o.message_key_guard_ms = 0;
     return o;
   }
 

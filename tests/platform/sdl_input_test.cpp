@@ -145,6 +145,12 @@ const std::vector<InputCase> kInputCases = {
       key(SDL_SCANCODE_4)},
      {"answer 1", "answer 2", "answer 3", "answer 2"}},
     {"a held key repeats nothing", {{Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_ESCAPE}}, {}},
+    {"a held move key goes on moving the focus; a held Return does not press again",
+     {{Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_TAB},
+      {Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_DOWN},
+      {Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_RETURN},
+      {Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_V}},
+     {focus(engine::Key::next, "down"), focus(engine::Key::down, "down")}},
     {"Tab and Shift+Tab, the arrows",
      {key(SDL_SCANCODE_TAB), shifted(SDL_SCANCODE_TAB), key(SDL_SCANCODE_UP), key(SDL_SCANCODE_DOWN),
       key(SDL_SCANCODE_LEFT), key(SDL_SCANCODE_RIGHT)},
@@ -155,9 +161,13 @@ const std::vector<InputCase> kInputCases = {
       key(SDL_SCANCODE_SPACE), key_up(SDL_SCANCODE_SPACE)},
      {focus(engine::Key::enter, "down"), focus(engine::Key::enter, "up"), focus(engine::Key::enter, "down"),
       focus(engine::Key::space, "down"), focus(engine::Key::space, "up")}},
-    {"V switches speech; a held key repeats no press",
-     {key(SDL_SCANCODE_V), {Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_RETURN}},
-     {focus(engine::Key::speech, "down")}},
+    {"V switches speech, R says the page again, F the focused button; a held key repeats no press",
+     {key(SDL_SCANCODE_V),
+      key(SDL_SCANCODE_R),
+      key(SDL_SCANCODE_F),
+      {Ev::key_repeat, 0, 0, 0, SDL_SCANCODE_RETURN}},
+     {focus(engine::Key::speech, "down"), focus(engine::Key::reread, "down"),
+      focus(engine::Key::say_focus, "down")}},
     {"closing the window", {{Ev::quit}}, {"quit"}},
 };
 
@@ -271,6 +281,38 @@ TEST_F(SdlInputTest, MessageThatDoesNotWaitTakesTheEventsOfLaterPumps) {
     EXPECT_FALSE(platform.showing_message());
     EXPECT_TRUE(log.lines.empty()) << "the game heard what the message took: " << joined(log.lines);
   }
+}
+
+// A card that comes by itself (the rate prompt) while Return is pressing a button: neither
+// that key nor any in the card's first moments touch the card; the key's coming up waits
+// for the card to go, then lets go of the game's button as it would have.
+TEST_F(SdlInputTest, AKeyFromBeforeTheCardOrItsFirstMomentsNeverReachesIt) {
+  Options o = options(500, 640);
+  o.modal_messages = false;
+  o.message_key_guard_ms = 250;
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  SdlPlatform& platform = *platform_;
+  Log log;
+  platform.pump(log);
+  log.lines.clear();
+  push(platform.window(), key(SDL_SCANCODE_RETURN));
+  platform.pump(log);
+  ASSERT_EQ(log.lines, std::vector<std::string>{focus(engine::Key::enter, "down")});
+  log.lines.clear();
+  push(platform.window(), key(SDL_SCANCODE_RETURN));  // went down before the card, not pumped yet
+  platform.messages().show("Rate the game?");
+  push(platform.window(), key_up(SDL_SCANCODE_RETURN));
+  push(platform.window(), key(SDL_SCANCODE_ESCAPE));
+  platform.pump(log);
+  EXPECT_TRUE(platform.showing_message()) << "a key from before the card or its first moments dismissed it";
+  EXPECT_TRUE(log.lines.empty()) << joined(log.lines);
+  SDL_Delay(300);
+  push(platform.window(), key(SDL_SCANCODE_RETURN));
+  platform.pump(log);
+  EXPECT_FALSE(platform.showing_message());
+  EXPECT_EQ(log.lines, std::vector<std::string>{focus(engine::Key::enter, "up")}) << joined(log.lines);
 }
 
 TEST_F(SdlInputTest, MessageIsDrawnOverTheDimmedFrame) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/draw_list.h"
 #include "platform/sdl/sdl_backend.h"
@@ -40,6 +41,7 @@ TEST(SdlMessageCard, IsOneOfTheGamesPaperCardsWithItsButton) {
   options.audio = false;
   options.window_width = 720;  // one pixel per unit
   options.window_height = 1280;
+  options.message_key_guard_ms = 0;  // the Return pushed before it shows dismisses it
   std::string error;
   std::unique_ptr<SdlPlatform> platform = SdlPlatform::create_backend(options, error);
   ASSERT_TRUE(platform) << error;
@@ -91,6 +93,84 @@ TEST(SdlMessageCard, IsOneOfTheGamesPaperCardsWithItsButton) {
   const SDL_Color room = pixel(shot, 360, 300);
   EXPECT_LT(room.r + room.g + room.b, 150) << describe(room);
   SDL_FreeSurface(shot);
+}
+
+// The card as drawn after the player's last input was a key (or else a touch), read back.
+struct Shot {
+  std::vector<std::uint32_t> pixels;
+};
+Shot card_after(bool key) {
+  Options options;
+  options.assets = TAMBRIK_ASSETS_DIR;
+  options.looks = screens::looks();
+  options.fonts = screens::kFonts;
+  options.audio = false;
+  options.window_width = 720;
+  options.window_height = 1280;
+  options.message_key_guard_ms = 0;
+  std::string error;
+  std::unique_ptr<SdlPlatform> platform = SdlPlatform::create_backend(options, error);
+  EXPECT_TRUE(platform) << error;
+  if (!platform) return {};
+  engine::DrawList frame;
+  frame.set_background("background");
+  platform->present(frame);
+  struct Ignore final : engine::InputSink {
+    void press(engine::Point) override {}
+    void release(engine::Point) override {}
+    void back_key() override {}
+    void answer_key(int) override {}
+    void quit() override {}
+  } ignore;
+  const Uint32 window = SDL_GetWindowID(platform->window());
+  SDL_Event input{};
+  if (key) {
+    input.type = SDL_KEYDOWN;
+    input.key.keysym.scancode = SDL_SCANCODE_TAB;
+    input.key.windowID = window;
+  } else {
+    input.type = SDL_MOUSEBUTTONDOWN;
+    input.button.button = SDL_BUTTON_LEFT;
+    input.button.windowID = window;
+    input.button.x = 5;
+    input.button.y = 5;
+  }
+  SDL_PushEvent(&input);
+  platform->pump(ignore);
+  // Dismissed by Escape, which leaves the ring as it was, once drawn.
+  SDL_Event escape{};
+  escape.type = SDL_KEYDOWN;
+  escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  escape.key.windowID = window;
+  SDL_PushEvent(&escape);
+  platform->messages().show("Progress cannot be saved.");
+  Shot shot;
+  shot.pixels.resize(720 * 1280);
+  SDL_RenderReadPixels(SDL_GetRenderer(platform->window()), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                       shot.pixels.data(), 720 * 4);
+  return shot;
+}
+
+TEST(SdlMessageCard, ItsOKShowsTheFocusRingOnlyWhenKeysAreInUse) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const Shot keyed = card_after(true);
+  const Shot touched = card_after(false);
+  ASSERT_EQ(keyed.pixels.size(), touched.pixels.size());
+  int changed = 0;
+  int outside = 0;
+  for (int y = 0; y < 1280; ++y) {
+    for (int x = 0; x < 720; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * 720 + static_cast<std::size_t>(x);
+      if (keyed.pixels[i] == touched.pixels[i]) continue;
+      ++changed;
+      // The ring stands around the OK button, centred on it (360, 666), 260 x 104.
+      if (x < 225 || x > 495 || y < 608 || y > 724) ++outside;
+    }
+  }
+  EXPECT_GT(changed, 500) << "no ring around OK after a key";
+  EXPECT_EQ(outside, 0) << "the card differs beyond its OK's ring";
 }
 
 }  // namespace

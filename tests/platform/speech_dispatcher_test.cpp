@@ -17,9 +17,9 @@ TEST(SpeechDispatcher, AMissingLibraryIsQuietSilence) {
     std::unique_ptr<engine::Speech> speech = open_speech_dispatcher("libtambrik-no-such-speech.so.0");
     ASSERT_NE(speech, nullptr);
     for (int i = 0; i < 100; ++i) {
-      speech->say("Вы просыпаетесь", "ru");
+      speech->say("Вы просыпаетесь", "ru", false);
       speech->silence();
-      speech->say("Feel around", "en");
+      speech->say("Feel around", "en", true);
     }
   }
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");

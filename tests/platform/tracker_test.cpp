@@ -68,6 +68,13 @@ class OneShotServer {
   std::future<std::string> request_;
 };
 
+// The threads of this process now.
+std::size_t threads() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
 TEST(Tracker, SendsOneScreenViewWithTheSiteId) {
   OneShotServer server;
   {
@@ -110,6 +117,7 @@ TEST(Tracker, AnUnreachableServerNeverHoldsTheGameLongerThanItsTimeout) {
 TEST(Tracker, ClosingDoesNotWaitForAServerThatNeverAnswers) {
   const testing::SilentServer server;
   ASSERT_TRUE(server.ok());
+  const std::size_t threads_before = threads();
   std::optional<Tracker> tracker;
   tracker.emplace(server.endpoint(), 3000);
   tracker->start("1");
@@ -119,6 +127,9 @@ TEST(Tracker, ClosingDoesNotWaitForAServerThatNeverAnswers) {
   tracker.reset();
   const auto closing = std::chrono::steady_clock::now() - begun;
   EXPECT_LT(closing, std::chrono::milliseconds(1000)) << "waited for the request's 3 s timeout";
+  // The request was cut and its worker joined: nothing of it is left inside libcurl to run
+  // on while the process ends.
+  EXPECT_EQ(threads(), threads_before);
 }
 
 TEST(Tracker, SpeaksOnlyHttpAndHttps) {

@@ -20,7 +20,7 @@ constexpr int kSeeds = 400;
 
 // One joint of a text: a fixed piece, a slot's draw, or literal punctuation.
 struct Joint {
-  char kind;  // 'P' piece, 'S' slot, 'T' text
+  char kind;  // 'P' piece, 'S' slot, 'N' slot as a nickname (first letter capital), 'T' text
   std::string_view what;
 };
 using Joints = std::vector<Joint>;
@@ -63,7 +63,7 @@ const std::vector<StageShape>& stage_shapes() {
         {'P', "stage4_this"},
         {'S', "c3"},
         {'P', "stage4_mood"}},
-       {Joints{{'P', "boast_opening"}, {'S', "c3"}, {'T', " "}, {'S', "c7"}, {'P', "boast_closing"}},
+       {Joints{{'P', "boast_opening"}, {'N', "c3"}, {'T', " "}, {'S', "c7"}, {'P', "boast_closing"}},
         Joints{{'S', "b7"}, {'S', "c3"}, {'P', "insult_link"}, {'S', "c6"}, {'P', "insult_closing"}},
         Joints{{'P', "remark_opening"}, {'S', "c3"}, {'T', "."}}}},
   };
@@ -84,6 +84,7 @@ std::string build(const Joints& joints, const content::Quest& q, const Draws& d)
   for (const Joint& j : joints) {
     if (j.kind == 'P') out += q.pieces.at(std::string(j.what));
     if (j.kind == 'S') out += slot_text(d, j.what);
+    if (j.kind == 'N') out += upper_first(slot_text(d, j.what));
     if (j.kind == 'T') out += j.what;
   }
   return out;
@@ -200,6 +201,38 @@ TEST(QuestStoredLines, LowerFirstLowersOneCapitalInUtf8) {
   };
   // clang-format on
   for (const LowerCase& c : kCases) EXPECT_EQ(lower_first(c.in), c.want) << "in: " << c.in;
+}
+
+TEST(QuestStoredLines, UpperFirstRaisesOneSmallLetterInUtf8) {
+  // clang-format off
+  const LowerCase kCases[] = {
+    {"пингвин", "Пингвин"},   // the common run а..я
+    {"ёж",      "Ёж"},        // ё lies outside а..я
+    {"яма",     "Яма"},
+    {"élan",    "Élan"},
+    {"Вася",    "Вася"},      // already a capital
+    {"ßtraße",  "ßtraße"},    // no capital of its own here: unchanged
+    {"\"гном",  "\"гном"},    // not a letter first: unchanged
+    {"",        ""},
+    {"\xD0",    "\xD0"},
+  };
+  // clang-format on
+  for (const LowerCase& c : kCases) EXPECT_EQ(upper_first(c.in), c.want) << "in: " << c.in;
+}
+
+TEST(QuestStoredLines, TheGrandfathersNicknameIsCapitalisedWhereverTheBoastGoes) {
+  const content::Quest& q = real_content().quest;
+  for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+    engine::StdRandom random(seed);
+    Draws d = draw_slots(q, random);
+    d.text[index(Slot::c3)] = "говорящий енот";
+    const StageText t = stage_text(q, d, 4);
+    EXPECT_NE(t.labels[0].find(" Говорящий енот "), std::string::npos) << t.labels[0];
+    EXPECT_NE(stored_line(q, d, 4, 1).find(" Говорящий енот "), std::string::npos);
+    // Everywhere else he stays a common noun.
+    EXPECT_NE(t.narration.find("Этот говорящий енот "), std::string::npos) << t.narration;
+    EXPECT_NE(t.labels[2].find("говорящий енот."), std::string::npos) << t.labels[2];
+  }
 }
 
 std::size_t occurrences(std::string_view text, std::string_view what) {

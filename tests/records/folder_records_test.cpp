@@ -69,26 +69,32 @@ TEST_F(FolderRecordsTest, MissingStorageFolderIsCreatedAtFirstSave) {
   EXPECT_EQ(read_file(nested / kSettingsFile), "[data]\nlung=0\n");
 }
 
-TEST_F(FolderRecordsTest, StorageUnderAFileIsSilent) {
+// Nothing can be saved: the launch keeps what the player did in memory, and says so once.
+TEST_F(FolderRecordsTest, StorageUnderAFileKeepsTheLaunchInMemory) {
   write_file(folder_ / "plain", "x");
   auto files = make_folder_records(folder_ / "plain" / "storage");
   save_language(*files, 0);
   record_ending(*files, 4);
-  EXPECT_TRUE(first_run(*files));
-  EXPECT_EQ(load_settings(*files), 1);
-  EXPECT_FALSE(load_endings(*files).prompt_due);
+  EXPECT_FALSE(first_run(*files));
+  EXPECT_EQ(load_settings(*files), 0);
+  const LoadedEndings loaded = load_endings(*files);
+  EXPECT_EQ(loaded.reached[4], 1);
+  EXPECT_TRUE(loaded.prompt_due);
+  EXPECT_EQ(files->take_notices(), (std::vector<SaveNotice>{{SaveNotice::Kind::failing, ""}}));
   EXPECT_EQ(read_file(folder_ / "plain"), "x");
 }
 
 struct HostileCase {
   const char* what;
   std::function<void(const fs::path& target)> plant;
-  bool reads_ending4;     // what load_endings sees before the write
-  bool replaced_by_save;  // record_ending(4) leaves a plain file that reads ending 4
+  bool reads_ending4;        // what load_endings sees before the write
+  bool replaced_by_save;     // record_ending(4) leaves a plain file that reads ending 4
+  bool moved_aside = false;  // the planted file is kept as "endings.ini.too-big"
 };
 
 // What a save leaves in a folder that held only "endings.ini": that, and the lock beside it.
 const std::string kAfterSave = std::string(kLockFile) + " " + kEndingsFile;
+const std::string kAfterMove = kAfterSave + " endings.ini.too-big";
 
 // Things that can sit where "endings.ini" should be. None may crash, hang or throw.
 const HostileCase kHostileCases[] = {
@@ -101,10 +107,10 @@ const HostileCase kHostileCases[] = {
        write_file(t, "[1]\n4=1\n");
        fs::resize_file(t, 100u << 20);  // sparse: costs no disk
      },
-     false, false},
+     false, true, true},
     {"one byte over the cap",
      [](const fs::path& t) { write_file(t, "[1]\n4=1\n" + std::string(kMaxRecordFileBytes - 8 + 1, '\n')); },
-     false, false},
+     false, true, true},
     {"exactly the cap",
      [](const fs::path& t) { write_file(t, "[1]\n4=1\n" + std::string(kMaxRecordFileBytes - 8, '\n')); },
      true, true},
@@ -129,12 +135,14 @@ TEST_F(FolderRecordsTest, HostileTargetsAreSilent) {
     const LoadedEndings before = load_endings(*files);
     EXPECT_EQ(before.reached[4], c.reads_ending4 ? 1 : 0);
     record_ending(*files, 4);
-    const LoadedEndings after = load_endings(*files);
-    EXPECT_EQ(after.reached[4], c.replaced_by_save ? 1 : 0);
+    EXPECT_EQ(load_endings(*files).reached[4], 1) << "kept for this launch, saved or not";
+    EXPECT_EQ(load_endings(*make_folder_records(folder.path())).reached[4], c.replaced_by_save ? 1 : 0)
+        << "what the next launch reads";
     if (c.replaced_by_save) {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
     }
-    EXPECT_EQ(listing(folder.path()), kAfterSave) << "no temp file may stay behind";
+    EXPECT_EQ(listing(folder.path()), c.moved_aside ? kAfterMove : kAfterSave)
+        << "no temp file may stay behind";
   }
 }
 
@@ -156,7 +164,8 @@ TEST_F(FolderRecordsTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(listing(folder_.path()), kAfterSave);
 }
 
-TEST_F(FolderRecordsTest, ReadOnlyFolderIsSilentAndReadsDefaults) {
+// A read-only folder: nothing is written, and what the launch did is kept in memory and told.
+TEST_F(FolderRecordsTest, ReadOnlyFolderKeepsTheLaunchInMemory) {
   write_file(endings_path(), "[1]\n4=1\nmsg=1\n");
   ASSERT_EQ(::chmod(folder_.path().c_str(), 0555), 0);
   if (::access(folder_.path().c_str(), W_OK) == 0) {
@@ -165,12 +174,14 @@ TEST_F(FolderRecordsTest, ReadOnlyFolderIsSilentAndReadsDefaults) {
   auto files = records();
   save_language(*files, 0);
   record_ending(*files, 5);
-  EXPECT_TRUE(first_run(*files));
-  EXPECT_EQ(load_settings(*files), 1);
+  EXPECT_FALSE(first_run(*files));
+  EXPECT_EQ(load_settings(*files), 0);
   const LoadedEndings loaded = load_endings(*files);
   EXPECT_EQ(loaded.reached[4], 1);
-  EXPECT_EQ(loaded.reached[5], 0);
+  EXPECT_EQ(loaded.reached[5], 1);
+  EXPECT_EQ(files->take_notices(), (std::vector<SaveNotice>{{SaveNotice::Kind::failing, ""}}));
   EXPECT_EQ(read_file(endings_path()), "[1]\n4=1\nmsg=1\n");
+  ::chmod(folder_.path().c_str(), 0755);
 }
 
 // A file that is there but cannot be read may hold endings we cannot see: it reads as empty,
@@ -287,21 +298,26 @@ TEST_F(FolderRecordsTest, AFailedSyncOrRenameKeepsTheOldFile) {
     write_file(folder / kEndingsFile, "[1]\n4=1\n");
     Journal journal;
     journal.fail_at = {c.failing_call};
-    record_ending(*make_folder_records(folder.path(), journal.seam()), 3);
+    auto files = make_folder_records(folder.path(), journal.seam());
+    record_ending(*files, 3);
     EXPECT_EQ(read_file(folder / kEndingsFile), c.endings);
     EXPECT_EQ(listing(folder.path()), kAfterSave) << "no temp file may stay behind";
+    load_settings(*files);  // the next menu entry tries again, and the calls work now
+    EXPECT_EQ(read_file(folder / kEndingsFile), "[1]\n4=1\n3=1\n");
   }
 }
 
 // ---- Two games on one folder ----------------------------------------------------------------
 
-// A child that takes the lock and keeps it until killed, like a game stopped in a save.
-pid_t hold_lock(const fs::path& folder) {
+// A child that flocks `path` (a folder, or a lock file it creates) and keeps it until killed,
+// like a game stopped in a save.
+pid_t hold_lock(const fs::path& path, bool folder) {
   int ready[2];
   if (::pipe(ready) != 0) return -1;
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int fd = ::open((folder / kLockFile).c_str(), O_RDWR | O_CREAT, 0644);
+    const int fd =
+        folder ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY) : ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "r", 1) != 1) ::_exit(1);
     for (;;) ::pause();
   }
@@ -312,35 +328,47 @@ pid_t hold_lock(const fs::path& folder) {
   return held ? pid : -1;
 }
 
-// Where the lock cannot be had, the game saves without it, and touches nothing outside.
-TEST_F(FolderRecordsTest, ALockThatCannotBeTakenDoesNotStopSaving) {
-  using Block = std::function<pid_t(const fs::path& lock, const fs::path& outside)>;  // a pid to kill after
+void stop(pid_t child) {
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
+// Polls until `path` holds `text` (a worker saves it), for a few seconds at most.
+bool becomes(const fs::path& path, const std::string& text) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (read_file(path) != text) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Whatever sits at the lock file's name, a save is guarded all the same: by the lock on the
+// folder, which another game holding keeps this one waiting, off the game's thread. Nothing is
+// written through a link, and nothing outside the folder changes.
+TEST_F(FolderRecordsTest, WhateverIsAtTheLockFileTheFolderLockGuardsTheSave) {
+  using Plant = std::function<void(const fs::path& lock, const fs::path& outside)>;
   struct Case {
     const char* what;
-    Block block;
+    Plant plant;
     std::optional<std::string> outside;  // what the file outside holds afterwards
   };
   const Case cases[] = {
-      {"a folder at its name",
-       [](const fs::path& lock, const fs::path&) { return fs::create_directory(lock) ? 0 : -1; },
+      {"nothing", [](const fs::path&, const fs::path&) {}, std::nullopt},
+      {"a folder", [](const fs::path& lock, const fs::path&) { fs::create_directory(lock); }, std::nullopt},
+      {"a FIFO", [](const fs::path& lock, const fs::path&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); },
        std::nullopt},
-      {"a FIFO at its name",
-       [](const fs::path& lock, const fs::path&) { return ::mkfifo(lock.c_str(), 0644); }, std::nullopt},
       {"a link to a file outside",
        [](const fs::path& lock, const fs::path& outside) {
          write_file(outside, "mine");
          fs::create_symlink(outside, lock);
-         return 0;
        },
        "mine"},
       {"a dangling link out",
-       [](const fs::path& lock, const fs::path& outside) {
-         fs::create_symlink(outside, lock);
-         return 0;
-       },
+       [](const fs::path& lock, const fs::path& outside) { fs::create_symlink(outside, lock); },
        std::nullopt},
-      {"held by a game that never lets go",
-       [](const fs::path& lock, const fs::path&) { return hold_lock(lock.parent_path()); }, std::nullopt},
+      {"a link to the endings file",
+       [](const fs::path& lock, const fs::path&) { fs::create_symlink(kEndingsFile, lock); }, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,19 +377,56 @@ TEST_F(FolderRecordsTest, ALockThatCannotBeTakenDoesNotStopSaving) {
     const fs::path outside = beside / "outside";
     fs::create_directory(folder);
     write_file(folder / kEndingsFile, "[1]\n4=1\n");
-    const pid_t holder = c.block(folder / kLockFile, outside);
-    ASSERT_GE(holder, 0);
+    c.plant(folder / kLockFile, outside);
+    auto files = make_folder_records(folder);
+    record_ending(*files, 5);
+    EXPECT_EQ(read_file(folder / kEndingsFile), "[1]\n4=1\n5=1\n") << "saved at once while nobody holds it";
+
+    const pid_t holder = hold_lock(folder, true);
+    ASSERT_GT(holder, 0);
     const auto start = std::chrono::steady_clock::now();
-    record_ending(*make_folder_records(folder), 5);
-    const auto took = std::chrono::steady_clock::now() - start;
-    if (holder > 0) {
-      ::kill(holder, SIGKILL);
-      ::waitpid(holder, nullptr, 0);
-    }
-    EXPECT_EQ(read_file(folder / kEndingsFile), "[1]\n4=1\n5=1\n");
-    EXPECT_LT(took, std::chrono::seconds(5));
+    record_ending(*files, 6);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the game goes on";
+    EXPECT_EQ(read_file(folder / kEndingsFile), "[1]\n4=1\n5=1\n") << "nothing written past the holder";
+    files->open(kEndingsFile);
+    EXPECT_EQ(files->read_number("1", "6", 0), 1) << "kept meanwhile";
+    files->close();
+    stop(holder);
+    EXPECT_TRUE(becomes(folder / kEndingsFile, "[1]\n4=1\n5=1\n6=1\n")) << "saved once the holder let go";
     EXPECT_EQ(read_file(outside), c.outside);
+    EXPECT_TRUE(files->take_notices().empty()) << "waiting for another game is nothing to tell the player";
   }
+}
+
+// An older build of the game locks only the lock file: a save waits for it too, off the
+// game's thread, and rereads what the holder saved before it writes.
+TEST_F(FolderRecordsTest, ALockFileHeldByAnotherGameIsWaitedFor) {
+  write_file(endings_path(), "[1]\n4=1\n");
+  auto files = records();
+  const pid_t holder = hold_lock(folder_ / kLockFile, false);
+  ASSERT_GT(holder, 0);
+  record_ending(*files, 5);
+  write_file(endings_path(), "[1]\n4=1\n7=1\n");  // what the holder saved meanwhile
+  stop(holder);
+  EXPECT_TRUE(becomes(endings_path(), "[1]\n4=1\n7=1\n5=1\n"));
+}
+
+// A game closing while another holds the lock waits for it a while, and then saves all the same.
+TEST_F(FolderRecordsTest, ClosingWithASaveStillWaitingSavesIt) {
+  write_file(endings_path(), "[1]\n4=1\n");
+  const pid_t holder = hold_lock(folder_.path(), true);
+  ASSERT_GT(holder, 0);
+  {
+    auto files = records();
+    record_ending(*files, 5);
+    std::thread release([holder] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      stop(holder);
+    });
+    files.reset();
+    release.join();
+  }
+  EXPECT_EQ(read_file(endings_path()), "[1]\n4=1\n5=1\n");
 }
 
 // Two processes recording endings into one folder at the same moment, each one save per

@@ -343,7 +343,9 @@ TEST(SaveOperations, HandEditedFilesKeepTheirEndingsThroughEverySave) {
 }
 
 // A file too big to read may hold endings all the same: however big, it is never replaced.
-TEST(SaveOperations, FileOverTheSizeCapIsNeverOverwritten) {
+// A file too big to be the game's own may hold endings all the same: it is kept, under a name
+// of its own, never rewritten, and the game's endings go on in a new file beside it.
+TEST(SaveOperations, FileOverTheSizeCapIsMovedAsideAndKept) {
   const std::string endings = "[1]\n4=1\n9=1\n";
   for (const Backend& backend : kBackends) {
     for (const std::size_t size : {kMaxRecordFileBytes + 1, std::size_t{1} << 20}) {
@@ -355,13 +357,19 @@ TEST(SaveOperations, FileOverTheSizeCapIsNeverOverwritten) {
       text += endings;
       auto storage = backend.make();
       storage->seed(kEndingsFile, text);
+      storage->seed("endings.ini.too-big", "an earlier one");
       const LoadedEndings loaded = load_endings(storage->files());
       EXPECT_EQ(loaded.reached[4], 0) << "read as empty";
       record_ending(storage->files(), 5);
+      const std::vector<SaveNotice> told = storage->files().take_notices();
+      EXPECT_EQ(told, (std::vector<SaveNotice>{{SaveNotice::Kind::moved_aside, "endings.ini.too-big-2"}}));
       storage->restart();
       load_endings(storage->files());
       record_ending(storage->files(), 6);
-      EXPECT_EQ(storage->text(kEndingsFile), text);
+      EXPECT_EQ(storage->text(kEndingsFile), "[1]\n5=1\n6=1\n");
+      EXPECT_EQ(storage->text("endings.ini.too-big-2"), text);
+      EXPECT_EQ(storage->text("endings.ini.too-big"), "an earlier one");
+      EXPECT_TRUE(storage->files().take_notices().empty()) << "told once";
     }
   }
 }
@@ -396,15 +404,31 @@ TEST(AsFlag, OnlyExactZeroAndOneAreFlags) {
   }
 }
 
-TEST(MemoryRecords, DroppedSavesAreSilentAndLeaveDefaults) {
+// A save that fails (a full or read-only disk) is kept: reads see it, the next save and the
+// next open try it again, and the player is told once when it fails and once when it works.
+TEST(MemoryRecords, FailedSavesAreKeptAndTriedAgain) {
   auto records = make_memory_records({{kEndingsFile, "[1]\n4=1\nmsg=1\n"}});
   records->read_only = true;
   record_ending(*records, 5);
   save_language(*records, 0);
   EXPECT_EQ(records->saves, 0);
   EXPECT_EQ(records->files.at(kEndingsFile), "[1]\n4=1\nmsg=1\n");
-  EXPECT_TRUE(first_run(*records));
-  EXPECT_EQ(load_settings(*records), 1);
+  EXPECT_FALSE(records->files.contains(kSettingsFile));
+  EXPECT_EQ(records->take_notices(), (std::vector<SaveNotice>{{SaveNotice::Kind::failing, ""}}));
+  // A menu entry rereads both files: what waits to be saved is not taken back.
+  EXPECT_FALSE(first_run(*records));
+  EXPECT_EQ(load_settings(*records), 0);
+  EXPECT_EQ(load_endings(*records).reached[5], 1);
+  record_ending(*records, 6);
+  EXPECT_TRUE(records->take_notices().empty()) << "told once while it keeps failing";
+
+  records->read_only = false;
+  EXPECT_EQ(load_settings(*records), 0);  // the next menu entry saves everything kept
+  EXPECT_EQ(records->files.at(kEndingsFile), "[1]\n4=1\nmsg=1\n5=1\n6=1\n");
+  EXPECT_EQ(records->files.at(kSettingsFile), "[data]\nlung=0\n");
+  EXPECT_EQ(records->take_notices(), (std::vector<SaveNotice>{{SaveNotice::Kind::working, ""}}));
+  record_ending(*records, 7);
+  EXPECT_TRUE(records->take_notices().empty()) << "nothing to tell when nothing was kept";
 }
 
 TEST(MemoryRecords, OpeningAnotherFileSavesTheFirst) {

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -76,6 +79,30 @@ class TempFolder {
   fs::path root_;
 };
 
+// A small tmpfs the test mounts at `at` (made if missing), unmounted with the object. Where
+// the test may not mount one (not root, a locked-down container), mounted() is false.
+class SmallDisk {
+ public:
+  SmallDisk(fs::path at, const std::string& size) : at_(std::move(at)) {
+    fs::create_directories(at_);
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  // Why it could not be mounted, for the skip message.
+  const std::string& why() const { return why_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
 struct RunResult {
   bool exited = false;  // false: killed by a signal (ours or a crash) or never started
   int status = -1;      // exit status when exited
@@ -94,6 +121,7 @@ struct Launch {
   bool as_nobody = false;                                // through setpriv, as user nobody
   fs::path cwd = {};                                     // empty: the test's own
   fs::path binary = {};                                  // empty: the one built beside the tests
+  fs::path input = {};  // what standard input reads (a FIFO); empty: the test's own
 };
 
 // A headless launch playing `script` over the records in `storage`.
@@ -119,6 +147,11 @@ inline pid_t spawn(const Launch& launch, const fs::path& logs) {
     if (o < 0 || e < 0) ::_exit(126);
     ::dup2(o, 1);
     ::dup2(e, 2);
+    if (!launch.input.empty()) {
+      const int i = ::open(launch.input.c_str(), O_RDONLY);
+      if (i < 0) ::_exit(126);
+      ::dup2(i, 0);
+    }
     if (!launch.cwd.empty() && ::chdir(launch.cwd.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : launch.env) {
       if (value.empty()) {
@@ -239,6 +272,13 @@ inline constexpr Passage kPassages[] = {
     {8, "2212222"}, {12, "2212232"}, {19, "2212113"}, {31, "22121331"}, {10, "22122211"},
 };
 
+// The script lines that play `p` from the menu and go back to it.
+inline std::string passage_script(const Passage& p) {
+  std::string s = "# ending " + std::to_string(p.ending) + "\ntap start\n";
+  for (const char* c = p.buttons; *c; ++c) s += std::string("tap button") + *c + "\n";
+  return s + "wait 5\ntap back\n";
+}
+
 // A script playing every passage in turn, back to the menu after each, `rounds` times (each
 // ending reached saves "endings.ini", found before or not). A first launch (no "game" record
 // the game can read) starts on the language screen.
@@ -246,11 +286,7 @@ inline std::string endings_script(bool first_launch, int rounds = 1) {
   std::string s;
   if (first_launch) s += "wait 2\ntap english_button\n";
   for (int round = 0; round < rounds; ++round) {
-    for (const Passage& p : kPassages) {
-      s += "# ending " + std::to_string(p.ending) + "\ntap start\n";
-      for (const char* c = p.buttons; *c; ++c) s += std::string("tap button") + *c + "\n";
-      s += "wait 5\ntap back\n";
-    }
+    for (const Passage& p : kPassages) s += passage_script(p);
   }
   return s;
 }

@@ -27,7 +27,9 @@ enum class Hostile {
   link_out,
   dangling_link_out
 };
-enum class After { kept, replaced };  // the hostile entry is left alone / becomes a sound record
+// The hostile entry is left alone / becomes a sound record / is kept under a new name beside
+// a new sound record.
+enum class After { kept, replaced, moved_aside };
 
 struct HostileCase {
   // Named by its name, not its bytes, in test listings and failures.
@@ -39,14 +41,14 @@ struct HostileCase {
 };
 
 // A record that the game never writes on a launch stays as it was, whatever it is; one it
-// writes is replaced whole where it could be read (or was absent), and left alone where it
-// could not: a file too big to read may hold endings all the same.
+// writes is replaced whole where it could be read (or was absent), left alone where it could
+// not, and moved aside where it is too big to read: it may hold endings all the same.
 constexpr HostileCase kCases[] = {
     {"endings_folder", "endings.ini", Hostile::folder, After::kept},
     {"endings_symlink_loop", "endings.ini", Hostile::symlink_loop, After::kept},
     {"endings_fifo", "endings.ini", Hostile::fifo, After::kept},
-    {"endings_100mb", "endings.ini", Hostile::huge, After::kept},
-    {"endings_over_the_cap", "endings.ini", Hostile::over_cap, After::kept},
+    {"endings_100mb", "endings.ini", Hostile::huge, After::moved_aside},
+    {"endings_over_the_cap", "endings.ini", Hostile::over_cap, After::moved_aside},
     {"endings_many_keys", "endings.ini", Hostile::many_keys, After::replaced},
     {"endings_hand_edited", "endings.ini", Hostile::hand_edited, After::replaced},
     {"endings_garbage", "endings.ini", Hostile::garbage, After::replaced},
@@ -166,6 +168,15 @@ TEST_P(HostileRecordFile, GamePlaysAndWritesNothingOutside) {
         << "something outside the storage folder changed";
   }
 
+  const fs::path aside = storage / (std::string(c.file) + ".too-big");
+  if (c.after == After::moved_aside) {
+    struct stat kept {};
+    ASSERT_EQ(::lstat(aside.c_str(), &kept), 0) << c.file << " was not kept";
+    EXPECT_EQ(kept.st_size, planted.st_size) << c.file << " changed its size";
+    if (!planted_bytes.empty()) {
+      EXPECT_EQ(read_bytes(aside), planted_bytes) << c.file << " was rewritten";
+    }
+  }
   struct stat now {};
   ASSERT_EQ(::lstat(target.c_str(), &now), 0) << c.file << " is gone";
   if (c.after == After::kept) {
@@ -194,7 +205,8 @@ TEST_P(HostileRecordFile, GamePlaysAndWritesNothingOutside) {
   // Nothing but the two records (and what was planted) is left in the folder.
   for (const auto& entry : fs::directory_iterator(storage)) {
     const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "endings.ini" || name == "game" || name == records::kLockFile)
+    EXPECT_TRUE(name == "endings.ini" || name == "game" || name == records::kLockFile ||
+                (c.after == After::moved_aside && entry.path() == aside))
         << "left behind: " << name;
   }
 }
@@ -278,16 +290,12 @@ TEST(FullFileSystem, GamePlaysAndTheOldRecordsSurvive) {
   TempFolder temp;
   const fs::path mount_point = temp.path() / "tiny";
   const fs::path logs = temp.path() / "logs";
-  fs::create_directories(mount_point);
   fs::create_directories(logs);
-  if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (" << std::strerror(errno)
+  const SmallDisk disk(mount_point, "64k");
+  if (!disk.mounted()) {
+    GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (" << disk.why()
                  << "; needs root outside a locked-down container): the full file system is not tested";
   }
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{mount_point};
 
   const fs::path storage = mount_point / "storage";
   fs::create_directories(storage);

@@ -2,6 +2,8 @@
 // folder that cannot be used (a file in the way, a path too long to save in, no home at all)
 // leaves the game playing with the defaults, saving nothing and saying so once; a headless
 // run without --storage never touches the player's own records.
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -34,6 +36,32 @@ std::string passages_script(std::size_t first, std::size_t last) {
   return s;
 }
 
+// Starts every script at once on `storage`, each logging into a folder of its own under `work`,
+// and waits for all of them; then the passages' endings missing from "endings.ini" (empty:
+// none), or a failure when a game did not end well.
+std::string play_at_once(const fs::path& storage, const std::vector<fs::path>& scripts,
+                         const fs::path& work) {
+  std::vector<fs::path> logs;
+  std::vector<pid_t> pids;
+  for (std::size_t k = 0; k < scripts.size(); ++k) {
+    logs.push_back(work / ("logs" + std::to_string(k)));
+    fs::create_directories(logs.back());
+    pids.push_back(spawn(headless(storage, scripts[k]), logs.back()));
+  }
+  std::string failed;
+  for (std::size_t k = 0; k < scripts.size(); ++k) {
+    const RunResult r = collect(pids[k], logs[k], std::chrono::seconds(60));
+    if (!r.ok() && failed.empty()) failed = "game " + std::to_string(k) + ": " + r.describe();
+  }
+  EXPECT_EQ(failed, "");
+  const auto reached = endings_in(read_record(storage / records::kEndingsFile));
+  std::string missing;
+  for (const Passage& p : kPassages) {
+    if (!reached[p.ending]) missing += " " + std::to_string(p.ending);
+  }
+  return missing;
+}
+
 // Two games started at the same moment on one folder, each playing to its own five endings:
 // every one of the ten is in "endings.ini" afterwards, round after round.
 TEST(TwoGamesOnOneFolder, NoEndingIsLost) {
@@ -49,22 +77,7 @@ TEST(TwoGamesOnOneFolder, NoEndingIsLost) {
     const fs::path storage = work.path() / ("storage" + std::to_string(round));
     fs::create_directories(storage);
     write_bytes(storage / "game", "[data]\nlung=0\n");
-    fs::path logs[2];
-    pid_t pids[2];
-    for (int k = 0; k < 2; ++k) {
-      logs[k] = work.path() / ("logs" + std::to_string(k));
-      fs::create_directories(logs[k]);
-      pids[k] = spawn(headless(storage, scripts[k]), logs[k]);
-    }
-    for (int k = 0; k < 2; ++k) {
-      const RunResult r = collect(pids[k], logs[k], std::chrono::seconds(60));
-      ASSERT_TRUE(r.ok()) << "round " << round << ", game " << k << ": " << r.describe();
-    }
-    const auto reached = endings_in(read_record(storage / records::kEndingsFile));
-    std::string missing;
-    for (const Passage& p : kPassages) {
-      if (!reached[p.ending]) missing += " " + std::to_string(p.ending);
-    }
+    const std::string missing = play_at_once(storage, {scripts[0], scripts[1]}, work.path());
     if (!missing.empty() && lost_rounds++ == 0)
       first_loss = "round " + std::to_string(round) + " lost" + missing;
     fs::remove_all(storage);
@@ -72,6 +85,103 @@ TEST(TwoGamesOnOneFolder, NoEndingIsLost) {
   EXPECT_EQ(lost_rounds, 0) << lost_rounds << " of " << rounds << " rounds lost endings; " << first_loss;
   std::printf("race: %ld rounds of two games on one folder, %ld lost an ending\n", rounds, lost_rounds);
   RecordProperty("rounds", static_cast<int>(rounds));
+}
+
+// What can sit at the lock file's name; the outside file is a link's target.
+struct LockPlant {
+  friend void PrintTo(const LockPlant& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::function<void(const fs::path& lock, const fs::path& outside)> plant;
+};
+const LockPlant kLockPlants[] = {
+    {"fifo", [](const fs::path& lock, const fs::path&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+    {"folder", [](const fs::path& lock, const fs::path&) { fs::create_directory(lock); }},
+    {"dangling_link",
+     [](const fs::path& lock, const fs::path& outside) { fs::create_symlink(outside, lock); }},
+    {"link_to_a_file",
+     [](const fs::path& lock, const fs::path& outside) {
+       write_bytes(outside, "not a lock");
+       fs::create_symlink(outside, lock);
+     }},
+};
+
+class EightGamesOnOneFolder : public ::testing::TestWithParam<LockPlant> {};
+
+// Eight games at once on one folder whose lock file is no lock, each reaching its own endings:
+// every one is in "endings.ini" afterwards, and nothing outside the folder changed.
+TEST_P(EightGamesOnOneFolder, NoEndingIsLostWhateverIsAtTheLockFile) {
+  constexpr int kGames = 8;
+  const long rounds = std::max(1L, env_number("TAMBRIK_RACE_RUNS", 3));
+  TempFolder work;
+  TempFolder beside;
+  const fs::path outside = beside.path() / "outside";
+  std::vector<fs::path> scripts;
+  for (int k = 0; k < kGames; ++k) {
+    scripts.push_back(work.path() / ("game" + std::to_string(k)));
+    // Game k plays passage k, and the two left over go to the first two games.
+    std::string s = passages_script(k, k + 1);
+    if (k + kGames < static_cast<int>(std::size(kPassages))) s += passages_script(k + kGames, k + kGames + 1);
+    write_bytes(scripts[k], s);
+  }
+  long lost_rounds = 0;
+  std::string first_loss;
+  for (long round = 0; round < rounds; ++round) {
+    const fs::path storage = beside.path() / "storage";
+    fs::create_directories(storage);
+    write_bytes(storage / "game", "[data]\nlung=0\n");
+    GetParam().plant(storage / records::kLockFile, outside);
+    const auto outside_before = listing(beside.path(), storage);
+    const std::string missing = play_at_once(storage, scripts, work.path());
+    if (!missing.empty() && lost_rounds++ == 0)
+      first_loss = "round " + std::to_string(round) + " lost" + missing;
+    EXPECT_EQ(listing(beside.path(), storage), outside_before) << "something outside the folder changed";
+    fs::remove_all(storage);
+  }
+  EXPECT_EQ(lost_rounds, 0) << lost_rounds << " of " << rounds << " rounds lost endings; " << first_loss;
+}
+
+INSTANTIATE_TEST_SUITE_P(LockFiles, EightGamesOnOneFolder, ::testing::ValuesIn(kLockPlants),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A game stopped inside its save, the lock held and its copy of the endings reread, for three
+// seconds: the games that save meanwhile wait for it instead of writing past it, so its rename
+// when it goes on cannot take back what they found.
+TEST(StoppedGameInItsSave, LosesNoOtherGamesEnding) {
+  TempFolder work;
+  const fs::path storage = work.path() / "storage";
+  fs::create_directories(storage);
+  write_bytes(storage / "game", "[data]\nlung=0\n");
+  Launch stopped = headless(storage, work.path() / "stopped");
+  write_bytes(work.path() / "stopped", passages_script(0, 1));
+  stopped.env = {{"LD_PRELOAD", TAMBRIK_STOP_IN_SAVE}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+  const fs::path stopped_logs = work.path() / "stopped_logs";
+  fs::create_directories(stopped_logs);
+  const pid_t holder = spawn(stopped, stopped_logs);
+  int raw = 0;
+  ASSERT_EQ(::waitpid(holder, &raw, WUNTRACED), holder);
+  ASSERT_TRUE(WIFSTOPPED(raw)) << "the game never reached its save";
+
+  // Three others play to their endings and close while it is stopped.
+  const auto start = std::chrono::steady_clock::now();
+  pid_t others[3];
+  fs::path logs[3];
+  for (int k = 0; k < 3; ++k) {
+    logs[k] = work.path() / ("logs" + std::to_string(k));
+    fs::create_directories(logs[k]);
+    const fs::path script = work.path() / ("other" + std::to_string(k));
+    write_bytes(script, passages_script(1 + k, 2 + k));
+    others[k] = spawn(headless(storage, script), logs[k]);
+  }
+  std::this_thread::sleep_until(start + std::chrono::seconds(3));
+  ::kill(holder, SIGCONT);
+  const RunResult held = collect(holder, stopped_logs, std::chrono::seconds(60));
+  ASSERT_TRUE(held.ok()) << held.describe();
+  for (int k = 0; k < 3; ++k) {
+    const RunResult r = collect(others[k], logs[k], std::chrono::seconds(60));
+    ASSERT_TRUE(r.ok()) << r.describe();
+  }
+  const auto reached = endings_in(read_record(storage / records::kEndingsFile));
+  EXPECT_EQ(endings_text(reached), "1 2 3 4");
 }
 
 struct UnusableCase {

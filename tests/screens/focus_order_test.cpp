@@ -20,9 +20,11 @@ struct Screen {
   const char* starts_on;
 };
 
-std::vector<std::string> tiles(int first, int last) {
+// A tile names itself: found or not found yet, with its number.
+std::vector<std::string> tiles(int first, int last, int found) {
   std::vector<std::string> out;
-  for (int n = first; n <= last; ++n) out.push_back("ending_tile: " + std::to_string(n));
+  for (int n = first; n <= last; ++n)
+    out.push_back("ending_tile: ru " + std::string(n == found ? "found " : "locked ") + std::to_string(n));
   return out;
 }
 
@@ -35,14 +37,18 @@ const Harness::Files kRussian{{"game", "[data]\nlung=1\n"}};
 const Harness::Files kEndingThreeFound{{"game", "[data]\nlung=1\n"}, {"endings.ini", "[1]\n3=1\n"}};
 
 TEST(FocusOrder, EveryScreenInReadingOrder) {
-  const std::vector<std::string> gallery_buttons = {"back1: ru gallery.back", "forward: ru gallery.forward",
-                                                    "back: ru common.main_menu"};
+  // The button to the page shown says it cannot act.
+  const std::vector<std::string> first_page_buttons = {
+      "back1: ru ru gallery.back unavailable", "forward: ru gallery.forward", "back: ru common.main_menu"};
+  const std::vector<std::string> second_page_buttons = {
+      "back1: ru gallery.back", "forward: ru ru gallery.forward unavailable", "back: ru common.main_menu"};
   const Screen screens[] = {
       {"menu",
        kRussian,
        [](Harness&) {},
        {"start: ru menu.start", "custom: ru menu.custom", "endings: ru menu.endings",
-        "exit_obj: ru menu.rate", "vk: ru menu.group", "more: ru menu.more", "music: ru menu.music"},
+        "exit_obj: ru menu.rate", "vk: ru menu.group", "more: ru menu.more", "music: ru menu.music",
+        "language_toggle: ru access.language"},
        "start"},
       {"lungu",
        {},
@@ -61,7 +67,8 @@ TEST(FocusOrder, EveryScreenInReadingOrder) {
          h.story_at("8o");
          h.tap("button1");
        },
-       {"text_button: ", "button1: ru label 1 8p", "button2: ru label 2 8p", "button3: ru label 3 8p"},
+       {"text_button: ru access.hidden_text", "button1: ru label 1 8p", "button2: ru label 2 8p",
+        "button3: ru label 3 8p"},
        "button1"},
       {"main_end",
        kRussian,
@@ -69,17 +76,16 @@ TEST(FocusOrder, EveryScreenInReadingOrder) {
          h.story_at("6c");
          h.tap("button2");
        },
-       {"ending_tile: 3", "back: ru common.main_menu"},
+       {"ending_tile: ru found 3", "back: ru common.main_menu"},
        "ending_tile"},
-      // A tile's label is its number, drawn on it once reached.
       {"room_endings", kEndingThreeFound, [](Harness& h) { h.tap("endings"); },
-       joined(tiles(1, 20), gallery_buttons), "ending_tile"},
+       joined(tiles(1, 20, 3), first_page_buttons), "ending_tile"},
       {"endings1", kEndingThreeFound,
        [](Harness& h) {
          h.tap("endings");
          h.tap("forward");
        },
-       joined(tiles(21, 33), gallery_buttons), "ending_tile"},
+       joined(tiles(21, 33, 3), second_page_buttons), "ending_tile"},
       {"room_custom",
        kRussian,
        [](Harness& h) { h.tap("custom"); },

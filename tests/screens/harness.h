@@ -47,6 +47,15 @@ inline content::Content fixture_content() {
           "messages.rate_prompt", "messages.custom_unavailable"}) {
       lang->ui.texts[key] = l + " " + key;
     }
+    for (const char* key : {"access.speech_on", "access.speech_off", "access.language", "access.not_found",
+                            "access.hidden_text"})
+      lang->ui.texts[key] = l + " " + key;
+    lang->ui.texts["access.unavailable"] = l + " {label} unavailable";
+    lang->ui.texts["access.tile_found"] = l + " found {n}";
+    lang->ui.texts["access.tile_locked"] = l + " locked {n}";
+    lang->ui.texts["access.gallery_heading"] = l + " page {page} found {found}";
+    lang->ui.texts["access.new_ending"] = l + " new {n}";
+    lang->ui.texts["access.old_ending"] = l + " old {n}";
   }
   c.settings.store_link = "market://details?id=test";
   c.settings.analytics_property = "7";

@@ -55,7 +55,7 @@ async function until(page, check) {
   for (let i = 0; i < 50; i++) {
     const now = await heard(page);
     try {
-      check(now);
+      await check(now);
       return now;
     } catch (e) {
       last = e;
@@ -180,6 +180,63 @@ test('a caption of the gallery is read in the live region and its button dismiss
     assert.deepEqual(h.buttons, gallery.buttons);
   });
   assert.equal((await g.dump(page)).screen, 'room_endings');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// What the mirror's buttons are to a reader: name, language of its own, refused or not.
+const mirrorButtons = (page) => page.$$eval('#mirror-buttons button', (bs) => bs.map((b) => ({
+  name: b.textContent, lang: b.lang, disabled: b.getAttribute('aria-disabled') === 'true',
+})));
+
+test('the menu\'s language toggle has its button; the gallery tells its page and which tiles and buttons cannot act', async () => {
+  const context = await g.phone(browser, server);
+  await context.addInitScript(() => {
+    window.TAMBRIK_RECORDS = { game: '[data]\nlung=1\n', 'endings.ini': '[1]\n7=1\n' };
+  });
+  const { page, problems } = await g.open(context, server.url + '/?nosw');
+  await g.screen(page, 'menu');
+  await until(page, (h) => assert.equal(h.buttons[h.buttons.length - 1], 'Язык: русский', 'the toggle comes last'));
+  await mirrorButton(page, 'Язык: русский').evaluate((b) => b.click());
+  const english = await until(page, (h) => {
+    assert.equal(h.lang, 'en');
+    assert.equal(h.buttons[h.buttons.length - 1], 'Language: English');
+  });
+  assert.equal((await g.dump(page)).state.rus, 0);
+  assert.ok(english.buttons.includes('Endings'));
+
+  await mirrorButton(page, 'Endings').evaluate((b) => b.click());
+  await g.screen(page, 'room_endings');
+  await until(page, async () => {
+    assert.equal(await page.locator('#mirror-heading').textContent(), 'Endings, page 1 of 2: 1 of 33 found');
+  });
+  const buttons = await mirrorButtons(page);
+  const named = (name) => buttons.find((b) => b.name === name);
+  assert.deepEqual(named('Ending 7, found'), { name: 'Ending 7, found', lang: '', disabled: false });
+  assert.deepEqual(named('Ending 8, not found yet'), { name: 'Ending 8, not found yet', lang: '', disabled: true });
+  assert.deepEqual(named('Back, unavailable'), { name: 'Back, unavailable', lang: '', disabled: true });
+  assert.deepEqual(named('Forward'), { name: 'Forward', lang: '', disabled: false });
+  assert.equal(buttons.filter((b) => b.name.startsWith('Ending ')).length, 20);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a node\'s empty answers have no button; the language screen names each language in itself', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/?nosw');
+  await g.screen(page, 'lungu');
+  await until(page, async () => {
+    assert.deepEqual(await mirrorButtons(page), [{ name: 'Русский', lang: 'ru', disabled: false },
+                                                 { name: 'English', lang: 'en', disabled: false }]);
+  });
+  await startStory(page, 'ru');
+  await g.tap(page, 'button1');
+  await g.tap(page, 'button3');
+  const d = await g.dump(page);
+  assert.equal(d.state.level, '3b');
+  await until(page, async () => {
+    assert.deepEqual((await mirrorButtons(page)).map((b) => b.name), [drawnOn(d, 'button3')]);
+  });
   assert.deepEqual(problems, []);
   await context.close();
 });

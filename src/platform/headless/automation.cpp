@@ -154,7 +154,12 @@ int run_script(std::istream& script, engine::Runtime& runtime, const StateDump& 
             }
             tap(target->area().centre());
           } else if constexpr (std::is_same_v<T, Back>) {
-            runtime.back_key();
+            // The player's back key, as the keyboard's Escape is: its answer may cut speech.
+            if (keyboard.keys) {
+              keyboard.keys->key_down(engine::Key::back);
+            } else {
+              runtime.back_key();
+            }
             frames(1);
           } else if constexpr (std::is_same_v<T, KeyPress>) {
             if (!keyboard.keys) {
@@ -174,8 +179,10 @@ int run_script(std::istream& script, engine::Runtime& runtime, const StateDump& 
           } else if constexpr (std::is_same_v<T, Screenshot>) {
             if (!driver.screenshot) {
               errors << "line " << number << ": screenshot needs the window (run without --headless)\n";
+              failed = true;
             } else if (!driver.screenshot(c.file)) {
               errors << "line " << number << ": could not write " << shown(c.file) << '\n';
+              failed = true;
             }
           } else if constexpr (std::is_same_v<T, Quit>) {
             quit = true;

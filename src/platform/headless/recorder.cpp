@@ -1,17 +1,50 @@
 #include "platform/headless/recorder.h"
 
+#include <algorithm>
+
 #include "platform/headless/json.h"
+#include "text/utf8.h"
 
 namespace tambrik::platform::headless {
 
 Recorder::Recorder(std::ostream& out, FrameClock frame, engine::Audio* audio, engine::Analytics* analytics)
     : out_(out), frame_(std::move(frame)), audio_(audio), analytics_(analytics) {}
 
-void Recorder::line(std::string_view event, const std::string& fields) {
-  out_ << "{\"frame\":" << frame_() << ",\"event\":" << json_string(event);
-  if (!fields.empty()) out_ << ',' << fields;
-  out_ << "}\n";
+void Recorder::write(const std::string& whole) {
+  out_ << whole << '\n';
   out_.flush();
+}
+
+void Recorder::line(std::string_view event, const std::string& fields) {
+  const long now = frame_();
+  if (now >= speaking_until_) flush();
+  std::string whole = "{\"frame\":" + std::to_string(now) + ",\"event\":" + json_string(event);
+  if (!fields.empty()) whole += ',' + fields;
+  whole += '}';
+  if (held_.empty()) {
+    write(whole);
+  } else {
+    held_.push_back({std::move(whole), -1});
+  }
+}
+
+void Recorder::cut_at(long frame) {
+  for (const Held& h : held_) {
+    if (h.ends < 0) {
+      write(h.text);
+    } else {
+      write(h.text + (h.ends > frame ? ",\"cut\":true}" : ",\"cut\":false}"));
+    }
+  }
+  held_.clear();
+}
+
+void Recorder::flush() { cut_at(speaking_until_); }
+
+void Recorder::silence() {
+  const long now = frame_();
+  cut_at(now);
+  speaking_until_ = now;
 }
 
 void Recorder::play_click() {
@@ -55,12 +88,27 @@ void Recorder::screen_view(std::string_view name) {
   if (analytics_) analytics_->screen_view(name);
 }
 
-void Recorder::say(std::string_view text, std::string_view language) {
-  line("speech", "\"text\":" + json_string(text) + ",\"lang\":" + json_string(language));
+void Recorder::say(std::string_view text, std::string_view language, bool interrupt) {
+  const long now = frame_();
+  if (interrupt) {
+    cut_at(now);
+    speaking_until_ = now;
+  } else if (now >= speaking_until_) {
+    flush();
+  }
+  const long starts = std::max(now, speaking_until_);
+  speaking_until_ = starts + kFramesPerLetter * static_cast<long>(text::count_code_points(text));
+  held_.push_back({"{\"frame\":" + std::to_string(now) + ",\"event\":\"speech\",\"text\":" +
+                       json_string(text) + ",\"lang\":" + json_string(language) +
+                       ",\"priority\":\"message\",\"interrupts\":" + (interrupt ? "true" : "false"),
+                   speaking_until_});
 }
 
 void Recorder::screen_entered(std::string_view name) { line("screen", "\"name\":" + json_string(name)); }
 
-void Recorder::game_ended() { line("exit", ""); }
+void Recorder::game_ended() {
+  silence();
+  line("exit", "");
+}
 
 }  // namespace tambrik::platform::headless

@@ -1,12 +1,16 @@
 // The recording backend: every observable effect (screen, sound, music, message,
 // link, analytics, speech, exit) is written as one JSON line with its frame number. Audio
 // and analytics may be forwarded to real services; messages and links never are,
-// so a script runs unattended.
+// so a script runs unattended. Speech is logged as the speech service would say it: each
+// text after the one before, at a reading pace of kFramesPerLetter frames a letter, and
+// marked "cut" when something cut it before that; so lines wait to be written until the
+// speech said before them is over or cut, and come out in their order all the same.
 #pragma once
 
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/platform.h"
 #include "engine/speech.h"
@@ -37,17 +41,33 @@ class Recorder final : public engine::Audio,
   void start(std::string_view property_id) override;
   void screen_view(std::string_view name) override;
 
-  // What would be spoken; silence leaves no line.
-  void say(std::string_view text, std::string_view language) override;
-  void silence() override {}
+  // What would be spoken; silence leaves no line of its own.
+  void say(std::string_view text, std::string_view language, bool interrupt) override;
+  void silence() override;
 
   void screen_entered(std::string_view name) override;
-  void game_ended() override;
+  void game_ended() override;  // cuts what is being said, as the service's client closes
 
   // Writes one line: {"frame":N,"event":<event>,<fields>}; `fields` is JSON members or empty.
   void line(std::string_view event, const std::string& fields);
 
+  // Writes the lines still held, as though the speech before them had ended.
+  void flush();
+  ~Recorder() override { flush(); }
+
+  // The reading pace of the model: about 15 letters a second at 60 frames a second.
+  static constexpr long kFramesPerLetter = 4;
+
  private:
+  struct Held {
+    std::string text;  // a whole line, or a speech line without its end
+    long ends = -1;    // a speech line: the frame it is said to the end; -1: no speech
+  };
+  void cut_at(long frame);  // writes what is held, speech still being said then marked cut
+  void write(const std::string& whole);
+
+  std::vector<Held> held_;
+  long speaking_until_ = 0;  // the frame the last queued text ends
   std::ostream& out_;
   FrameClock frame_;
   engine::Audio* audio_;

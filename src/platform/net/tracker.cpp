@@ -2,9 +2,10 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <thread>
 
 namespace tambrik::platform::net {
 namespace {
@@ -54,18 +55,39 @@ class LibCurl {
   void* handle_;
 };
 
+curl_socket_t open_socket(void* data, curlsocktype, curl_sockaddr* address) {
+  auto& shared = *static_cast<Tracker::Shared*>(data);
+  std::lock_guard lock(shared.mutex);
+  if (shared.cut) return CURL_SOCKET_BAD;
+  shared.socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  return shared.socket;
+}
+
+int close_socket(void* data, curl_socket_t socket) {
+  auto& shared = *static_cast<Tracker::Shared*>(data);
+  std::lock_guard lock(shared.mutex);
+  if (shared.socket == socket) shared.socket = -1;
+  return ::close(socket);
+}
+
+int go_on(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& shared = *static_cast<Tracker::Shared*>(data);
+  std::lock_guard lock(shared.mutex);
+  return shared.cut ? 1 : 0;
+}
+
 }  // namespace
 
 Tracker::Tracker(std::string endpoint, long timeout_ms)
     : endpoint_(std::move(endpoint)), timeout_ms_(timeout_ms) {
   if (endpoint_.empty()) return;
   shared_ = std::make_shared<Shared>();
-  std::thread([shared = shared_, timeout_ms] {
+  worker_ = std::thread([shared = shared_, timeout_ms] {
     work(*shared, timeout_ms);
     std::lock_guard lock(shared->mutex);
     shared->finished = true;
     shared->wake.notify_all();
-  }).detach();
+  });
 }
 
 Tracker::~Tracker() {
@@ -73,7 +95,19 @@ Tracker::~Tracker() {
   std::unique_lock lock(shared_->mutex);
   shared_->stopping = true;
   shared_->wake.notify_all();
-  shared_->wake.wait_for(lock, kGoodbyeWait, [this] { return shared_->finished; });
+  if (!shared_->wake.wait_for(lock, kGoodbyeWait, [this] { return shared_->finished; })) {
+    // What is left is given up: the request's connection shut wakes the transfer at once.
+    shared_->cut = true;
+    if (shared_->socket >= 0) ::shutdown(shared_->socket, SHUT_RDWR);
+    shared_->wake.wait_for(lock, kGoodbyeWait, [this] { return shared_->finished; });
+  }
+  const bool finished = shared_->finished;
+  lock.unlock();
+  if (finished) {
+    worker_.join();
+  } else {
+    worker_.detach();  // loading libcurl or resolving a name: it keeps what it uses alive itself
+  }
 }
 
 void Tracker::start(std::string_view property_id) { site_id_ = property_id; }
@@ -114,7 +148,19 @@ void Tracker::work(Shared& shared, long timeout_ms) {
     lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     lib.easy_setopt(curl, CURLOPT_USERAGENT, "Tambrik");
     lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+    // The connection is known, so that closing can shut it; the transfer asks whether to go on.
+    lib.easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, open_socket);
+    lib.easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &shared);
+    lib.easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, close_socket);
+    lib.easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &shared);
+    lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, go_on);
+    lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &shared);
     lib.easy_perform(curl);  // a failure is silent: analytics must never bother the player
+    {
+      std::lock_guard lock(shared.mutex);
+      if (shared.cut) break;
+    }
   }
   lib.easy_cleanup(curl);
 }

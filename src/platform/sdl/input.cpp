@@ -27,6 +27,10 @@ std::optional<engine::Key> focus_key(const SDL_Keysym& key) {
       return engine::Key::space;
     case SDL_SCANCODE_V:
       return engine::Key::speech;
+    case SDL_SCANCODE_R:
+      return engine::Key::reread;
+    case SDL_SCANCODE_F:
+      return engine::Key::say_focus;
     default:
       return std::nullopt;
   }
@@ -56,6 +60,7 @@ int answer_number(SDL_Scancode key) {
 void Input::handle(const SDL_Event& event, Window& window, engine::InputSink& input) {
   if (window.window_event(event)) return;
   if (const std::optional<Pointer> p = window.pointer(event)) {
+    if (p->down) keys_in_use_ = false;
     if (p->down && !touch_) {
       touch_ = p->source;
       input.press(p->at);
@@ -65,17 +70,26 @@ void Input::handle(const SDL_Event& event, Window& window, engine::InputSink& in
     }
     return;
   }
-  if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+  if (event.type == SDL_KEYDOWN && event.key.repeat) {
+    // A held move key goes on moving the focus, at the system's repeat pace; nothing else repeats.
+    const std::optional<engine::Key> focus = focus_key(event.key.keysym);
+    if (focus && engine::key_repeats(*focus)) input.focus_key(*focus, true);
+  } else if (event.type == SDL_KEYDOWN) {
+    keys_in_use_ = true;
     const SDL_Scancode key = event.key.keysym.scancode;
     if (is_back(key)) {
       input.back_key();
     } else if (const int k = answer_number(key)) {
       input.answer_key(k);
     } else if (const std::optional<engine::Key> focus = focus_key(event.key.keysym)) {
+      if (engine::key_presses(*focus)) pressing_ = *focus;
       input.focus_key(*focus, true);
     }
   } else if (event.type == SDL_KEYUP) {
-    if (const std::optional<engine::Key> focus = focus_key(event.key.keysym)) input.focus_key(*focus, false);
+    if (const std::optional<engine::Key> focus = focus_key(event.key.keysym)) {
+      if (focus == pressing_) pressing_.reset();
+      input.focus_key(*focus, false);
+    }
   } else if (event.type == SDL_QUIT) {
     input.quit();
   }
@@ -88,7 +102,16 @@ bool Input::let_go_of_held(const Pointer& p) {
   return true;
 }
 
+void Input::let_go_of_key_later(const SDL_Keysym& key) {
+  if (pressing_ && focus_key(key) == pressing_) key_up_pending_ = true;
+}
+
 void Input::deliver_deferred(engine::InputSink& input) {
+  if (key_up_pending_) {
+    key_up_pending_ = false;
+    input.focus_key(*pressing_, false);
+    pressing_.reset();
+  }
   if (cancel_touch_) {
     cancel_touch_ = false;
     input.release(kNowhere);

@@ -27,8 +27,13 @@ class Input {
   // game over nothing.
   bool let_go_of_held(const Pointer& p);
   bool holds_touch() const { return touch_.has_value(); }
+  // Whether a key came after the last touch: a message then shows the focus ring on its OK.
+  bool keys_in_use() const { return keys_in_use_; }
   // While a message is up: the window was closed.
   void quit_later() { quit_pending_ = true; }
+  // While a message is up: a key came up; if it is the one pressing a button of the game,
+  // the game hears it come up once the message is gone.
+  void let_go_of_key_later(const SDL_Keysym& key);
   // What a message held back.
   void deliver_deferred(engine::InputSink& input);
 
@@ -36,6 +41,9 @@ class Input {
   std::optional<Source> touch_;  // the game's touch, while it is down
   bool quit_pending_ = false;    // the window was closed during a message
   bool cancel_touch_ = false;    // the game's touch ended during a message
+  bool keys_in_use_ = false;
+  std::optional<engine::Key> pressing_;  // Return or space, down for the game and not yet up
+  bool key_up_pending_ = false;          // ... and it came up during a message
 };
 
 }  // namespace tambrik::platform::sdl

@@ -16,6 +16,7 @@ using engine::kScreenWidth;
 constexpr std::string_view kCardLook = "message_card";
 constexpr std::string_view kButtonLook = "small_button";
 constexpr std::string_view kButtonPressedLook = "small_button_pressed";
+constexpr std::string_view kButtonRingLook = "focus_small_button";
 constexpr int kCardWidth = 640;
 constexpr int kCardPadding = 56;
 constexpr int kCardBorder = 3;
@@ -61,6 +62,8 @@ bool MessageCard::handle(const SDL_Event& event, Window& window, Input& input) {
   if (window.window_event(event)) return false;
   if (const std::optional<Pointer> p = window.pointer(event)) {
     if (p->down) {
+      if (ring_) redraw_ = true;
+      ring_ = false;  // a touch hides the ring, as on the game's screens
       if (!input.holds_touch() && !own_touch_) {
         own_touch_ = p->source;
         pressed_ = card_.contains(p->at);
@@ -78,8 +81,15 @@ bool MessageCard::handle(const SDL_Event& event, Window& window, Input& input) {
     return false;
   }
   if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+    if (!ring_) redraw_ = true;
+    ring_ = true;
+    if (!SDL_TICKS_PASSED(event.key.timestamp, keys_from_)) return false;  // meant for the game
     const SDL_Scancode key = event.key.keysym.scancode;
     return is_enter(key) || is_back(key);
+  }
+  if (event.type == SDL_KEYUP) {
+    input.let_go_of_key_later(event.key.keysym);
+    return false;
   }
   if (event.type == SDL_QUIT) {
     input.quit_later();
@@ -169,6 +179,10 @@ void MessageCard::draw_button(FrameRenderer& frame, const Letterbox& box, engine
                pressed_ ? kButtonPressed : kButtonFace);
   }
   frame.draw_text(box, button_text("OK", button.centre().y));
+  if (const engine::Look* ring = ring_ ? frame.look(kButtonRingLook) : nullptr) {
+    if (frame.art().picture(*ring, frame.raster_scale(box)))
+      frame.draw_picture(box, *ring, button.centre().x, button.centre().y, 0);
+  }
 }
 
 }  // namespace tambrik::platform::sdl

@@ -54,6 +54,9 @@ class SdlPlatform final : public Platform, public engine::MessageBox, public eng
   // A message waiting to be dismissed. Only without modal_messages is there one between
   // calls: pump then hands the events to its card and present draws it.
   bool showing_message() const { return message_.has_value(); }
+  // The card's button used another way than through the window (a screen reader's click):
+  // the card goes as at a tap on it, with no key guard, which is for keys.
+  void dismiss_message();
 
   // For tests.
   SDL_Window* window() const { return window_.window(); }

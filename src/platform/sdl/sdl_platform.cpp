@@ -263,7 +263,7 @@ void SdlPlatform::finish() {
 
 void SdlPlatform::show(std::string_view text) {
   if (message_) return;  // one message at a time; the game never stacks them
-  message_.emplace(text);
+  message_.emplace(text, options_.message_key_guard_ms, input_.keys_in_use());
   redraw_message();
   if (!options_.modal_messages) return;  // pump and present carry the card until it is dismissed
   while (message_) {
@@ -283,7 +283,11 @@ void SdlPlatform::redraw_message() {
 }
 
 void SdlPlatform::message_event(const SDL_Event& event) {
-  if (!message_->handle(event, window_, input_)) return;
+  if (message_->handle(event, window_, input_)) dismiss_message();
+}
+
+void SdlPlatform::dismiss_message() {
+  if (!message_) return;
   message_.reset();
   window_.set_render_due(true);  // the dimmed frame is still on screen
 }

@@ -4,6 +4,7 @@
 // The only place (with its .cpp files) that includes SDL headers.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,6 +33,10 @@ struct Options {
   // false (a browser page, which cannot wait inside a frame): show returns at once, and
   // pump and present carry the message card until it is dismissed.
   bool modal_messages = true;
+  // A message card takes keys only once it has been up this long: a key that went down
+  // before it showed, or in its first moments, was meant for the game behind it. The same
+  // 250 ms as the touch guard after a screen switch.
+  std::uint32_t message_key_guard_ms = 250;
   int window_width = 0;   // both above 0: the window's first size in pixels;
   int window_height = 0;  // otherwise it is chosen to fit the desktop
 };

@@ -21,10 +21,13 @@ std::filesystem::path user_data_folder() {
 }
 
 std::filesystem::path user_cache_folder() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && *xdg) return std::filesystem::path(xdg) / "tambrik";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::filesystem::path(home) / ".cache" / "tambrik";
+  // The base-directory convention: a relative value is invalid and ignored, as for the records.
+  const auto absolute = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? std::filesystem::path(value) : std::filesystem::path();
+  };
+  if (const auto xdg = absolute("XDG_CACHE_HOME"); !xdg.empty()) return xdg / "tambrik";
+  if (const auto home = absolute("HOME"); !home.empty()) return home / ".cache" / "tambrik";
   return {};
 }
 

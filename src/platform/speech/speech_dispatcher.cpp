@@ -16,7 +16,7 @@ namespace {
 
 class Silent final : public engine::Speech {
  public:
-  void say(std::string_view, std::string_view) override {}
+  void say(std::string_view, std::string_view, bool) override {}
   void silence() override {}
 };
 
@@ -61,11 +61,12 @@ class Dispatcher final : public engine::Speech {
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
 
-  void say(std::string_view text, std::string_view language) override {
+  void say(std::string_view text, std::string_view language, bool interrupt) override {
     std::lock_guard lock(mutex_);
     if (unavailable_) return;
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
-    queue_.push_back({std::string(text), std::string(language), false});
+    if (interrupt) queue_.clear();  // what was still to be said is dropped before it reaches the service
+    queue_.push_back({std::string(text), std::string(language), interrupt ? Step::cut_then_say : Step::say});
     wake_.notify_one();
   }
 
@@ -73,15 +74,16 @@ class Dispatcher final : public engine::Speech {
     std::lock_guard lock(mutex_);
     if (unavailable_ || !worker_.joinable()) return;
     queue_.clear();  // what was still to be said is dropped before it reaches the service
-    queue_.push_back({{}, {}, true});
+    queue_.push_back({{}, {}, Step::cut});
     wake_.notify_one();
   }
 
  private:
+  enum class Step { say, cut_then_say, cut };
   struct Request {
     std::string text;
     std::string language;
-    bool silence;
+    Step step;
   };
 
   void work() {
@@ -105,14 +107,15 @@ class Dispatcher final : public engine::Speech {
       Request request = std::move(queue_.front());
       queue_.pop_front();
       lock.unlock();
-      if (request.silence) {
-        lib.cancel(connection);
-      } else {
+      if (request.step != Step::say) lib.cancel(connection);
+      if (request.step != Step::cut) {
         if (request.language != language) {
           language = request.language;
           lib.set_language(connection, language.c_str());
         }
-        lib.say(connection, SPD_TEXT, request.text.c_str());
+        // `message`: the service says it after the game's earlier messages, never over them,
+        // and nothing but a cancel stops it.
+        lib.say(connection, SPD_MESSAGE, request.text.c_str());
       }
       lock.lock();
     }

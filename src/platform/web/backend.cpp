@@ -43,6 +43,12 @@ void WebBackend::pump(engine::InputSink& input) {
 
 bool WebBackend::holding() const { return window_->showing_message(); }
 
+void WebBackend::dismiss_message() {
+  if (!holding()) return;
+  window_->dismiss_message();
+  links_.release();  // within the click, which lets the browser open a tab
+}
+
 void WebBackend::present(const engine::DrawList& frame) {
   window_->present(frame);
   if (!first_frame_told_) {

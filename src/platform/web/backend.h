@@ -54,6 +54,7 @@ class WebBackend final : public engine::Backend {
   // A message waits for its tap: the game's frames wait too, as they do natively while
   // the message box is modal. The caller presents the last frame again meanwhile.
   bool holding() const;
+  void dismiss_message();        // a screen reader used the card: as a tap on it
   long rendered_frames() const;  // frames actually drawn so far (unchanged ones are skipped)
 
  private:

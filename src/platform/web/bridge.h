@@ -8,8 +8,9 @@ extern "C" {
 void tambrik_page_open_link(const char* url);
 int tambrik_page_can_open_market();
 void tambrik_page_send_tracking(const char* url);
-void tambrik_page_mount_records(const char* folder);
+void tambrik_page_mount_records(const char* folder, int kept);
 int tambrik_page_records_ready();
+int tambrik_page_records_kept();
 void tambrik_page_save_records();
 void tambrik_page_mount_kept_art(const char* folder);
 int tambrik_page_kept_art_ready();

@@ -8,7 +8,6 @@
 
 #include "platform/headless/json.h"
 #include "platform/web/bridge.h"
-#include "platform/web/key_tap.h"
 
 namespace tambrik::platform::web {
 namespace {
@@ -32,10 +31,6 @@ bool same_for_mirror(const std::vector<engine::DrawOp>& a, const std::vector<eng
   return true;
 }
 
-// The card takes Return as its tap (as the window's keyboard does): the card goes, the game
-// goes on. The key's coming up reaches the game, which has nothing pressed to let go of.
-void dismiss_card() { push_key_tap(SDL_SCANCODE_RETURN, SDLK_RETURN); }
-
 }  // namespace
 
 // page/mirror.js: the page's button `index` was used, or took the page's focus.
@@ -46,8 +41,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_mirror_focus(int index) {
   if (page_mirror) page_mirror->focus(index);
 }
 
-Mirror::Mirror(std::function<bool()> russian, std::function<bool()> holding)
-    : russian_(std::move(russian)), holding_(std::move(holding)) {}
+Mirror::Mirror(std::function<bool()> russian, std::function<bool()> holding, std::function<void()> dismiss)
+    : russian_(std::move(russian)), holding_(std::move(holding)), dismiss_(std::move(dismiss)) {}
 
 Mirror::~Mirror() {
   if (page_mirror == this) page_mirror = nullptr;
@@ -107,13 +102,18 @@ std::string Mirror::state() const {
   const engine::DrawList& draw = rt_->last_draw();
   std::string out = "{\"lang\":";
   out += russian_() ? "\"ru\"" : "\"en\"";
-  out += ",\"page\":" + json_string(engine::Focus::page_text(draw));
+  out += ",\"heading\":" + json_string(engine::Focus::page_heading(*rt_));
+  out += ",\"page\":" + json_string(engine::Focus::page_body(*rt_, draw));
   out += ",\"message\":" + json_string(message_);
   out += ",\"buttons\":[";
   int focused = -1;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    const engine::Object& b = *buttons_[i];
     if (i > 0) out += ',';
-    out += json_string(engine::Focus::label(*buttons_[i], draw));
+    // Its name, the language of the name where it has one of its own, and whether it refuses presses.
+    out += "{\"name\":" + json_string(engine::Focus::label(b, draw));
+    out += ",\"lang\":" + json_string(b.own_language());
+    out += b.unavailable() ? ",\"disabled\":true}" : ",\"disabled\":false}";
     if (buttons_[i] == focus_->focused()) focused = static_cast<int>(i);
   }
   out += "],\"focused\":" + std::to_string(focused);
@@ -130,7 +130,8 @@ const engine::Object* Mirror::button(int index) const {
 void Mirror::press(int index) {
   if (!rt_ || rt_->ended()) return;
   if (holding_()) {
-    dismiss_card();
+    dismiss_();  // the card's one button is the card itself
+    dirty_ = true;
     return;
   }
   const engine::Object* target = button(index);

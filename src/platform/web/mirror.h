@@ -21,8 +21,9 @@ namespace tambrik::platform::web {
 
 class Mirror final : public engine::FocusWatcher {
  public:
-  // `russian`: the game's language now; `holding`: whether the message card is up.
-  Mirror(std::function<bool()> russian, std::function<bool()> holding);
+  // `russian`: the game's language now; `holding`: whether the message card is up;
+  // `dismiss`: takes the card away, as a tap on it does.
+  Mirror(std::function<bool()> russian, std::function<bool()> holding, std::function<void()> dismiss);
   ~Mirror() override;
   Mirror(const Mirror&) = delete;
   Mirror& operator=(const Mirror&) = delete;
@@ -61,6 +62,7 @@ class Mirror final : public engine::FocusWatcher {
 
   std::function<bool()> russian_;
   std::function<bool()> holding_;
+  std::function<void()> dismiss_;
   engine::Runtime* rt_ = nullptr;
   engine::Focus* focus_ = nullptr;
   std::optional<Messages> messages_;

@@ -29,52 +29,99 @@ mergeInto(LibraryManager.library, {
   // --- records in IndexedDB ---
 
   // Mounts IndexedDB at `folder` and reads what it keeps; tambrik_page_records_ready says when.
-  // Another tab of the game that saves says so on a broadcast channel, and this tab reads
-  // the records afresh, so that its next save starts from the other's.
+  // Without `kept` (a script's run) the folder lives in memory only. Every save is one job:
+  // under a lock all the game's tabs share (Web Locks), the folder is read from IndexedDB
+  // afresh, the game writes its waiting keys over it (records.cpp) and the result is stored;
+  // the other tabs hear of it on a broadcast channel and read the folder again. Where IndexedDB
+  // is missing or refused, the records last for this visit (tambrik_page_records_kept is 0).
   tambrik_page_mount_records__deps: ['$FS', '$IDBFS'],
-  tambrik_page_mount_records: function (folder) {
+  tambrik_page_mount_records: function (folder, kept) {
     const path = UTF8ToString(folder);
-    const sync = { ready: false, queue: [], busy: false, channel: null, pending: 0 };
+    const sync = { path: path, ready: false, kept: false, queue: [], busy: false, channel: null,
+                   due: false, pending: 0, persistAsked: false };
     Module.tambrikRecords = sync;
+    try { FS.mkdir(path); } catch (e) { /* already there */ }
+    // Records a test gives the page before the game reads any (window.TAMBRIK_RECORDS):
+    // stored as the player's own where the browser keeps them.
+    const preset = Module.presetRecords || {};
+    function writePreset() {
+      Object.keys(preset).forEach(function (name) { FS.writeFile(path + '/' + name, preset[name]); });
+    }
+    function ready() { sync.ready = true; }
+    if (!kept) {
+      writePreset();
+      return ready();
+    }
+    try {
+      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+      sync.mount = FS.mount(IDBFS, {}, path).mount;
+    } catch (e) {
+      console.warn('tambrik: this browser keeps no records: ' + e.message);
+      writePreset();
+      return ready();
+    }
+    function syncfs(populate) {
+      return new Promise(function (resolve, reject) {
+        // This folder's mount only: the kept art has its own.
+        IDBFS.syncfs(sync.mount, populate, function (error) { if (error) reject(error); else resolve(); });
+      });
+    }
     function run() {
       if (sync.busy || sync.queue.length === 0) return;
-      const job = sync.queue.shift();
       sync.busy = true;
-      // This folder's mount only: the kept art has its own.
-      IDBFS.syncfs(sync.mount, job.populate, function (error) {
+      sync.queue.shift()().then(function () {
         sync.busy = false;
-        if (error) console.warn('tambrik: the records could not be ' + (job.populate ? 'read' : 'saved') + ': ' + error);
-        if (job.done) job.done(error);
         run();
       });
     }
-    sync.enqueue = function (populate, done) {
-      // Two saves waiting are one: each writes everything.
-      if (!populate && sync.queue.some(function (j) { return !j.populate; })) {
-        if (done) done(null);
-        return;
-      }
-      sync.queue.push({ populate: populate, done: done });
+    function enqueue(job) {
+      sync.queue.push(job);
       run();
-    };
+    }
+    // Every tab of the game takes its turn; a browser without Web Locks rereads all the same.
+    function locked(work) {
+      return navigator.locks && navigator.locks.request ? navigator.locks.request('tambrik-records', work) : work();
+    }
     sync.save = function () {
+      if (!sync.kept || sync.due) return;  // one save waiting takes every key written before it runs
+      sync.due = true;
       sync.pending++;
-      sync.enqueue(false, function (error) {
-        sync.pending--;
-        if (!error && sync.channel) sync.channel.postMessage('saved');
+      enqueue(function () {
+        sync.due = false;
+        return locked(function () {
+          return syncfs(true).then(function () {
+            Module._tambrik_records_write_pending();
+            return syncfs(false);
+          });
+        }).then(function () {
+          Module._tambrik_records_saved(1);
+          if (sync.channel) sync.channel.postMessage('saved');
+          // Once there is something to lose, ask the browser not to evict it under pressure.
+          if (!sync.persistAsked && navigator.storage && navigator.storage.persist) {
+            sync.persistAsked = true;
+            navigator.storage.persist().catch(function () {});
+          }
+        }, function (error) {
+          console.warn('tambrik: the records could not be saved: ' + error);
+          Module._tambrik_records_saved(0);
+        }).then(function () { sync.pending--; });
       });
     };
-    try { FS.mkdir(path); } catch (e) { /* already there */ }
-    sync.mount = FS.mount(IDBFS, {}, path).mount;
-    sync.enqueue(true, function () {
-      // Records a test gives the page before the game reads any (window.TAMBRIK_RECORDS).
-      const preset = Module.presetRecords || {};
-      Object.keys(preset).forEach(function (name) { FS.writeFile(path + '/' + name, preset[name]); });
-      sync.ready = true;
+    enqueue(function () {
+      return syncfs(true).then(function () {
+        sync.kept = true;
+        writePreset();
+        if (Object.keys(preset).length > 0) return syncfs(false);
+      }).catch(function (error) {
+        console.warn('tambrik: this browser keeps no records: ' + error);
+        writePreset();
+      }).then(ready);
     });
     if (typeof BroadcastChannel === 'function') {
       sync.channel = new BroadcastChannel('tambrik-records');
-      sync.channel.onmessage = function () { sync.enqueue(true); };
+      sync.channel.onmessage = function () {
+        enqueue(function () { return syncfs(true).catch(function () {}); });
+      };
     }
   },
 
@@ -82,9 +129,14 @@ mergeInto(LibraryManager.library, {
     return Module.tambrikRecords && Module.tambrikRecords.ready ? 1 : 0;
   },
 
-  // A record file was written: into IndexedDB with it, at once.
+  tambrik_page_records_kept: function () {
+    return Module.tambrikRecords && Module.tambrikRecords.kept ? 1 : 0;
+  },
+
+  // Keys are waiting to be saved: a save job soon, off the frame that wrote them.
   tambrik_page_save_records: function () {
-    if (Module.tambrikRecords) Module.tambrikRecords.save();
+    const sync = Module.tambrikRecords;
+    if (sync && sync.save) setTimeout(sync.save, 0);
   },
 
   // --- kept art in IndexedDB ---
@@ -98,6 +150,12 @@ mergeInto(LibraryManager.library, {
     const kept = { ready: false, busy: false, again: false, timer: null, saves: 0 };
     Module.tambrikKeptArt = kept;
     try { FS.mkdir(path); } catch (e) { /* already there */ }
+    // Without IndexedDB the pictures are rasterized anew at each visit.
+    if (typeof indexedDB === 'undefined' || !indexedDB) {
+      kept.ready = true;
+      kept.later = function () {};
+      return;
+    }
     kept.mount = FS.mount(IDBFS, {}, path).mount;
     function save() {
       kept.timer = null;

@@ -13,15 +13,19 @@ mergeInto(LibraryManager.library, {
       // Seen by assistive technology, not by eye: the canvas is what the eye gets.
       const hidden = 'position:fixed;left:0;top:0;width:1px;height:1px;margin:-1px;padding:0;border:0;' +
                      'overflow:hidden;clip-path:inset(50%);white-space:nowrap;';
-      m.root = document.createElement('div');
+      // The page's one landmark; its heading, read with the page's texts, says where the player
+      // is (the gallery's page and count), else the game's name.
+      m.root = document.createElement('main');
       m.root.id = 'mirror';
       m.root.setAttribute('style', hidden);
+      m.heading = document.createElement('h1');
+      m.heading.id = 'mirror-heading';
       m.live = document.createElement('div');
       m.live.id = 'mirror-text';
       m.live.setAttribute('aria-live', 'polite');
       m.page = document.createElement('p');
       m.card = document.createElement('p');
-      m.live.append(m.page, m.card);
+      m.live.append(m.heading, m.page, m.card);
       m.buttons = document.createElement('div');
       m.buttons.id = 'mirror-buttons';
       m.root.append(m.live, m.buttons);
@@ -37,6 +41,8 @@ mergeInto(LibraryManager.library, {
       }, { capture: true, passive: true });
     }
     document.documentElement.lang = now.lang;
+    const heading = now.heading || document.title;
+    if (m.heading.textContent !== heading) m.heading.textContent = heading;
     // Only what changed is written: a live region says what is new in it. A region says
     // nothing of what it was made with, so the first page is written a moment after it.
     const write = function (texts) {
@@ -55,17 +61,19 @@ mergeInto(LibraryManager.library, {
 
     const had = m.buttons.contains(document.activeElement);
     // On the card, its one button is the card itself: it names it and dismisses it.
-    const labels = now.message ? [now.message] : now.buttons;
-    const same = m.labels && m.labels.length === labels.length && m.labels.every(function (l, i) {
-      return l === labels[i];
-    }) && m.message === now.message;
-    if (!same) {
-      m.labels = labels;
-      m.message = now.message;
+    // Each button: its name, the language of the name where it is not the page's (the
+    // language screen's), and whether it refuses presses now (a locked tile), which a reader
+    // says and which still lets it be reached.
+    const labels = now.message ? [{ name: now.message, lang: '', disabled: false }] : now.buttons;
+    const key = JSON.stringify(labels);
+    if (m.labels !== key) {
+      m.labels = key;
       m.buttons.replaceChildren.apply(m.buttons, labels.map(function (label, i) {
         const b = document.createElement('button');
         b.type = 'button';
-        b.textContent = label;
+        b.textContent = label.name;
+        if (label.lang) b.lang = label.lang;
+        if (label.disabled) b.setAttribute('aria-disabled', 'true');
         b.addEventListener('click', function () { Module._tambrik_mirror_press(i); });
         b.addEventListener('focus', function () { Module._tambrik_mirror_focus(i); });
         return b;

@@ -4,8 +4,9 @@
 // worker, and what tests read of a run (window.tambrik).
 //
 // Query: ?seed=N (reproducible draws), ?pseudo (pseudo-localised texts),
-//        ?script=URL (run that automation script; its JSON lines go to the console and
-//        to window.tambrik.lines), ?nosw (no service worker).
+//        ?script=URL (run that automation script, of this site only, on records of its own
+//        that the player's never see; its JSON lines go to the console and to
+//        window.tambrik.lines), ?nosw (no service worker).
 // A test may set window.TAMBRIK_RECORDS ({"game": text, ...}) before the page loads:
 // those record files are written before the game reads any.
 (function () {
@@ -35,7 +36,8 @@
     renderedFrames: function () { return Module._tambrik_rendered_frames(); },
     // Reads a record file ("game", "endings.ini") as the game wrote it; null when missing.
     record: function (name) {
-      try { return Module.FS.readFile(storage + '/' + name, { encoding: 'utf8' }); } catch (e) { return null; }
+      const folder = Module.tambrikRecords ? Module.tambrikRecords.path : '/records';
+      try { return Module.FS.readFile(folder + '/' + name, { encoding: 'utf8' }); } catch (e) { return null; }
     },
     // The page's sound: its context's state, the music's ('stopped', 'playing', 'paused'),
     // whether the game has made the music yet, and the seconds into it.
@@ -296,12 +298,19 @@
 
   // --- the command line ---
 
-  const storage = '/records';
   const args = [];
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('pseudo')) args.push('--pseudo');
+  // A link anyone can send: its script must be one this site serves itself (no data: URL,
+  // no other site's file, no redirect away), and it plays on records of its own.
   const scriptUrl = query.get('script');
-  if (scriptUrl) args.push('--script', '/tambrik-script');
+  let scriptRefused = null;
+  if (scriptUrl) {
+    let at = null;
+    try { at = new URL(scriptUrl, location.href); } catch (e) { /* refused below */ }
+    if (!at || at.origin !== location.origin) scriptRefused = 'the script must be one of this site: ' + scriptUrl;
+    args.push('--script', '/script/run');
+  }
 
   window.Module = {
     arguments: args,
@@ -368,8 +377,18 @@
     });
   }
 
+  if (scriptRefused) {
+    run.errors.push('tambrik: ' + scriptRefused);
+    console.error('tambrik: ' + scriptRefused);
+    fail((russian ? 'Сценарий не запущен: ' : 'The script was not run: ') + scriptRefused);
+    page.scriptDone(2);
+    return;
+  }
   const scriptText = scriptUrl
-    ? fetch(scriptUrl).then(function (r) { if (!r.ok) throw new Error(scriptUrl + ': ' + r.status); return r.text(); })
+    ? fetch(scriptUrl, { credentials: 'same-origin', redirect: 'error' }).then(function (r) {
+      if (!r.ok) throw new Error(scriptUrl + ': ' + r.status);
+      return r.text();
+    })
     : Promise.resolve(null);
 
   Promise.all([download('tambrik.wasm'), download('tambrik.data'), scriptText]).then(function (got) {
@@ -377,7 +396,10 @@
     // The data package's loader asks for its file instead of downloading it again.
     Module.getPreloadedPackage = function () { return got[1]; };
     if (got[2] !== null) {
-      Module.preRun.push(function () { Module.FS.writeFile('/tambrik-script', got[2]); });
+      Module.preRun.push(function () {
+        Module.FS.mkdir('/script');
+        Module.FS.writeFile('/script/run', got[2]);
+      });
     }
     return addScript('tambrik-data.js').then(function () { return addScript('tambrik.js'); });
   }).catch(function (error) {

@@ -26,8 +26,11 @@ self.addEventListener('fetch', function (event) {
   const url = new URL(request.url);
   // Only the game's own files; analytics and links go out as they are.
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
-  // The page under any query (?seed=..., ?script=...) is the one page.
-  const page = request.mode === 'navigate';
+  // The game's page under any query (?seed=..., ?script=...) is the one page; any other
+  // address (an icon's, a file's) is what it names, from the cache or the network.
+  const scope = new URL(self.registration.scope);
+  const page = request.mode === 'navigate' &&
+    (url.pathname === scope.pathname || url.pathname === scope.pathname + 'index.html');
   event.respondWith(caches.open(CACHE).then(function (cache) {
     return cache.match(page ? 'index.html' : request, { ignoreSearch: page }).then(function (hit) {
       return hit || fetch(request);
