@@ -141,6 +141,9 @@ Sample run_once(const std::vector<std::string>& args, const fs::path& log, const
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  // The X server may still be taking down the last program's window; a start-up timed
+  // meanwhile shares the server with that work, and whichever program runs next pays it.
+  std::this_thread::sleep_for(200ms);
   // Emptied here, not in the child: a mark left by an earlier run must never be read.
   const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (err < 0) return sample;
@@ -482,12 +485,15 @@ int main(int argc, char** argv) {
   t << "| measure | Tambrik | floor, 60 fps | floor, on change | goal | |\n|---|---:|---:|---:|---|---|\n";
   const double startup = median_of(menu, &Sample::startup);
   const double floor_startup = median_of(floor, &Sample::startup);
-  t << "| exec to first presented frame (menu), s | " << fmt(startup, "%.3f") << " | "
-    << cell(floor, &Sample::startup, "%.3f") << " | " << cell(floor_change, &Sample::startup, "%.3f")
-    << " | within 1.3x the floor's: " << fmt(floor_startup * 1.3, "%.3f") << " | "
-    << verdict(startup, floor_startup * 1.3) << " |\n";
+  // To a tenth of a millisecond: the floor's start-up is some 25 ms, and 1.15 times it 4 ms more.
+  t << "| exec to first presented frame (menu), s | " << fmt(startup, "%.4f") << " | "
+    << cell(floor, &Sample::startup, "%.4f") << " | " << cell(floor_change, &Sample::startup, "%.4f")
+    << " | within 1.15x the floor's: " << fmt(floor_startup * 1.15, "%.4f") << " | "
+    << verdict(startup, floor_startup * 1.15) << " |\n";
+  const double first_startup = median_of(first, &Sample::startup);
   t << "| exec to first presented frame (menu), the game's first launch: no pictures kept yet, s | "
-    << cell(first, &Sample::startup, "%.3f") << " | | | | |\n";
+    << fmt(first_startup, "%.4f") << " | | | within 1.3x the floor's: " << fmt(floor_startup * 1.3, "%.4f")
+    << " | " << verdict(first_startup, floor_startup * 1.3) << " |\n";
   const double peak = median_of(menu, &Sample::peak_mb);
   const double floor_peak = median_of(floor, &Sample::peak_mb);
   t << "| peak resident memory on the menu (VmHWM), MB | " << fmt(peak, "%.1f") << " | "

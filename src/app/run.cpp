@@ -180,7 +180,9 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
 // Connects to the display with the first frame's pictures under way; no window yet.
 std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, const fs::path& data,
                                                         const fs::path& storage,
-                                                        records::RecordFiles& records, std::string& error) {
+                                                        records::RecordFiles& records,
+                                                        const std::function<void()>& start_threads,
+                                                        std::string& error) {
   platform::sdl::Options sdl_options;
   sdl_options.assets = data / "assets";
   sdl_options.looks = screens::looks();
@@ -201,7 +203,7 @@ std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, 
       sdl_options.window_screenshots = true;
     }
   }
-  return platform::sdl::Platform::connect(sdl_options, error);
+  return platform::sdl::Platform::connect(sdl_options, error, start_threads);
 }
 #endif
 
@@ -240,14 +242,20 @@ int check_content(const fs::path& data, std::ostream& out, std::ostream& err) {
 }
 
 int run_game(const Options& options, const fs::path& data) {
-  // The content is read on a worker while SDL connects to the display, which takes longer.
-  std::future<content::LoadResult> loading = std::async(std::launch::async, load_sound, data);
   Storage storage = open_storage(options);
+  // The content is read on a worker while SDL connects to the display, or, when the
+  // connection must come first (see connect_backend), while the window is made ready.
+  std::future<content::LoadResult> loading;
+  auto start_loading = [&] { loading = std::async(std::launch::async, load_sound, data); };
 #ifdef TAMBRIK_WITH_SDL
   std::unique_ptr<platform::sdl::Platform> window;
   std::string window_error;
   if (!options.headless)
-    window = connect_window(options, data, storage.folder, *storage.records, window_error);
+    window = connect_window(options, data, storage.folder, *storage.records, start_loading, window_error);
+#endif
+  if (!loading.valid()) start_loading();
+#ifdef TAMBRIK_WITH_SDL
+  if (window) window->prepare_window();
 #endif
   // Faults are said in the order of their causes: the content, the records, the display.
   Loaded loaded = checked(loading.get());

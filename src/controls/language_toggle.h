@@ -6,11 +6,15 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/object.h"
 #include "engine/runtime.h"
 
 namespace tambrik::controls {
+
+// The toggle's look for a language (1 Russian, 0 English).
+inline std::string_view language_toggle_look(int rus) { return rus == 0 ? "toggle_en" : "toggle_ru"; }
 
 class LanguageToggle final : public engine::Object {
  public:
@@ -36,7 +40,7 @@ class LanguageToggle final : public engine::Object {
   }
 
  private:
-  void show_language(engine::Runtime& rt) { look = &rt.look(current_() == 0 ? "toggle_en" : "toggle_ru"); }
+  void show_language(engine::Runtime& rt) { look = &rt.look(language_toggle_look(current_())); }
 
   Current current_;
   Choose choose_;

@@ -81,7 +81,9 @@ void open_setting(engine::Runtime& rt, const std::string& link) { rt.services().
 std::vector<std::string> first_frame_looks(records::RecordFiles& records) {
   // The first run opens on the language screen, whose pictures are small.
   if (records::first_run(records)) return {};
-  return {std::string(title_look(records::load_settings(records)))};
+  const int rus = records::load_settings(records);
+  return {std::string(title_look(rus)), std::string(controls::kMenuButton.normal),
+          std::string(controls::kSmallButton.normal), std::string(controls::language_toggle_look(rus))};
 }
 
 engine::ScreenDef menu_screen(World& world) {

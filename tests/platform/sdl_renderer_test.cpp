@@ -458,6 +458,30 @@ TEST_F(SdlRendererTest, MissingFileGivesOneLineNamingIt) {
   }
 }
 
+// Made ahead, while the game finishes its start-up, the window shows only once open_window
+// has the fonts: a missing one is told while nothing is on screen.
+TEST_F(SdlRendererTest, APreparedWindowShowsOnlyOnceTheFontsAreGood) {
+  for (const bool fonts_there : {true, false}) {
+    SCOPED_TRACE(fonts_there ? "every font there" : "a font missing");
+    make_assets(assets());
+    if (!fonts_there) fs::remove(assets() / "fonts/PTF55F.ttf");
+    std::string error;
+    std::unique_ptr<SdlPlatform> platform = SdlPlatform::connect_backend(options(), error);
+    ASSERT_TRUE(platform) << error;
+    platform->prepare_window();
+    ASSERT_TRUE(platform->window());
+    EXPECT_NE(SDL_GetWindowFlags(platform->window()) & SDL_WINDOW_HIDDEN, 0u);
+    EXPECT_EQ(platform->open_window(error), fonts_there) << error;
+    EXPECT_EQ((SDL_GetWindowFlags(platform->window()) & SDL_WINDOW_SHOWN) != 0, fonts_there);
+    if (fonts_there) {
+      platform->present(scene());
+      EXPECT_EQ(platform->rendered_frames(), 1);
+    } else {
+      EXPECT_NE(error.find("fonts/PTF55F.ttf"), std::string::npos) << error;
+    }
+  }
+}
+
 // A file that is there but is no SVG draws nothing and costs one line, not a crash.
 TEST_F(SdlRendererTest, BrokenArtFileDrawsNothing) {
   std::ofstream(assets() / "art" / "box.svg") << "not a picture";

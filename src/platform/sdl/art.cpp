@@ -320,6 +320,12 @@ void Art::prefetch(const engine::Look& look, float scale) {
                  strip_size(look, scale), look.frames > 0 ? look.frames : 1));
 }
 
+bool Art::kept(const engine::Look& look, float scale) const {
+  const std::string svg = read_svg(svg_file(folder_, look.name));
+  const SDL_Point size = strip_size(look, scale);
+  return !svg.empty() && store_.has({look.name, size.x, size.y, RasterStore::hash(svg)});
+}
+
 const Picture* Art::picture(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
   if (const Picture* cached = cache_.find(key)) return cached;

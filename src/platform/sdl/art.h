@@ -72,6 +72,8 @@ class Art {
 
   // Starts rasterizing `look` at `scale` on a worker thread, unless it is kept or under way.
   void prefetch(const engine::Look& look, float scale);
+  // Whether an earlier launch kept `look` at `scale` on disk, to be read back, not rasterized.
+  bool kept(const engine::Look& look, float scale) const;
   bool cached(const engine::Look& look, float scale) { return cache_.find({look.name, scale}) != nullptr; }
 
   // `look` at `scale`; null when it cannot be drawn at that scale (said once on stderr).

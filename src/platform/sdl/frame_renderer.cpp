@@ -42,16 +42,27 @@ int mapped(int v, int from, int from_size, int to, int to_size) {
 FrameRenderer::FrameRenderer(std::span<const engine::Look> looks, std::unique_ptr<Art> art)
     : looks_(looks), art_(std::move(art)) {}
 
+void FrameRenderer::set_text(std::unique_ptr<Text> text) {
+  text_ = std::move(text);
+  if (text_ && renderer_) text_->set_renderer(renderer_);
+}
+
 void FrameRenderer::attach(const Window& window) {
   renderer_ = window.renderer();
   software_ = window.software();
   art_->set_renderer(renderer_);
-  text_->set_renderer(renderer_);
+  if (text_) text_->set_renderer(renderer_);
   // A frame of every look must fit in one texture.
   int largest_frame = 1;
   for (const engine::Look& look : looks_) largest_frame = std::max({largest_frame, look.width, look.height});
   largest_raster_scale_ = std::min(
       kLargestRasterScale, static_cast<float>(window.largest_texture()) / static_cast<float>(largest_frame));
+}
+
+void FrameRenderer::make_pictures(const Letterbox& box, std::span<const std::string_view> names) {
+  for (std::string_view name : names) {
+    if (const engine::Look* found = look(name)) art_->picture(*found, raster_scale(box));
+  }
 }
 
 bool FrameRenderer::take(const engine::DrawList& frame) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -29,10 +30,13 @@ class FrameRenderer {
  public:
   FrameRenderer(std::span<const engine::Look> looks, std::unique_ptr<Art> art);
 
-  void set_text(std::unique_ptr<Text> text) { text_ = std::move(text); }
-  // Draws into `window` from now on (after set_text).
+  void set_text(std::unique_ptr<Text> text);
+  // Draws into `window` from now on; its texts once set_text gave them.
   void attach(const Window& window);
   bool has_text() const { return text_ != nullptr; }
+  // Makes the textures of the looks named now, at the scale `box` draws them, waiting for
+  // their rasters if it must: the first frame then finds them made.
+  void make_pictures(const Letterbox& box, std::span<const std::string_view> names);
 
   // Keeps `frame` as the one to draw; false when it is the one kept already.
   bool take(const engine::DrawList& frame);

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -31,11 +32,16 @@ class SdlPlatform final : public Platform,
                           public engine::Clipboard {
  public:
   static std::unique_ptr<SdlPlatform> create_backend(const Options& options, std::string& error);
-  static std::unique_ptr<SdlPlatform> connect_backend(const Options& options, std::string& error);
+  static std::unique_ptr<SdlPlatform> connect_backend(const Options& options, std::string& error,
+                                                      const std::function<void()>& start_threads = {});
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
+  void prepare_window() override;
+  // The window's size and place kept from the last run, where there is one (a torn file: a
+  // line on stderr, and none).
+  std::optional<WindowPlace> kept_place() const;
   bool open_window(std::string& error) override;
   engine::Audio& audio() override { return *audio_; }
   engine::MessageBox& messages() override { return *this; }
@@ -87,6 +93,8 @@ class SdlPlatform final : public Platform,
   Window window_;
   std::unique_ptr<FrameRenderer> frame_;
   std::future<OpenedText> opening_text_;  // until open_window takes it
+  std::string window_error_;              // why prepare_window could not open the window
+  bool window_shown_ = false;             // open_window's work is done
   std::unique_ptr<DeferredAudio> audio_;
   Input input_;
   std::optional<MessageCard> message_;  // while one is up

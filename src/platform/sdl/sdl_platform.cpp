@@ -36,14 +36,22 @@ std::string no_display(std::string_view sdl_error) {
   return line;
 }
 
+// The looks of the first frame: the background and what the options name.
+std::vector<std::string_view> first_look_names(const Options& options) {
+  std::vector<std::string_view> names{kBackgroundLook};
+  names.insert(names.end(), options.first_looks.begin(), options.first_looks.end());
+  return names;
+}
+
 }  // namespace
 
 std::unique_ptr<Platform> Platform::create(const Options& options, std::string& error) {
   return SdlPlatform::create_backend(options, error);
 }
 
-std::unique_ptr<Platform> Platform::connect(const Options& options, std::string& error) {
-  return SdlPlatform::connect_backend(options, error);
+std::unique_ptr<Platform> Platform::connect(const Options& options, std::string& error,
+                                            const std::function<void()>& start_threads) {
+  return SdlPlatform::connect_backend(options, error, start_threads);
 }
 
 SdlPlatform::SdlPlatform(const Options& options) : options_(options) {}
@@ -54,32 +62,42 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
   return platform;
 }
 
-std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options, std::string& error) {
+std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options, std::string& error,
+                                                          const std::function<void()>& start_threads) {
   // Everything the game needs from disk is checked before a window appears.
   error = Art::check_files(options.assets / "art", options.looks);
   if (!error.empty()) return nullptr;
+
   // The first frame's pictures are the slowest part of it, the background under every screen
-  // above all; workers start on them now, while SDL connects to the display, at the scale the
-  // window will most likely have.
+  // above all, and the fonts' first words the next: workers make them, at the scale the
+  // window will most likely have. Nothing else uses the font library until open_window
+  // takes the fonts.
   auto art = std::make_unique<Art>(options.assets / "art", options.kept_art);
   const float scale = expected_scale(options.window_width, options.window_height);
-  if (const engine::Look* background = engine::find_look(options.looks, kBackgroundLook))
-    art->prefetch(*background, scale);
-  for (const std::string& name : options.first_looks) {
-    if (const engine::Look* look = engine::find_look(options.looks, name)) art->prefetch(*look, scale);
+  std::vector<const engine::Look*> first_looks;
+  for (std::string_view name : first_look_names(options)) {
+    if (const engine::Look* look = engine::find_look(options.looks, name)) first_looks.push_back(look);
   }
-
-  // The fonts open, and shape and draw their first words, on a worker too. Nothing else uses
-  // the font library until open_window takes them.
   const std::filesystem::path font_folder =
       options.font_folder.empty() ? options.assets / "fonts" : options.font_folder;
-  std::future<OpenedText> opening_text =
-      std::async(kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale] {
-        OpenedText opened;
-        opened.text = Text::open(folder, fonts, opened.error);
-        if (opened.text) opened.text->warm_up(scale);
-        return opened;
-      });
+  std::future<OpenedText> opening_text;
+  auto start_workers = [&] {
+    for (const engine::Look* look : first_looks) art->prefetch(*look, scale);
+    opening_text = std::async(kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale] {
+      OpenedText opened;
+      opened.text = Text::open(folder, fonts, opened.error);
+      if (opened.text) opened.text->warm_up(scale);
+      return opened;
+    });
+    if (start_threads) start_threads();
+  };
+  // They start after SDL has connected to the display, unless a picture must be rasterized.
+  // Connecting, Xlib reads its table of compose sequences (half a megabyte) one character
+  // at a time through stdio, which locks the file for every character once a process has a
+  // second thread: about 5 ms more, a third of the connection. Rasterizing takes longer.
+  const bool all_kept = std::all_of(first_looks.begin(), first_looks.end(),
+                                    [&](const engine::Look* look) { return art->kept(*look, scale); });
+  if (!all_kept) start_workers();
 
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a text game must not keep the display awake
@@ -101,13 +119,31 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
     error = no_display({});
     return nullptr;
   }
+  if (all_kept) start_workers();
   platform->frame_ = std::make_unique<FrameRenderer>(options.looks, std::move(art));
   platform->opening_text_ = std::move(opening_text);
   return platform;
 }
 
+std::optional<WindowPlace> SdlPlatform::kept_place() const {
+  if (options_.window_place.empty()) return std::nullopt;
+  std::string complaint;
+  std::optional<WindowPlace> place = read_window_place(options_.window_place, complaint);
+  if (!complaint.empty()) std::fprintf(stderr, "%s\n", complaint.c_str());
+  return place;
+}
+
+void SdlPlatform::prepare_window() {
+  if (window_.window() || !window_error_.empty()) return;
+  if (!window_.open(options_.window_width, options_.window_height, window_error_, kept_place(), true)) return;
+  window_.take_place_change();  // where it opened is no news
+  frame_->attach(window_);
+  window_.refresh();
+  frame_->make_pictures(window_.letterbox(), first_look_names(options_));
+}
+
 bool SdlPlatform::open_window(std::string& error) {
-  if (window_.window()) return true;
+  if (window_shown_) return true;
   if (!frame_->has_text()) {
     OpenedText opened = opening_text_.valid() ? opening_text_.get() : OpenedText{};
     if (!opened.text) {
@@ -116,15 +152,18 @@ bool SdlPlatform::open_window(std::string& error) {
     }
     frame_->set_text(std::move(opened.text));
   }
-  std::optional<WindowPlace> place;
-  if (!options_.window_place.empty()) {
-    std::string complaint;
-    place = read_window_place(options_.window_place, complaint);
-    if (!complaint.empty()) std::fprintf(stderr, "%s\n", complaint.c_str());
+  if (!window_error_.empty()) {
+    error = window_error_;
+    return false;
   }
-  if (!window_.open(options_.window_width, options_.window_height, error, place)) return false;
-  window_.take_place_change();  // where it opened is no news
-  frame_->attach(window_);
+  if (window_.window()) {
+    window_.show();
+  } else {
+    if (!window_.open(options_.window_width, options_.window_height, error, kept_place())) return false;
+    window_.take_place_change();  // where it opened is no news
+    frame_->attach(window_);
+  }
+  window_shown_ = true;
   window_.on_textures_lost = [this] { frame_->forget_textures(); };
   audio_ = std::make_unique<DeferredAudio>(options_.audio);
   // Out of sight, out of hearing, as on a phone; the focus going elsewhere is not enough.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -54,15 +55,23 @@ struct Options {
 // frame at the logical 720 x 1280 size.
 class Platform : public engine::Backend {
  public:
-  // Opens every font, checks every look's file (rasterized on first use) and connects to
-  // the display, the slow part of start-up, meanwhile rasterizing the first frame's pictures
+  // Checks every look's file (rasterized on first use) and connects to the display, the
+  // slow part of start-up; then opens every font and rasterizes the first frame's pictures
   // on workers. No window yet: the caller can do its own start-up alongside, then open it.
-  // Returns nullptr and one clear line in `error` when it cannot.
-  static std::unique_ptr<Platform> connect(const Options& options, std::string& error);
+  // The caller starts no thread of its own before `start_threads`, which is called where the
+  // workers start: after the connection, unless a picture must be rasterized (see
+  // connect_backend). Returns nullptr and one clear line in `error` when it cannot; then
+  // `start_threads` may not have been called.
+  static std::unique_ptr<Platform> connect(const Options& options, std::string& error,
+                                           const std::function<void()>& start_threads = {});
   // connect, then open_window.
   static std::unique_ptr<Platform> create(const Options& options, std::string& error);
 
-  // Opens the window, before anything else is asked of the platform; the audio device opens
+  // Opens the window hidden, with its renderer, and makes the first frame's pictures, while
+  // the caller finishes its own start-up; open_window then shows it. Optional: open_window
+  // opens a window that was not prepared, and tells why one could not be.
+  virtual void prepare_window() = 0;
+  // Shows the window, before anything else is asked of the platform; the audio device opens
   // once the first frame is presented (silence when there is none). False and one clear
   // line in `error` when it cannot.
   virtual bool open_window(std::string& error) = 0;

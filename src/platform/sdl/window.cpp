@@ -68,7 +68,8 @@ float expected_scale(int width, int height) {
   return Letterbox::fit(width, height).scale;
 }
 
-bool Window::open(int width, int height, std::string& error, const std::optional<WindowPlace>& place) {
+bool Window::open(int width, int height, std::string& error, const std::optional<WindowPlace>& place,
+                  bool hidden) {
   const bool fitted = width <= 0 || height <= 0;
   const float scale = fitted ? probe_scale() : 1.0f;
   const int min_width = scaled(kMinWindowWidth, scale);
@@ -99,18 +100,15 @@ bool Window::open(int width, int height, std::string& error, const std::optional
     error = std::string("Cannot draw in the game window: ") + SDL_GetError();
     return false;
   }
-  SDL_ShowWindow(window_);
-  // After the renderer, which on X11 leaves the window manager's hints without it.
   min_width_ = min_width;
   min_height_ = min_height;
-  SDL_SetWindowMinimumSize(window_, min_width, min_height);
-  if (kept && kept->fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  opens_fullscreen_ = kept && kept->fullscreen;
   place_ = kept ? *kept : WindowPlace{};
   if (!kept) {
     SDL_GetWindowPosition(window_, &place_.x, &place_.y);
     SDL_GetWindowSize(window_, &place_.width, &place_.height);
   }
-  place_.fullscreen = fullscreen();
+  if (!hidden) show();
   const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   waits_for_events_ = driver != "dummy" && driver != "offscreen";
   SDL_RendererInfo info;
@@ -120,6 +118,14 @@ bool Window::open(int width, int height, std::string& error, const std::optional
   if (known && info.max_texture_width > 0 && info.max_texture_height > 0)
     largest_texture_ = std::min(info.max_texture_width, info.max_texture_height);
   return true;
+}
+
+void Window::show() {
+  SDL_ShowWindow(window_);
+  // After the renderer, which on X11 leaves the window manager's hints without it.
+  SDL_SetWindowMinimumSize(window_, min_width_, min_height_);
+  if (opens_fullscreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  place_.fullscreen = fullscreen();
 }
 
 void Window::close() {

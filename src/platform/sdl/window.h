@@ -43,9 +43,13 @@ class Window {
 
   // Opens the window and its renderer: at `place` where one is given (moved onto a display
   // that exists), else at width x height, else (either 0 or less) fitted to the desktop at
-  // its scale. False and one clear line in `error` when it cannot; the window may then be
-  // open without a renderer.
-  bool open(int width, int height, std::string& error, const std::optional<WindowPlace>& place = {});
+  // its scale. `hidden`, it shows only at show(). False and one clear line in `error` when it
+  // cannot; the window may then be open without a renderer.
+  bool open(int width, int height, std::string& error, const std::optional<WindowPlace>& place = {},
+            bool hidden = false);
+  // Shows a window opened hidden, with its minimum size (which the window manager takes only
+  // from a shown window) and fullscreen where its place was.
+  void show();
   void close();
 
   SDL_Window* window() const { return window_; }
@@ -103,6 +107,7 @@ class Window {
   bool place_changed_ = false;
   int min_width_ = 0;  // the smallest window, at the desktop's scale
   int min_height_ = 0;
+  bool opens_fullscreen_ = false;  // its kept place was fullscreen: so it shows
 
   void set_minimised(bool minimised);
   void note_place();  // after a move, a resize or a change of fullscreen
