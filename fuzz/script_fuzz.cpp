@@ -9,11 +9,11 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 
 namespace {
 
-namespace h = tambrik::platform::headless;
+namespace a = tambrik::platform::automation;
 
 void fail(const char* what, std::string_view line) {
   std::fprintf(stderr, "script_fuzz: %s\nline: [%.*s]\n", what, static_cast<int>(line.size()), line.data());
@@ -23,55 +23,55 @@ void fail(const char* what, std::string_view line) {
 bool in_range(int x, int y) { return x >= -100'000 && x <= 100'000 && y >= -100'000 && y <= 100'000; }
 
 // The command as a script line; empty for a blank line.
-std::string written(const h::Command& command) {
+std::string written(const a::Command& command) {
   return std::visit(
       [](const auto& c) -> std::string {
         using T = std::decay_t<decltype(c)>;
-        if constexpr (std::is_same_v<T, h::Wait>) return "wait " + std::to_string(c.frames);
-        if constexpr (std::is_same_v<T, h::Press>)
+        if constexpr (std::is_same_v<T, a::Wait>) return "wait " + std::to_string(c.frames);
+        if constexpr (std::is_same_v<T, a::Press>)
           return "press " + std::to_string(c.x) + " " + std::to_string(c.y);
-        if constexpr (std::is_same_v<T, h::Release>) {
+        if constexpr (std::is_same_v<T, a::Release>) {
           return "release " + std::to_string(c.x) + " " + std::to_string(c.y);
         }
-        if constexpr (std::is_same_v<T, h::TapAt>)
+        if constexpr (std::is_same_v<T, a::TapAt>)
           return "tap " + std::to_string(c.x) + " " + std::to_string(c.y);
-        if constexpr (std::is_same_v<T, h::TapName>) return "tap " + c.name;
-        if constexpr (std::is_same_v<T, h::Back>) return "back";
-        if constexpr (std::is_same_v<T, h::KeyPress>)
+        if constexpr (std::is_same_v<T, a::TapName>) return "tap " + c.name;
+        if constexpr (std::is_same_v<T, a::Back>) return "back";
+        if constexpr (std::is_same_v<T, a::KeyPress>)
           return "key " + std::string(tambrik::engine::key_name(c.key));
-        if constexpr (std::is_same_v<T, h::Dump>) return "dump";
-        if constexpr (std::is_same_v<T, h::Screenshot>) return "screenshot " + c.file;
-        if constexpr (std::is_same_v<T, h::Quit>) return "quit";
+        if constexpr (std::is_same_v<T, a::Dump>) return "dump";
+        if constexpr (std::is_same_v<T, a::Screenshot>) return "screenshot " + c.file;
+        if constexpr (std::is_same_v<T, a::Quit>) return "quit";
         return "";
       },
       command);
 }
 
-bool same(const h::Command& a, const h::Command& b) {
+bool same(const a::Command& a, const a::Command& b) {
   if (a.index() != b.index()) return false;
   return written(a) == written(b);
 }
 
 void check_line(std::string_view line) {
-  const h::ParseResult parsed = h::parse_command(line);
+  const a::ParseResult parsed = a::parse_command(line);
   if (!parsed.error.empty()) {
-    if (!std::holds_alternative<h::Blank>(parsed.command)) fail("an error came with a command", line);
+    if (!std::holds_alternative<a::Blank>(parsed.command)) fail("an error came with a command", line);
     return;
   }
-  const h::Command& c = parsed.command;
-  if (const auto* wait = std::get_if<h::Wait>(&c); wait && (wait->frames < 0 || wait->frames > 10'000'000)) {
+  const a::Command& c = parsed.command;
+  if (const auto* wait = std::get_if<a::Wait>(&c); wait && (wait->frames < 0 || wait->frames > 10'000'000)) {
     fail("a wait beyond its limits was accepted", line);
   }
-  if (const auto* p = std::get_if<h::Press>(&c); p && !in_range(p->x, p->y)) fail("press out of range", line);
-  if (const auto* r = std::get_if<h::Release>(&c); r && !in_range(r->x, r->y))
+  if (const auto* p = std::get_if<a::Press>(&c); p && !in_range(p->x, p->y)) fail("press out of range", line);
+  if (const auto* r = std::get_if<a::Release>(&c); r && !in_range(r->x, r->y))
     fail("release out of range", line);
-  if (const auto* t = std::get_if<h::TapAt>(&c); t && !in_range(t->x, t->y)) fail("tap out of range", line);
-  if (const auto* t = std::get_if<h::TapName>(&c); t && t->name.empty()) fail("tap with an empty name", line);
-  if (const auto* s = std::get_if<h::Screenshot>(&c); s && s->file.empty())
+  if (const auto* t = std::get_if<a::TapAt>(&c); t && !in_range(t->x, t->y)) fail("tap out of range", line);
+  if (const auto* t = std::get_if<a::TapName>(&c); t && t->name.empty()) fail("tap with an empty name", line);
+  if (const auto* s = std::get_if<a::Screenshot>(&c); s && s->file.empty())
     fail("screenshot with no file", line);
 
   const std::string again = written(c);
-  const h::ParseResult reparsed = h::parse_command(again);
+  const a::ParseResult reparsed = a::parse_command(again);
   if (!reparsed.error.empty() || !same(reparsed.command, c)) fail("the plain form parses differently", line);
 }
 

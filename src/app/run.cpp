@@ -23,10 +23,10 @@
 #include "engine/frame_loop.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
-#include "platform/headless/automation.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/recorder.h"
+#include "platform/automation/script.h"
 #include "platform/headless/null_backend.h"
-#include "platform/headless/recorder.h"
-#include "platform/headless/script.h"
 #include "platform/net/tracker.h"
 #include "platform/speech/speech_dispatcher.h"
 #include "quest/validate.h"
@@ -43,7 +43,7 @@ namespace tambrik::app {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::headless::Recorder;
+using platform::automation::Recorder;
 
 struct Loaded {
   content::Content content;
@@ -116,9 +116,9 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
     std::string why;
     script = open_script(options, file, why);
     if (!script) {
-      std::cerr << "tambrik: cannot read the script " << platform::headless::shown(*options.script) << ": "
+      std::cerr << "tambrik: cannot read the script " << platform::automation::shown(*options.script) << ": "
                 << why << '\n';
-      return platform::headless::kScriptError;
+      return platform::automation::kScriptError;
     }
   }
   engine::Runtime* runtime_ptr = nullptr;
@@ -165,11 +165,11 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
     backend.finish();
     return kExitOk;
   }
-  platform::headless::FrameDriver driver{[&] { engine::play_frame(backend, runtime, input); }, nullptr};
+  platform::automation::FrameDriver driver{[&] { engine::play_frame(backend, runtime, input); }, nullptr};
   if (backend.shows_frames())
     driver.screenshot = [&](const fs::path& png) { return backend.screenshot(png); };
-  const platform::headless::Keyboard keyboard{&access.keys(), &access.focus()};
-  const int status = platform::headless::run_script(
+  const platform::automation::Keyboard keyboard{&access.keys(), &access.focus()};
+  const int status = platform::automation::run_script(
       *script, runtime, [&] { return state_json(world.game); }, log, driver, keyboard, std::cerr);
   runtime.end_game();
   backend.finish();

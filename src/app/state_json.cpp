@@ -3,12 +3,12 @@
 #include <sstream>
 #include <variant>
 
-#include "platform/headless/json.h"
+#include "platform/automation/json.h"
 
 namespace tambrik::app {
 
 std::string state_json(const state::Game& g) {
-  using platform::headless::json_string;
+  using platform::automation::json_string;
   std::ostringstream o;
   o << "{\"level\":";
   if (const int* stage = std::get_if<int>(&g.level)) {

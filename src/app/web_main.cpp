@@ -27,8 +27,8 @@
 #include "engine/random.h"
 #include "engine/runtime.h"
 #include "engine/speech.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/recorder.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/recorder.h"
 #include "platform/web/backend.h"
 #include "platform/web/kept_art.h"
 #include "platform/web/mirror.h"
@@ -110,7 +110,7 @@ class PageGame {
   std::string dump() const {
     if (!runtime_ || runtime_->ended()) return {};
     return "{\"frame\":" + std::to_string(runtime_->frame()) + "," +
-           platform::headless::dump_fields(
+           platform::automation::dump_fields(
                *runtime_, [this] { return app::state_json(world_->game); }, access_->focus().focused()) +
            "}";
   }
@@ -223,7 +223,7 @@ class PageGame {
     }
     world_ = std::make_unique<screens::World>(screens::World{{}, content_, *told_});
     engine::Runtime* runtime_ptr = nullptr;
-    platform::headless::Recorder log(
+    platform::automation::Recorder log(
         std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &backend_->audio(),
         &backend_->analytics());
     // A script's speech is printed, never spoken, like its messages.
@@ -238,12 +238,12 @@ class PageGame {
     runtime.start("menu");
     run_frame();
     told_->attach(access.messages(), *world_);
-    platform::headless::FrameDriver driver{run_frame, [&](const fs::path& png) {
-                                             const std::optional<fs::path> at = in_script_area(png);
-                                             return at && backend_->screenshot(*at);
-                                           }};
-    const platform::headless::Keyboard keyboard{&access.keys(), &access.focus()};
-    const int status = platform::headless::run_script(
+    platform::automation::FrameDriver driver{run_frame, [&](const fs::path& png) {
+                                               const std::optional<fs::path> at = in_script_area(png);
+                                               return at && backend_->screenshot(*at);
+                                             }};
+    const platform::automation::Keyboard keyboard{&access.keys(), &access.focus()};
+    const int status = platform::automation::run_script(
         file, runtime, [this] { return app::state_json(world_->game); }, log, driver, keyboard, std::cerr);
     runtime.end_game();
     records_->close();

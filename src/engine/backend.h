@@ -1,7 +1,7 @@
 // What the game needs from a machine to be played on it: the services that reach the
 // player, input, the picture of each frame and the pace of frames. The window
-// (platform/sdl), the browser and the headless run (platform/headless, the null backend)
-// each implement it; one loop (engine/frame_loop.h) plays the game on any of them.
+// (platform/sdl), the browser (platform/web) and the headless run (platform/headless, the
+// null backend) each implement it; one loop (engine/frame_loop.h) plays the game on any of them.
 // Standard library only.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The platform interfaces: everything the game needs from the machine, each small
 // enough to replace in a test. A backend (engine/backend.h) brings them; the headless
-// recorder (platform/headless) logs them. Standard library only.
+// recorder (platform/automation) logs them. Standard library only.
 #pragma once
 
 #include <cstddef>

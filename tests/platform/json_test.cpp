@@ -1,12 +1,12 @@
 // The automation log's strings: what JSON needs escaped, and that a line stays sound UTF-8
 // whatever bytes a text holds.
-#include "platform/headless/json.h"
+#include "platform/automation/json.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tambrik::platform::headless {
+namespace tambrik::platform::automation {
 namespace {
 
 TEST(JsonString, EscapesAndReplacesOnlyWhatItMust) {
@@ -35,4 +35,4 @@ TEST(JsonString, EscapesAndReplacesOnlyWhatItMust) {
 }
 
 }  // namespace
-}  // namespace tambrik::platform::headless
+}  // namespace tambrik::platform::automation

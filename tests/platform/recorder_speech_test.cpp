@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/recorder.h"
+#include "platform/automation/recorder.h"
 
-namespace tambrik::platform::headless {
+namespace tambrik::platform::automation {
 namespace {
 
 constexpr long kPace = Recorder::kFramesPerLetter;
@@ -87,4 +87,4 @@ TEST(RecorderSpeech, LinesAreMarkedAsTheListenerHeardThemAndKeepTheirOrder) {
 }
 
 }  // namespace
-}  // namespace tambrik::platform::headless
+}  // namespace tambrik::platform::automation

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/headless/json.h"
+#include "platform/automation/json.h"
 #include "sdl_fixture.h"
 #include "x11_display.h"
 
@@ -299,7 +299,7 @@ TEST_F(X11WindowTest, TheSharedStoryIsOnTheClipboardBeforeTheMessage) {
   kill(game, SIGKILL);  // SDL would take a SIGTERM for a close and wait for the frame
   waitpid(game, nullptr, 0);
   ASSERT_FALSE(pasted.empty()) << lines;
-  const std::string shown = "\"opa\":" + headless::json_string(pasted);
+  const std::string shown = "\"opa\":" + automation::json_string(pasted);
   EXPECT_NE(lines.find(shown), std::string::npos) << "pasted: " << pasted << "\n" << lines;
   const std::size_t copied = lines.find("\"event\":\"clipboard\"");
   const std::size_t message = lines.find("\"event\":\"message\"");

@@ -60,12 +60,8 @@ class SdlPlatform final : public Platform,
   void open(std::string_view url, std::string_view target) override;
   void copy(std::string_view text) override;
 
-  // A message waiting to be dismissed. Only without modal_messages is there one between
-  // calls: pump then hands the events to its card and present draws it.
-  bool showing_message() const { return message_.has_value(); }
-  // The card's button used another way than through the window (a screen reader's click):
-  // the card goes as at a tap on it, with no key guard, which is for keys.
-  void dismiss_message();
+  bool showing_message() const override { return message_.has_value(); }
+  void dismiss_message() override;
 
   // For tests.
   SDL_Window* window() const { return window_.window(); }

@@ -79,6 +79,13 @@ class Platform : public engine::Backend {
   bool shows_frames() const override { return true; }
   // Frames actually rendered and presented so far (unchanged frames are skipped).
   virtual long rendered_frames() const = 0;
+
+  // A message waiting to be dismissed. Only without modal_messages (a page's canvas) is there
+  // one between calls: pump then hands the events to its card and present draws it.
+  virtual bool showing_message() const = 0;
+  // The card's button used another way than through the window (a screen reader's click):
+  // the card goes as at a tap on it, with no key guard, which is for keys.
+  virtual void dismiss_message() = 0;
 };
 
 // The per-user data folder for the records (SDL_GetPrefPath; an empty XDG_DATA_HOME

@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include "platform/sdl/sdl_backend.h"
 #include "platform/web/bridge.h"
 #include "platform/web/key_tap.h"
 
@@ -25,7 +24,7 @@ std::unique_ptr<WebBackend> WebBackend::create(const Options& options, std::stri
   sdl::Options canvas = options.sdl;
   canvas.modal_messages = false;  // a page cannot wait inside a frame: holding() waits instead
   canvas.audio = false;           // the page's own Web Audio plays the sounds (audio.h)
-  backend->window_ = sdl::SdlPlatform::connect_backend(canvas, error);
+  backend->window_ = sdl::Platform::connect(canvas, error);
   if (!backend->window_ || !backend->window_->open_window(error)) return nullptr;
   // Opening SDL's renderer without vsync switched the page's frames to timeouts, as fast as
   // they come; the game's timers count frames, so they must come at the display's pace.

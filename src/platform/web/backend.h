@@ -16,10 +16,6 @@
 #include "platform/web/audio.h"
 #include "platform/web/links.h"
 
-namespace tambrik::platform::sdl {
-class SdlPlatform;
-}
-
 namespace tambrik::platform::web {
 
 struct Options {
@@ -63,7 +59,7 @@ class WebBackend final : public engine::Backend {
  private:
   explicit WebBackend(const Options& options);
 
-  std::unique_ptr<sdl::SdlPlatform> window_;
+  std::unique_ptr<sdl::Platform> window_;
   WebAudio audio_;
   WebLinks links_;
   struct PageClipboard final : engine::Clipboard {

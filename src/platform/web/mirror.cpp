@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/headless/json.h"
+#include "platform/automation/json.h"
 #include "platform/web/bridge.h"
 
 namespace tambrik::platform::web {
 namespace {
 
-using headless::json_string;
+using automation::json_string;
 
 // The mirror the page's buttons reach (one game at a time).
 Mirror* page_mirror = nullptr;

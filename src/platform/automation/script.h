@@ -9,7 +9,7 @@
 
 #include "engine/keys.h"
 
-namespace tambrik::platform::headless {
+namespace tambrik::platform::automation {
 
 struct Wait {
   long frames;
@@ -55,4 +55,4 @@ inline constexpr std::size_t kMaxScriptLine = 64 * 1024;
 // backslashes written as \xNN, so a message never carries raw terminal codes.
 std::string shown(std::string_view text);
 
-}  // namespace tambrik::platform::headless
+}  // namespace tambrik::platform::automation

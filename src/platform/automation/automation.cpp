@@ -1,11 +1,11 @@
-#include "platform/headless/automation.h"
+#include "platform/automation/automation.h"
 
 #include <sstream>
 
-#include "platform/headless/json.h"
-#include "platform/headless/script.h"
+#include "platform/automation/json.h"
+#include "platform/automation/script.h"
 
-namespace tambrik::platform::headless {
+namespace tambrik::platform::automation {
 namespace {
 
 std::string_view font_name(engine::Font font) {
@@ -199,4 +199,4 @@ int run_script(std::istream& script, engine::Runtime& runtime, const StateDump& 
   return kScriptOk;
 }
 
-}  // namespace tambrik::platform::headless
+}  // namespace tambrik::platform::automation

@@ -1,4 +1,4 @@
-#include "platform/headless/json.h"
+#include "platform/automation/json.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "text/utf8.h"
 
-namespace tambrik::platform::headless {
+namespace tambrik::platform::automation {
 
 std::string json_string(std::string_view text) {
   std::string out;
@@ -47,4 +47,4 @@ std::string json_number(double value) {
   return buf;
 }
 
-}  // namespace tambrik::platform::headless
+}  // namespace tambrik::platform::automation

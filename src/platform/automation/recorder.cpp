@@ -1,11 +1,11 @@
-#include "platform/headless/recorder.h"
+#include "platform/automation/recorder.h"
 
 #include <algorithm>
 
-#include "platform/headless/json.h"
+#include "platform/automation/json.h"
 #include "text/utf8.h"
 
-namespace tambrik::platform::headless {
+namespace tambrik::platform::automation {
 
 Recorder::Recorder(std::ostream& out, FrameClock frame, engine::Audio* audio, engine::Analytics* analytics)
     : out_(out), frame_(std::move(frame)), audio_(audio), analytics_(analytics) {}
@@ -116,4 +116,4 @@ void Recorder::game_ended() {
   line("exit", "");
 }
 
-}  // namespace tambrik::platform::headless
+}  // namespace tambrik::platform::automation

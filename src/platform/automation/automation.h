@@ -11,9 +11,9 @@
 #include "engine/focus.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
-#include "platform/headless/recorder.h"
+#include "platform/automation/recorder.h"
 
-namespace tambrik::platform::headless {
+namespace tambrik::platform::automation {
 
 // How one frame runs and how a picture of it is taken: the backend's part.
 struct FrameDriver {
@@ -43,4 +43,4 @@ int run_script(std::istream& script, engine::Runtime& runtime, const StateDump& 
 std::string dump_fields(const engine::Runtime& runtime, const StateDump& state,
                         const engine::Object* focused = nullptr);
 
-}  // namespace tambrik::platform::headless
+}  // namespace tambrik::platform::automation

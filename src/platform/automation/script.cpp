@@ -1,9 +1,9 @@
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 
 #include <charconv>
 #include <vector>
 
-namespace tambrik::platform::headless {
+namespace tambrik::platform::automation {
 namespace {
 
 constexpr long kMaxWait = 10'000'000;  // frames; more is a typo, not a plan
@@ -92,4 +92,4 @@ std::string shown(std::string_view text) {
   return out;
 }
 
-}  // namespace tambrik::platform::headless
+}  // namespace tambrik::platform::automation

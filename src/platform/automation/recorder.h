@@ -15,7 +15,7 @@
 #include "engine/platform.h"
 #include "engine/speech.h"
 
-namespace tambrik::platform::headless {
+namespace tambrik::platform::automation {
 
 class Recorder final : public engine::Audio,
                        public engine::MessageBox,
@@ -80,4 +80,4 @@ class Recorder final : public engine::Audio,
   bool paused_ = false;
 };
 
-}  // namespace tambrik::platform::headless
+}  // namespace tambrik::platform::automation
