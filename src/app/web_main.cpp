@@ -2,7 +2,6 @@
 // browser's frames instead of a loop of its own, with the web backend's services. The
 // page passes its query as the command line (?seed=N becomes --seed N; ?script=URL
 // becomes --script of the file it fetched).
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -73,9 +72,6 @@ std::optional<fs::path> in_script_area(const fs::path& file) {
   return kScriptArea / file;
 }
 
-// The screens whose back key ends the game: there the browser's back leaves the page.
-constexpr std::array<std::string_view, 2> kExitScreens = {"menu", "lungu"};
-
 // No voice in the page yet: self-voicing stays silent there.
 class SilentSpeech final : public engine::Speech {
  public:
@@ -88,8 +84,7 @@ class PageEvents final : public engine::RuntimeEvents {
  public:
   void screen_entered(std::string_view name) override {
     entered_ = true;
-    web::screen_entered(name,
-                        std::find(kExitScreens.begin(), kExitScreens.end(), name) != kExitScreens.end());
+    web::screen_entered(name);
   }
   void game_ended() override { web::game_ended(); }
 

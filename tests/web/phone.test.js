@@ -206,6 +206,26 @@ test('the back key on the menu ends the game and leaves the page', async () => {
   await context.close();
 });
 
+// Where the game's back key ends it, the page leaves, whether the key came from the keyboard
+// or from the browser's back; the page is told by the game's end, not by the screen's name.
+for (const [screen, back] of [['lungu', 'Escape'], ['lungu', 'browser back'], ['menu', 'browser back']]) {
+  test(`${back} on the ${screen === 'lungu' ? 'language screen' : 'menu'} ends the game and leaves the page`, async () => {
+    const context = await g.phone(browser, server);
+    const page = await context.newPage();
+    await page.goto(server.url + '/icons/icon-192.png');
+    const problems = g.watch(page);
+    await page.goto(server.url + '/');
+    await g.firstFrame(page);
+    if (screen === 'menu') await chooseRussian(page);
+    else await g.screen(page, 'lungu');
+    assert.deepEqual(problems, []);
+    if (back === 'Escape') await page.keyboard.press('Escape');
+    else await page.evaluate(() => history.back());
+    await page.waitForURL(server.url + '/icons/icon-192.png');
+    await context.close();
+  });
+}
+
 // (The suite's browser allows sound before a touch, so the wait for the first touch is not seen here.)
 test('the music loops in the browser\'s audio; off, the page\'s audio rests; on again, it goes on from where it stopped', async () => {
   const context = await g.phone(browser, server);

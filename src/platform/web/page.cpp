@@ -66,9 +66,7 @@ void stop_frames() {
   emscripten_cancel_main_loop();
 }
 
-void screen_entered(std::string_view name, bool exits) {
-  tambrik_page_screen(std::string(name).c_str(), exits ? 1 : 0);
-}
+void screen_entered(std::string_view name) { tambrik_page_screen(std::string(name).c_str()); }
 
 void game_ended() { tambrik_page_game_ended(); }
 

@@ -15,12 +15,11 @@ namespace tambrik::platform::web {
 void run_frames(std::function<bool()> frame);
 void stop_frames();
 
-// A screen was entered. On one whose back key ends the game (`exits`), the browser's
-// back leaves the page as it is; elsewhere the page keeps a history entry that turns it
-// into the game's back key.
-void screen_entered(std::string_view name, bool exits);
-// The game ended (the back key on such a screen): the page goes back in history, which
-// closes an installed app.
+// A screen was entered: the page keeps a history entry that turns the browser's back into
+// the game's back key.
+void screen_entered(std::string_view name);
+// The game ended (the back key on a screen where it ends the game): the page goes back in
+// history past itself, which closes an installed app.
 void game_ended();
 // Where going back left the page where it was (nothing before it), the page asks for a
 // new game instead: true once after it did.

@@ -196,9 +196,9 @@ mergeInto(LibraryManager.library, {
 
   // --- the page around the game ---
 
-  // A screen was entered; `exits` when its back key ends the game.
-  tambrik_page_screen: function (name, exits) {
-    if (Module.tambrikPage) Module.tambrikPage.screen(UTF8ToString(name), !!exits);
+  // A screen was entered.
+  tambrik_page_screen: function (name) {
+    if (Module.tambrikPage) Module.tambrikPage.screen(UTF8ToString(name));
   },
 
   tambrik_page_game_ended: function () {

@@ -69,48 +69,41 @@
 
   // --- history: the back key ---
 
-  // On a screen whose back key does not end the game the page keeps one history entry of
-  // its own above the page's: the browser's back takes it, and the game gets its back key.
-  // On the menu (where back ends the game) there is none, so back leaves the page, and an
-  // installed app closes, as the game's end does natively.
-  const history_ = { armed: false, exits: true, ignoredPops: 0 };
+  // The page keeps one history entry of its own above the page's: the browser's back takes
+  // it, and the game gets its back key. Where that key ends the game (the menu, the language
+  // screen) the game says so, and the page goes back past itself: an installed app closes,
+  // as the game's end does natively.
+  function onOwnEntry() { return !!(history.state && history.state.tambrik === 'back'); }
+  const history_ = { armed: onOwnEntry() };  // a page loaded again stays on its entry
   function arm() {
     if (history_.armed) return;
     history_.armed = true;
     history.pushState({ tambrik: 'back' }, '');
   }
-  function disarm() {
-    if (!history_.armed) return;
-    history_.armed = false;
-    history_.ignoredPops++;
-    history.back();
-  }
   window.addEventListener('popstate', function () {
-    if (history_.ignoredPops > 0) {
-      history_.ignoredPops--;
-      return;
-    }
     if (!history_.armed) return;
     history_.armed = false;
     Module._tambrik_back();
     // Back on a screen that stays (or goes to another that needs the entry): the entry again,
     // once the game's next frame has taken the key.
     requestAnimationFrame(function () {
-      requestAnimationFrame(function () { if (!history_.exits && !run.ended) arm(); });
+      requestAnimationFrame(function () { if (!run.ended) arm(); });
     });
   });
 
   const page = {
-    screen: function (name, exits) {
-      history_.exits = exits;
-      if (exits) disarm(); else arm();
-    },
+    screen: function () { arm(); },
     ended: function () {
       run.ended = true;
-      // Back past the page; where nothing is before it, a new game after a moment.
-      history.back();
+      // Back past the page, and past its own entry where the game ended by a key of its own;
+      // where nothing is before it, a new game after a moment.
+      const steps = history_.armed ? 2 : 1;
+      history_.armed = false;
+      history.go(-steps);
       setTimeout(function () {
         if (document.visibilityState === 'hidden') return;
+        // Still on the page's own entry: there was nothing before it to go back to.
+        if (onOwnEntry()) history_.armed = true;
         run.ended = false;
         Module._tambrik_restart();
       }, 600);
