@@ -10,21 +10,15 @@
 #include <optional>
 #include <utility>
 
-#include "app/keyboard.h"
 #include "app/paths.h"
-#include "app/player_input.h"
 #include "app/pseudo_content.h"
 #include "app/save_notices.h"
-#include "app/state_json.h"
+#include "app/session.h"
 #include "app/storage.h"
-#include "app/store_link.h"
 #include "content/glyphs.h"
 #include "content/loader.h"
-#include "engine/frame_loop.h"
 #include "engine/random.h"
-#include "engine/runtime.h"
 #include "platform/automation/automation.h"
-#include "platform/automation/recorder.h"
 #include "platform/automation/script.h"
 #include "platform/headless/null_backend.h"
 #include "platform/net/tracker.h"
@@ -43,28 +37,6 @@ namespace tambrik::app {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::automation::Recorder;
-
-struct Loaded {
-  content::Content content;
-  bool ok = false;
-};
-
-// The content with every structural fault of the story, the endings, the interface
-// and the custom quest. Lengths and fit are the content check's, not start-up's.
-content::LoadResult load_sound(const fs::path& data) {
-  content::LoadResult result = content::load_content(data / "content", screens::story_shapes());
-  for (content::Fault& fault : quest::validate(result.content.quest))
-    result.faults.push_back(std::move(fault));
-  return result;
-}
-
-// The content of a start-up, its faults said on stderr.
-Loaded checked(content::LoadResult result) {
-  for (const content::Fault& fault : result.faults) std::cerr << "tambrik: content/" << fault.line() << '\n';
-  return {std::move(result.content), result.faults.empty()};
-}
-
 // Opens the script named by the options; standard input for "-" or when none is named.
 // Nothing, with the reason in `why`, when it names no readable file.
 std::istream* open_script(const Options& options, std::ifstream& file, std::string& why) {
@@ -79,36 +51,12 @@ std::istream* open_script(const Options& options, std::ifstream& file, std::stri
   return file ? &file : nullptr;
 }
 
-// Speech said twice over: printed by a script's log and spoken by the real service.
-class BothVoices final : public engine::Speech {
- public:
-  BothVoices(engine::Speech& printed, engine::Speech& spoken) : printed_(printed), spoken_(spoken) {}
-  void say(std::string_view text, std::string_view language, bool interrupt) override {
-    printed_.say(text, language, interrupt);
-    spoken_.say(text, language, interrupt);
-  }
-  void silence() override {
-    printed_.silence();
-    spoken_.silence();
-  }
-
- private:
-  engine::Speech& printed_;
-  engine::Speech& spoken_;
-};
-
-// Runtime events when nothing watches them.
-class QuietEvents final : public engine::RuntimeEvents {
- public:
-  void screen_entered(std::string_view) override {}
-  void game_ended() override {}
-};
-
 // Plays the game on `backend`: from the script of the options when there is one (and always
 // without a window), every effect then recorded as a JSON line; else from the player's input.
 // `analytics` may be null only for a scripted run. `note` is shown over the first frame.
 int play(const Options& options, engine::Backend& backend, engine::Analytics* analytics,
-         screens::World& world, SaveNotices& told, engine::Random& random, std::optional<std::string> note) {
+         const content::Content& content, SaveNotices& told, engine::Random& random,
+         std::optional<std::string> note) {
   const bool scripted = options.headless || options.script;
   std::ifstream file;
   std::istream* script = nullptr;
@@ -121,57 +69,31 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
       return platform::automation::kScriptError;
     }
   }
-  engine::Runtime* runtime_ptr = nullptr;
-  Recorder log(
-      std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &backend.audio(), analytics);
-  QuietEvents quiet;
-  const content::Settings& settings = world.content.settings;
-  // A script's speech is printed; with the window, it is spoken as well, so that a script can
-  // play the real voice through (without one, a run makes no sound at all).
   std::unique_ptr<engine::Speech> voice =
       options.headless ? nullptr : platform::speech::open_speech_dispatcher();
-  std::optional<BothVoices> both;
-  if (scripted && voice) both.emplace(log, *voice);
-  engine::Speech& speech = both    ? static_cast<engine::Speech&>(*both)
-                           : voice ? *voice
-                                   : static_cast<engine::Speech&>(log);
-  Access access(speech, scripted ? static_cast<engine::MessageBox&>(log) : backend.messages(), world,
-                options.speak);
-  NoOpenerNotice opener(
-      backend.links(), access.messages(), [&backend] { return backend.opens_links(); },
-      [&world] { return world.content.language(world.game.rus).ui.get("messages.no_opener"); });
-  StoreLinkFallback links(opener, "market", settings.store_page,
-                          [&backend](std::string_view scheme) { return backend.handles_scheme(scheme); });
-  const engine::Services services = scripted
-                                        ? engine::Services{log, random, access.messages(), log, log, log, log}
-                                        : engine::Services{backend.audio(), random, access.messages(),  links,
-                                                           *analytics,      quiet,  backend.clipboard()};
+  Seat seat;
+  seat.scripted = scripted;
+  seat.on_close = OnClose::end_game;
+  // A script's speech is printed; with the window, it is spoken as well, so that a script can
+  // play the real voice through (without one, a run makes no sound at all).
+  seat.voice = voice.get();
+  seat.analytics = analytics;
+  seat.speak = options.speak;
+  seat.note = std::move(note);
+  Session session(backend, content, told, random, std::move(seat));
   // A script with a window leaves its copies on the system's clipboard too, where a test reads them.
-  if (scripted && backend.shows_frames()) log.forward_copies(&backend.clipboard());
-  engine::Runtime runtime(services, screens::looks());
-  runtime_ptr = &runtime;
-  access.attach(runtime);
-  screens::add_screens(runtime, world);
-  PlayerInput player(runtime, access.keys(), OnClose::end_game);
-  ScriptedInput ignored(runtime, OnClose::end_game);
-  engine::InputSink& input = scripted ? static_cast<engine::InputSink&>(ignored) : player;
-  runtime.start("menu");
-  engine::play_frame(backend, runtime, input);
-  // Over the first frame, so that the player sees the game behind it.
-  if (note) services.messages.show(*note);
-  told.attach(access.messages(), world);
+  if (scripted && backend.shows_frames()) session.recorder().forward_copies(&backend.clipboard());
+  session.start();
+  session.play_frame();
   if (!scripted) {
-    engine::play(backend, runtime, input);
+    session.play();
     backend.finish();
     return kExitOk;
   }
-  platform::automation::FrameDriver driver{[&] { engine::play_frame(backend, runtime, input); }, nullptr};
+  std::function<bool(const fs::path&)> screenshot;
   if (backend.shows_frames())
-    driver.screenshot = [&](const fs::path& png) { return backend.screenshot(png); };
-  const platform::automation::Keyboard keyboard{&access.keys(), &access.focus()};
-  const int status = platform::automation::run_script(
-      *script, runtime, [&] { return state_json(world.game); }, log, driver, keyboard, std::cerr);
-  runtime.end_game();
+    screenshot = [&backend](const fs::path& png) { return backend.screenshot(png); };
+  const int status = session.run_script(*script, std::move(screenshot), std::cerr);
   backend.finish();
   return status;
 }
@@ -209,6 +131,19 @@ std::unique_ptr<platform::sdl::Platform> connect_window(const Options& options, 
 
 }  // namespace
 
+content::LoadResult load_for_play(const fs::path& data) {
+  content::LoadResult result = content::load_content(data / "content", screens::story_shapes());
+  for (content::Fault& fault : quest::validate(result.content.quest))
+    result.faults.push_back(std::move(fault));
+  return result;
+}
+
+std::optional<content::Content> playable(content::LoadResult result, std::ostream& err) {
+  for (const content::Fault& fault : result.faults) err << "tambrik: content/" << fault.line() << '\n';
+  if (!result.faults.empty()) return std::nullopt;
+  return std::move(result.content);
+}
+
 std::optional<int> answer_without_game(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
   if (!parsed.error.empty()) {
     err << "tambrik: " << parsed.error << '\n' << kUsage << '\n';
@@ -226,7 +161,7 @@ std::optional<int> answer_without_game(const ParsedOptions& parsed, std::ostream
 }
 
 int check_content(const fs::path& data, std::ostream& out, std::ostream& err) {
-  content::LoadResult result = load_sound(data);
+  content::LoadResult result = load_for_play(data);
   std::vector<content::Fault> faults = std::move(result.faults);
   for (content::Fault& fault : content::length_faults(result.content)) faults.push_back(std::move(fault));
   const content::Glyphs glyphs = content::load_glyphs(data / "content", faults);
@@ -246,7 +181,7 @@ int run_game(const Options& options, const fs::path& data) {
   // The content is read on a worker while SDL connects to the display, or, when the
   // connection must come first (see connect_backend), while the window is made ready.
   std::future<content::LoadResult> loading;
-  auto start_loading = [&] { loading = std::async(std::launch::async, load_sound, data); };
+  auto start_loading = [&] { loading = std::async(std::launch::async, load_for_play, data); };
 #ifdef TAMBRIK_WITH_SDL
   std::unique_ptr<platform::sdl::Platform> window;
   std::string window_error;
@@ -258,16 +193,15 @@ int run_game(const Options& options, const fs::path& data) {
   if (window) window->prepare_window();
 #endif
   // Faults are said in the order of their causes: the content, the records, the display.
-  Loaded loaded = checked(loading.get());
-  if (!loaded.ok) return kExitFailure;
+  std::optional<content::Content> loaded = playable(loading.get(), std::cerr);
+  if (!loaded) return kExitFailure;
   std::optional<std::string> note;
   if (storage.problem) {
     std::cerr << *storage.problem << "; progress will not be saved\n";
-    note = storage_note(loaded.content, storage.folder);
+    note = storage_note(*loaded, storage.folder);
   }
-  if (options.pseudo) pseudo_localise_content(loaded.content);
+  if (options.pseudo) pseudo_localise_content(*loaded);
   SaveNotices told(*storage.records, storage.folder);
-  screens::World world{{}, loaded.content, told};
   engine::StdRandom random(options.seed);
 #ifdef TAMBRIK_WITH_SDL
   if (!options.headless) {
@@ -275,12 +209,12 @@ int run_game(const Options& options, const fs::path& data) {
       std::cerr << "tambrik: " << window_error << '\n';
       return kExitFailure;
     }
-    platform::net::Tracker analytics(world.content.settings.analytics_endpoint);
-    return play(options, *window, &analytics, world, told, random, std::move(note));
+    platform::net::Tracker analytics(loaded->settings.analytics_endpoint);
+    return play(options, *window, &analytics, *loaded, told, random, std::move(note));
   }
 #endif
   platform::headless::NullBackend backend;
-  return play(options, backend, nullptr, world, told, random, std::move(note));
+  return play(options, backend, nullptr, *loaded, told, random, std::move(note));
 }
 
 }  // namespace tambrik::app

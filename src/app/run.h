@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/options.h"
+#include "content/loader.h"
 
 namespace tambrik::app {
 
@@ -33,6 +34,13 @@ inline constexpr const char* kHelp =
 // What a command line asks that needs no game: a usage error (its line and the usage on
 // `err`), --help or --version (on `out`). The exit status then; nothing for a launch.
 std::optional<int> answer_without_game(const ParsedOptions& parsed, std::ostream& out, std::ostream& err);
+
+// The content in `data`/content, read for a launch, with every structural fault of the
+// story, the endings, the interface and the custom quest. Lengths and fit are
+// check_content's, not a launch's.
+content::LoadResult load_for_play(const std::filesystem::path& data);
+// The content a launch can play: nothing when it has faults, each said on `err`.
+std::optional<content::Content> playable(content::LoadResult result, std::ostream& err);
 
 // Checks the content in `data`/content; prints every fault to `err`. Exit status.
 int check_content(const std::filesystem::path& data, std::ostream& out, std::ostream& err);

@@ -13,32 +13,24 @@
 
 #include <emscripten.h>
 
-#include "app/keyboard.h"
 #include "app/options.h"
-#include "app/player_input.h"
 #include "app/pseudo_content.h"
 #include "app/run.h"
 #include "app/save_notices.h"
+#include "app/session.h"
 #include "app/state_json.h"
-#include "app/store_link.h"
-#include "content/loader.h"
-#include "engine/frame_loop.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
 #include "engine/speech.h"
 #include "platform/automation/automation.h"
-#include "platform/automation/recorder.h"
 #include "platform/web/backend.h"
 #include "platform/web/kept_art.h"
 #include "platform/web/mirror.h"
 #include "platform/web/page.h"
 #include "platform/web/records.h"
-#include "quest/validate.h"
 #include "records/record_files.h"
 #include "screens/fonts.h"
 #include "screens/looks.h"
-#include "screens/screens.h"
-#include "screens/story_presentation.h"
 #include "screens/world.h"
 
 namespace {
@@ -99,19 +91,22 @@ class PageGame {
  public:
   explicit PageGame(app::Options options) : options_(std::move(options)) {}
 
-  // One browser frame: the start once the records are read, then the game's frames.
   // What the dump command prints, of the game being played: for tests that play by touch
   // and need to know where things are. Empty before the game runs.
   std::string dump() const {
-    if (!runtime_ || runtime_->ended()) return {};
-    return "{\"frame\":" + std::to_string(runtime_->frame()) + "," +
+    if (!session_ || session_->runtime().ended()) return {};
+    const engine::Runtime& runtime = session_->runtime();
+    const screens::World& world = session_->world();
+    return "{\"frame\":" + std::to_string(runtime.frame()) + "," +
            platform::automation::dump_fields(
-               *runtime_, [this] { return app::state_json(world_->game); }, access_->focus().focused()) +
+               runtime, [&world] { return app::state_json(world.game); },
+               session_->access().focus().focused()) +
            "}";
   }
 
   long rendered_frames() const { return backend_ ? backend_->rendered_frames() : 0; }
 
+  // One browser frame: the start once the records are read, then the game's frames.
   // True when it drew something new, or is still starting: the page's loop idles otherwise.
   bool frame() {
     if (!started_) {
@@ -121,17 +116,16 @@ class PageGame {
       return true;
     }
     const long drawn = backend_->rendered_frames();
-    if (runtime_->ended()) {
+    engine::Runtime& runtime = session_->runtime();
+    if (runtime.ended()) {
       if (web::take_restart()) new_game();
       return drawn == 0;
     }
     if (backend_->holding()) {  // the game waits for the message's tap, as natively
-      backend_->pump(*input_);
-      if (!runtime_->ended()) backend_->present(runtime_->last_draw());
+      backend_->pump(session_->input());
+      if (!runtime.ended()) backend_->present(runtime.last_draw());
     } else {
-      engine::play_frame(*backend_, *runtime_, *input_);
-      // Over the first frame, as natively, so that the player sees the game behind it.
-      if (!std::exchange(told_attached_, true)) told_->attach(access_->messages(), *world_);
+      session_->play_frame();
     }
     mirror_->update();
     // A new screen has drawn its pictures, rasterized or read back: keep the new ones.
@@ -167,43 +161,32 @@ class PageGame {
   }
 
   bool load_content() {
-    content::LoadResult result = content::load_content(kData / "content", screens::story_shapes());
-    for (content::Fault& fault : quest::validate(result.content.quest))
-      result.faults.push_back(std::move(fault));
-    for (const content::Fault& fault : result.faults)
-      std::cerr << "tambrik: content/" << fault.line() << '\n';
-    if (!result.faults.empty()) return false;
-    content_ = std::move(result.content);
+    std::optional<content::Content> content = app::playable(app::load_for_play(kData), std::cerr);
+    if (!content) return false;
+    content_ = std::move(*content);
     if (options_.pseudo) app::pseudo_localise_content(content_);
     return true;
   }
 
   fs::path storage() const { return storage_folder(options_); }
 
+  // The game again from the menu, over the same records: the old game goes before the
+  // mirror its messages are shown through.
   void new_game() {
-    told_->detach();
-    input_.reset();
-    runtime_.reset();
-    access_.reset();
-    mirror_.reset();
-    world_ = std::make_unique<screens::World>(screens::World{{}, content_, *told_});
-    links_ = std::make_unique<app::StoreLinkFallback>(
-        backend_->links(), "market", content_.settings.store_page,
-        [this](std::string_view scheme) { return backend_->handles_scheme(scheme); });
-    mirror_ = std::make_unique<web::Mirror>([this] { return world_->game.rus == 1; },
+    session_.reset();
+    mirror_ = std::make_unique<web::Mirror>([this] { return session_->world().game.rus == 1; },
                                             [this] { return backend_->holding(); },
                                             [this] { backend_->dismiss_message(); });
-    access_ = std::make_unique<app::Access>(silent_, mirror_->messages(backend_->messages()), *world_,
-                                            options_.speak);
-    engine::Services services{backend_->audio(),     *random_, access_->messages(),  *links_,
-                              backend_->analytics(), events_,  backend_->clipboard()};
-    runtime_ = std::make_unique<engine::Runtime>(services, screens::looks());
-    access_->attach(*runtime_);
-    told_attached_ = false;
-    mirror_->attach(*runtime_, access_->focus());
-    screens::add_screens(*runtime_, *world_);
-    input_ = std::make_unique<app::PlayerInput>(*runtime_, access_->keys(), app::OnClose::nothing);
-    runtime_->start("menu");
+    app::Seat seat;
+    seat.on_close = app::OnClose::nothing;
+    seat.voice = &silent_;
+    seat.shown = &mirror_->messages(backend_->messages());
+    seat.analytics = &backend_->analytics();
+    seat.events = &events_;
+    seat.speak = options_.speak;
+    session_ = std::make_unique<app::Session>(*backend_, content_, *told_, *random_, std::move(seat));
+    mirror_->attach(session_->runtime(), session_->access().focus());
+    session_->start();
   }
 
   // The script of the options, every effect a JSON line on the console as natively on
@@ -216,31 +199,21 @@ class PageGame {
       web::script_done(app::kExitFailure);
       return false;
     }
-    world_ = std::make_unique<screens::World>(screens::World{{}, content_, *told_});
-    engine::Runtime* runtime_ptr = nullptr;
-    platform::automation::Recorder log(
-        std::cout, [&] { return runtime_ptr ? runtime_ptr->frame() : 0L; }, &backend_->audio(),
-        &backend_->analytics());
-    // A script's speech is printed, never spoken, like its messages.
-    app::Access access(log, log, *world_, options_.speak);
-    engine::Services services{log, *random_, access.messages(), log, log, log, log};
-    engine::Runtime runtime(services, screens::looks());
-    runtime_ptr = &runtime;
-    access.attach(runtime);
-    screens::add_screens(runtime, *world_);
-    app::ScriptedInput ignored(runtime, app::OnClose::nothing);
-    auto run_frame = [&] { engine::play_frame(*backend_, runtime, ignored); };
-    runtime.start("menu");
-    run_frame();
-    told_->attach(access.messages(), *world_);
-    platform::automation::FrameDriver driver{run_frame, [&](const fs::path& png) {
-                                               const std::optional<fs::path> at = in_script_area(png);
-                                               return at && backend_->screenshot(*at);
-                                             }};
-    const platform::automation::Keyboard keyboard{&access.keys(), &access.focus()};
-    const int status = platform::automation::run_script(
-        file, runtime, [this] { return app::state_json(world_->game); }, log, driver, keyboard, std::cerr);
-    runtime.end_game();
+    app::Seat seat;
+    seat.scripted = true;
+    seat.on_close = app::OnClose::nothing;
+    seat.analytics = &backend_->analytics();
+    seat.speak = options_.speak;
+    app::Session session(*backend_, content_, *told_, *random_, std::move(seat));
+    session.start();
+    session.play_frame();
+    const int status = session.run_script(
+        file,
+        [this](const fs::path& png) {
+          const std::optional<fs::path> at = in_script_area(png);
+          return at && backend_->screenshot(*at);
+        },
+        std::cerr);
     records_->close();
     std::cout.flush();
     web::script_done(status);
@@ -252,17 +225,12 @@ class PageGame {
   content::Content content_;
   std::unique_ptr<records::RecordFiles> records_;
   std::unique_ptr<app::SaveNotices> told_;  // the records as the world uses them
-  bool told_attached_ = false;
   std::unique_ptr<engine::Random> random_;
   std::unique_ptr<web::WebBackend> backend_;
-  std::unique_ptr<screens::World> world_;
   PageEvents events_;
-  std::unique_ptr<app::StoreLinkFallback> links_;
   SilentSpeech silent_;
-  std::unique_ptr<web::Mirror> mirror_;  // outlives the access, whose messages it shows
-  std::unique_ptr<app::Access> access_;
-  std::unique_ptr<engine::Runtime> runtime_;
-  std::unique_ptr<app::PlayerInput> input_;
+  std::unique_ptr<web::Mirror> mirror_;  // outlives the session, whose messages it shows
+  std::unique_ptr<app::Session> session_;
 };
 
 PageGame* page_game = nullptr;
