@@ -29,6 +29,29 @@ TEST(Pacer, BusyFramesSleepToEachTickAndAStallStartsAfresh) {
   EXPECT_EQ(p.until, stalled + kFrame) << "a stall must not be raced through";
 }
 
+TEST(Pacer, AFrameMoreThanTwoFramesLateStartsTheTicksAfresh) {
+  struct Case {
+    const char* name;
+    int frames_late;  // past the tick the last frame slept to
+    bool afresh;
+  };
+  const Case cases[] = {
+      {"on time", 0, false},
+      {"two frames late, caught up", 2, false},
+      {"a stall of three frames", 3, true},
+      {"a stall of a second", 60, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaceState s;
+    const auto tick = next_pace(s, kStart, 0, true).until;
+    const auto now = tick + c.frames_late * kFrame;
+    const Pace p = next_pace(s, now, 0, true);
+    EXPECT_EQ(p.wait, Wait::sleep);
+    EXPECT_EQ(p.until, c.afresh ? now + kFrame : tick + kFrame);
+  }
+}
+
 TEST(Pacer, OnlyAStillScreenWithWakingEventsSleepsIdle) {
   struct Case {
     const char* name;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "../controls/fake_services.h"
+#include "../support/fake_services.h"
 #include "content/content.h"
 #include "engine/runtime.h"
 #include "records/memory_records.h"

@@ -5,12 +5,12 @@
 #include <array>
 #include <functional>
 
+#include "../support/fake_services.h"
+#include "../support/logging_button.h"
 #include "controls/push_button.h"
 #include "engine/focus.h"
 #include "engine/runtime.h"
 #include "engine/speech.h"
-#include "fake_services.h"
-#include "logging_button.h"
 
 namespace tambrik {
 namespace {

@@ -1,6 +1,6 @@
-// A push button for the controls' tests: it logs its action (and, named "leaves", its
-// pressed flag as it goes), takes a press only when `accept`, may switch to `go_to`, and
-// draws its name as its label.
+// A push button for the tests of the runtime, the focus and the controls: it logs its
+// action (and, named "leaves", its pressed flag as it goes), takes a press only when
+// `accept`, may switch to `go_to`, and draws its name as its label.
 #pragma once
 
 #include <string>
