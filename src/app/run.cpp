@@ -17,6 +17,7 @@
 #include "app/storage.h"
 #include "content/glyphs.h"
 #include "content/loader.h"
+#include "endings/count.h"
 #include "engine/random.h"
 #include "platform/automation/automation.h"
 #include "platform/automation/script.h"
@@ -29,6 +30,7 @@
 #include "screens/looks.h"
 #include "screens/screens.h"
 #include "screens/story_presentation.h"
+#include "story/story_graph.h"
 #ifdef TAMBRIK_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -172,7 +174,8 @@ int check_content(const fs::path& data, std::ostream& out, std::ostream& err) {
     err << faults.size() << (faults.size() == 1 ? " fault" : " faults") << " in the content\n";
     return kExitFailure;
   }
-  out << "content is complete: 98 story nodes, 33 endings, both languages\n";
+  out << "content is complete: " << story::kStoryNodes << " story nodes, " << kEndingCount
+      << " endings, both languages\n";
   return kExitOk;
 }
 

@@ -22,8 +22,9 @@ using Level = std::variant<std::string, int>;
 //   level       story::enter_story, take_choice, take_hidden_text; quest::start_quest, take_quest_choice
 //   rus         screens::World::set_language, load_language: memory and the "game" file together
 //   end1        show_page (the menu's entry, the gallery's page buttons)
-//   ending      screens::World::load_endings (the menu's entry), story::reach_ending
-//   ending_new  story::enter_story, reach_ending
+//   ending      screens::World::load_endings (the menu's entry), story::record (from reach_ending
+//               and take_choice)
+//   ending_new  story::enter_story, record
 //   iup, idown  story::enter_story, take_choice
 //   s           quest::start_quest, take_quest_choice
 //   opa         the custom result's narrator

@@ -70,7 +70,7 @@ void enter_story(const StoryTable& story, Game& game) {
 }
 
 bool all_endings_found(const Game& game) {
-  for (int n = 1; n <= 32; ++n) {
+  for (int n = 1; n <= kCountedEndings; ++n) {
     if (game.ending[n] != 1) return false;
   }
   return true;

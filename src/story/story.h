@@ -57,7 +57,10 @@ void take_hidden_text(const StoryTable& story, Run& run);
 // Ends the story with ending n: moves to its end node and records it.
 void reach_ending(const StoryTable& story, Run& run, int n);
 
-// Endings 1 to 32 all reached (exactly 1); ending 33 plays no part.
+// The endings all_endings_found counts: every one but the last, 33, which plays no part.
+inline constexpr int kCountedEndings = kEndingCount - 1;
+
+// Endings 1 to kCountedEndings all reached (exactly 1).
 bool all_endings_found(const Game& game);
 
 }  // namespace tambrik::story

@@ -1,23 +1,13 @@
 #include "platform/sdl/url_encode.h"
 
+#include "text/percent.h"
+
 namespace tambrik::platform::sdl {
 namespace {
-
-bool unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
 
 bool never_raw(unsigned char c) {
   return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
          c == '{' || c == '|' || c == '}';
-}
-
-void put_encoded(std::string& out, unsigned char c) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  out += '%';
-  out += kHex[c >> 4];
-  out += kHex[c & 0x0F];
 }
 
 }  // namespace
@@ -33,8 +23,8 @@ std::string encode_query_values(std::string_view url) {
     if (in_query && c == '&') {
       in_value = false;
       out += '&';
-    } else if (in_value ? !unreserved(c) : never_raw(c)) {
-      put_encoded(out, c);
+    } else if (in_value ? !text::url_unreserved(c) : never_raw(c)) {
+      text::append_percent_encoded(out, c);
     } else {
       if (in_query && c == '=') in_value = true;
       out += static_cast<char>(c);
