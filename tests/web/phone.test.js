@@ -226,6 +226,28 @@ for (const [screen, back] of [['lungu', 'Escape'], ['lungu', 'browser back'], ['
   });
 }
 
+test('with nothing before the page, the back key on the menu starts a new game there, as often as it is pressed', async () => {
+  const context = await g.phone(browser, server);
+  // A tab the game opened in: its first entry is the page's own.
+  const opener = await context.newPage();
+  const [page] = await Promise.all([context.waitForEvent('page'),
+                                    opener.evaluate((url) => { window.open(url); }, server.url + '/')]);
+  const problems = g.watch(page);
+  await g.firstFrame(page);
+  await chooseRussian(page);
+  assert.equal(await page.evaluate(() => history.length), 2, 'the page and its own entry, nothing before');
+  for (let round = 0; round < 2; ++round) {
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !window.tambrik.dump(), null, { timeout: 10000 });  // the game ended
+    await g.screen(page, 'menu');
+    assert.equal(new URL(page.url()).origin, server.url);
+    // One entry of the page's own above the page, however many games: none pile up.
+    assert.equal(await page.evaluate(() => history.length), 2, `after game ${round + 1}`);
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // (The suite's browser allows sound before a touch, so the wait for the first touch is not seen here.)
 test('the music loops in the browser\'s audio; off, the page\'s audio rests; on again, it goes on from where it stopped', async () => {
   const context = await g.phone(browser, server);
