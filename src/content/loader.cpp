@@ -1,18 +1,12 @@
 #include "content/loader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <system_error>
 
 #include <toml++/toml.h>
 
 #include "content/content_file.h"
-#include "content/link_check.h"
-#include "content/prescan.h"
 #include "content/text_form.h"
-#include "text/letters.h"
-#include "text/utf8.h"
 
 // Debian's toml++ is built with exceptions: a syntax fault arrives as toml::parse_error.
 static_assert(TOML_EXCEPTIONS, "the loader catches toml::parse_error");
