@@ -174,6 +174,7 @@ class PageGame {
     engine::Services services{backend_->audio(),     *random_, access_->messages(), *links_,
                               backend_->analytics(), events_};
     runtime_ = std::make_unique<engine::Runtime>(services, screens::looks());
+    runtime_->set_clock(engine::steady_now);  // the player's touches come stamped on it
     access_->attach(*runtime_);
     mirror_->attach(*runtime_, access_->focus());
     screens::add_screens(*runtime_, *world_);

@@ -6,6 +6,7 @@ void play_frame(Backend& backend, Runtime& runtime, InputSink& input) {
   backend.pump(input);
   if (runtime.ended()) return;
   backend.present(runtime.finish_frame());
+  runtime.presented();
   backend.wait_next_frame();
 }
 

@@ -71,7 +71,7 @@ DrawList scene() {
 
 // Input pumped only so that the window takes its events (exposes, resizes); none reaches a game.
 struct IgnoredInput final : InputSink {
-  void press(engine::Point) override {}
+  void press(engine::Point, engine::Moment) override {}
   void release(engine::Point) override {}
   void back_key() override {}
   void answer_key(int) override {}

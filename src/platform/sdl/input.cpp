@@ -58,7 +58,7 @@ void Input::handle(const SDL_Event& event, Window& window, engine::InputSink& in
   if (const std::optional<Pointer> p = window.pointer(event)) {
     if (p->down && !touch_) {
       touch_ = p->source;
-      input.press(p->at);
+      input.press(p->at, p->when);
     } else if (!p->down && touch_ == p->source) {
       touch_.reset();
       input.release(p->at);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/geometry.h"
+#include "engine/moment.h"
 #include "platform/sdl/letterbox.h"
 
 namespace tambrik::platform::sdl {
@@ -25,7 +26,8 @@ struct Source {
 struct Pointer {
   bool down;
   Source source;
-  engine::Point at;  // logical
+  engine::Point at;     // logical
+  engine::Moment when;  // when it arrived, on the steady clock
 };
 
 // The scale a window of that size in pixels gets, or, where either is 0 or less, the one it
