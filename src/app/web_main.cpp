@@ -97,7 +97,8 @@ class PageGame {
   long rendered_frames() const { return backend_ ? backend_->rendered_frames() : 0; }
 
   // True when it drew something new, or is still starting: the page's loop idles otherwise.
-  bool frame() {
+  // `shown`: its picture is presented; else another frame follows at once, presented instead.
+  bool frame(bool shown) {
     if (!started_) {
       if (!web::records_ready() || !web::kept_art_ready()) return true;
       started_ = true;
@@ -111,13 +112,15 @@ class PageGame {
     }
     if (backend_->holding()) {  // the game waits for the message's tap, as natively
       backend_->pump(*input_);
-      if (!runtime_->ended()) backend_->present(runtime_->last_draw());
-    } else {
+      if (shown && !runtime_->ended()) backend_->present(runtime_->last_draw());
+    } else if (shown) {
       engine::play_frame(*backend_, *runtime_, *input_);
+    } else {
+      engine::unseen_frame(*backend_, *runtime_, *input_);
     }
     mirror_->update();
     // A new screen has drawn its pictures, rasterized or read back: keep the new ones.
-    if (events_.take_entered()) web::save_kept_art();
+    if (shown && events_.take_entered()) web::save_kept_art();
     return drawn == 0 || backend_->rendered_frames() != drawn;
   }
 
@@ -264,6 +267,6 @@ int main(int argc, char** argv) {
   // Kept for the life of the page: main returns while the browser's frames go on.
   static PageGame game(options);
   page_game = &game;
-  web::run_frames([] { return game.frame(); });
+  web::run_frames([](bool shown) { return game.frame(shown); });
   return kExitOk;
 }

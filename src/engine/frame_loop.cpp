@@ -10,6 +10,12 @@ void play_frame(Backend& backend, Runtime& runtime, InputSink& input) {
   backend.wait_next_frame();
 }
 
+void unseen_frame(Backend& backend, Runtime& runtime, InputSink& input) {
+  backend.pump(input);
+  if (runtime.ended()) return;
+  runtime.finish_frame();
+}
+
 void play(Backend& backend, Runtime& runtime, InputSink& input) {
   while (!runtime.ended()) play_frame(backend, runtime, input);
 }
