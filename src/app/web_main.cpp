@@ -144,6 +144,8 @@ class PageGame {
     }
     if (options_.script) return run_script();
     new_game();
+    // The pictures of the screens a tap on the menu opens, rasterized while the player reads it.
+    web::spare_time([this] { return backend_->keep_ahead(screens::ahead_looks()); });
     return true;
   }
 

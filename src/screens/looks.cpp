@@ -44,8 +44,26 @@ constexpr std::array kLooks = {
 };
 // clang-format on
 
+constexpr std::array<std::string_view, 13> kAhead = {
+    "choice_button",
+    "choice_button_pressed",
+    "backdrop",
+    "call",
+    "badge_ru",
+    "badge_en",
+    "tile_reached",
+    "tile_unreached",
+    "tile_pressed",
+    "small_button_inactive",
+    "message_card",
+    "custom_narrator",
+    "custom_end_narrator",
+};
+
 }  // namespace
 
 std::span<const engine::Look> looks() { return kLooks; }
+
+std::span<const std::string_view> ahead_looks() { return kAhead; }
 
 }  // namespace tambrik::screens

@@ -64,6 +64,12 @@ std::filesystem::path RasterStore::file(const Key& key) const {
                     std::to_string(key.height) + "-" + source + ".rgba");
 }
 
+bool RasterStore::has(const Key& key) const {
+  if (folder_.empty()) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(file(key), error);
+}
+
 std::optional<RasterStore::Pixels> RasterStore::load(const Key& key) const {
   if (folder_.empty() || key.width <= 0 || key.height <= 0) return std::nullopt;
   // Never more than the size asked for, so a foreign file cannot make a huge allocation.

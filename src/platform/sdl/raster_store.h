@@ -33,6 +33,8 @@ class RasterStore {
   };
 
   std::optional<Pixels> load(const Key& key) const;
+  // Whether a file is kept for `key`, without reading it (a torn one counts; load then misses).
+  bool has(const Key& key) const;
   void save(const Key& key, const Pixels& pixels) const;
   // Removes the half-written files of launches that were killed while saving; those of a
   // game still running are left to it.

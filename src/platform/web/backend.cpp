@@ -71,6 +71,8 @@ bool WebBackend::handles_scheme(std::string_view scheme) {
   return scheme == "http" || scheme == "https";
 }
 
+bool WebBackend::keep_ahead(std::span<const std::string_view> looks) { return window_->keep_ahead(looks); }
+
 long WebBackend::rendered_frames() const { return window_->rendered_frames(); }
 
 bool WebBackend::screenshot(const std::filesystem::path& file) { return window_->screenshot(file); }

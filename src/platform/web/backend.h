@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/backend.h"
 #include "platform/sdl/sdl_platform.h"
@@ -55,6 +57,8 @@ class WebBackend final : public engine::Backend {
   // the message box is modal. The caller presents the last frame again meanwhile.
   bool holding() const;
   long rendered_frames() const;  // frames actually drawn so far (unchanged ones are skipped)
+  // One of `looks` rasterized ahead of need, for the page's idle time; false once all are kept.
+  bool keep_ahead(std::span<const std::string_view> looks);
 
  private:
   explicit WebBackend(const Options& options);

@@ -15,12 +15,14 @@ namespace web = tambrik::platform::web;
 bool restart_asked = false;
 bool running = false;
 std::function<bool(bool)> frame_function;
+std::function<bool()> spare_work;
 web::IdlePace pace;
 
 void one_frame() {
   const int due = pace.due(web::PageTime{emscripten_get_now()});
   bool drew = false;
   for (int i = 0; i < due && running; ++i) drew = frame_function(i + 1 == due) || drew;
+  if (!drew && running && spare_work && !spare_work()) spare_work = nullptr;
   const bool was_idle = pace.idle();
   if (!running || pace.ran(due, drew) == was_idle) return;
   if (pace.idle()) {
@@ -66,6 +68,8 @@ void run_frames(std::function<bool(bool shown)> frame) {
   // Frames of the browser's own pace (requestAnimationFrame); main returns meanwhile.
   emscripten_set_main_loop(one_frame, 0, 0);
 }
+
+void spare_time(std::function<bool()> work) { spare_work = std::move(work); }
 
 void stop_frames() {
   running = false;

@@ -15,6 +15,9 @@ namespace tambrik::platform::web {
 // new (or is busy starting).
 // Returns at once; the program's main then ends while the page keeps it alive.
 void run_frames(std::function<bool(bool shown)> frame);
+// `work` runs once in each browser frame whose game frames drew nothing, until it says it
+// has nothing more to do: work ahead of need, in time the page would idle.
+void spare_time(std::function<bool()> work);
 void stop_frames();
 
 // A screen was entered. On one whose back key ends the game (`exits`), the browser's
