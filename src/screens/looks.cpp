@@ -44,20 +44,10 @@ constexpr std::array kLooks = {
 };
 // clang-format on
 
-constexpr std::array<std::string_view, 13> kAhead = {
-    "choice_button",
-    "choice_button_pressed",
-    "backdrop",
-    "call",
-    "badge_ru",
-    "badge_en",
-    "tile_reached",
-    "tile_unreached",
-    "tile_pressed",
-    "small_button_inactive",
-    "message_card",
-    "custom_narrator",
-    "custom_end_narrator",
+// Only those whose rasterizing kept a first entry from its first frame for long: each costs
+// memory and a reload's time, as every kept picture does.
+constexpr std::array<std::string_view, 5> kAhead = {
+    "choice_button", "choice_button_pressed", "backdrop", "custom_narrator", "custom_end_narrator",
 };
 
 }  // namespace

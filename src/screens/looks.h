@@ -14,7 +14,7 @@ std::span<const engine::Look> looks();
 // Backgrounds, one per screen, drawn under everything by the backend.
 inline constexpr std::string_view kBackground = "background";
 
-// The pictures of the screens the menu leads to that the menu itself does not show, those a
+// Pictures of the screens the menu leads to that the menu itself does not show, those a
 // first tap needs soonest first: what the page rasterizes ahead in its idle time.
 std::span<const std::string_view> ahead_looks();
 
