@@ -80,6 +80,11 @@ TEST(IdlePace, AStallStartsTheTicksAfresh) {
   EXPECT_EQ(pace.due(PageTime{1300}), 1) << "a stall's are not";
   pace.ran(1, true);
   EXPECT_EQ(pace.due(PageTime{1300 + 1000 / 60.0}), 1);
+
+  // The page's own work ahead of need is no stall: the ticks it held back are caught up.
+  pace.ran(1, true);
+  pace.worked(PageTime{600});
+  EXPECT_EQ(pace.due(PageTime{1300 + 1000 / 60.0 + 610}), 36);  // 610 ms of ticks
 }
 
 TEST(IdlePace, StillForTheStillFramesIdlesAndKeepsTheFrameCountInStepWithTime) {

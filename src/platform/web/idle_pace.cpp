@@ -14,7 +14,9 @@ int IdlePace::due(PageTime now) {
   // A browser frame a quarter tick early still takes its tick: at 60 Hz the browser's frames
   // wobble round the ticks, and each must run exactly one.
   int ticks = static_cast<int>(std::floor((now - last_tick_ + frame / 4) / frame));
-  if (ticks > kMostOwed) {  // held back: the ticks start afresh
+  const int worked = static_cast<int>(std::ceil(worked_ / frame));
+  worked_ = PageTime{0};
+  if (ticks > kMostOwed + worked) {  // held back: the ticks start afresh
     ticks = 1;
     last_tick_ = now;
   } else {

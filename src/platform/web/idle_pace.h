@@ -33,6 +33,9 @@ class IdlePace {
   // A touch or a key came: the next wake-up runs a frame for it even between two ticks, and
   // the ticks go on from there.
   void answer();
+  // The page's own work ahead of need took `spent` since the frames ran: the ticks it held
+  // back are caught up, however many, as they were no stall.
+  void worked(PageTime spent) { worked_ += spent; }
   bool idle() const { return idle_; }
 
  private:
@@ -40,6 +43,7 @@ class IdlePace {
   bool catch_up_ = false;
   bool answer_ = false;
   int still_ = 0;
+  PageTime worked_{0};
   PageTime last_tick_{-1};  // none before the first frame
 };
 

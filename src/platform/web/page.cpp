@@ -22,7 +22,11 @@ void one_frame() {
   const int due = pace.due(web::PageTime{emscripten_get_now()});
   bool drew = false;
   for (int i = 0; i < due && running; ++i) drew = frame_function(i + 1 == due) || drew;
-  if (!drew && running && spare_work && !spare_work()) spare_work = nullptr;
+  if (!drew && running && spare_work) {
+    const double started = emscripten_get_now();
+    if (!spare_work()) spare_work = nullptr;
+    pace.worked(web::PageTime{emscripten_get_now() - started});
+  }
   const bool was_idle = pace.idle();
   if (!running || pace.ran(due, drew) == was_idle) return;
   if (pace.idle()) {
