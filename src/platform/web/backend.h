@@ -2,8 +2,8 @@
 // the window and the headless run. The SDL backend serves as it is for the canvas, the
 // pictures, the text and the message card (SDL built with emscripten); beside it the
 // browser's forms of the sound, the links, the analytics and the back key. The browser's
-// frames drive it (see page.h): engine::play_frame once per frame, but for while a
-// message holds the game.
+// frames drive it (see page.h): engine::play_frame once per 1/60 s tick they pass, but for
+// while a message holds the game.
 #pragma once
 
 #include <filesystem>
