@@ -152,6 +152,8 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   runtime_ptr = &runtime;
   access.attach(runtime);
   screens::add_screens(runtime, world);
+  // A player's touches are timed on the clock they were stamped on; a script's in its frames.
+  if (!scripted) runtime.set_clock(engine::steady_now);
   PlayerInput player(runtime, access.keys(), OnClose::end_game);
   ScriptedInput ignored(runtime, OnClose::end_game);
   engine::InputSink& input = scripted ? static_cast<engine::InputSink&>(ignored) : player;

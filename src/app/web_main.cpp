@@ -118,7 +118,8 @@ class PageGame {
   long rendered_frames() const { return backend_ ? backend_->rendered_frames() : 0; }
 
   // True when it drew something new, or is still starting: the page's loop idles otherwise.
-  bool frame() {
+  // `shown`: its picture is presented; else another frame follows at once, presented instead.
+  bool frame(bool shown) {
     if (!started_) {
       if (!web::records_ready() || !web::kept_art_ready()) return true;
       started_ = true;
@@ -132,15 +133,17 @@ class PageGame {
     }
     if (backend_->holding()) {  // the game waits for the message's tap, as natively
       backend_->pump(*input_);
-      if (!runtime_->ended()) backend_->present(runtime_->last_draw());
-    } else {
+      if (shown && !runtime_->ended()) backend_->present(runtime_->last_draw());
+    } else if (shown) {
       engine::play_frame(*backend_, *runtime_, *input_);
       // Over the first frame, as natively, so that the player sees the game behind it.
       if (!std::exchange(told_attached_, true)) told_->attach(access_->messages(), *world_);
+    } else {
+      engine::unseen_frame(*backend_, *runtime_, *input_);
     }
     mirror_->update();
     // A new screen has drawn its pictures, rasterized or read back: keep the new ones.
-    if (events_.take_entered()) web::save_kept_art();
+    if (shown && events_.take_entered()) web::save_kept_art();
     return drawn == 0 || backend_->rendered_frames() != drawn;
   }
 
@@ -168,6 +171,8 @@ class PageGame {
     }
     if (options_.script) return run_script();
     new_game();
+    // The pictures of the screens a tap on the menu opens, rasterized while the player reads it.
+    web::spare_time([this] { return backend_->keep_ahead(screens::ahead_looks()); });
     return true;
   }
 
@@ -203,6 +208,7 @@ class PageGame {
     engine::Services services{backend_->audio(),     *random_, access_->messages(),  *links_,
                               backend_->analytics(), events_,  backend_->clipboard()};
     runtime_ = std::make_unique<engine::Runtime>(services, screens::looks());
+    runtime_->set_clock(engine::steady_now);  // the player's touches come stamped on it
     access_->attach(*runtime_);
     told_attached_ = false;
     mirror_->attach(*runtime_, access_->focus());
@@ -298,6 +304,6 @@ int main(int argc, char** argv) {
   // Kept for the life of the page: main returns while the browser's frames go on.
   static PageGame game(options);
   page_game = &game;
-  web::run_frames([] { return game.frame(); });
+  web::run_frames([](bool shown) { return game.frame(shown); });
   return kExitOk;
 }

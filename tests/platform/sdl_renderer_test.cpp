@@ -69,15 +69,6 @@ DrawList scene() {
   return frame;
 }
 
-// Input pumped only so that the window takes its events (exposes, resizes); none reaches a game.
-struct IgnoredInput final : InputSink {
-  void press(engine::Point) override {}
-  void release(engine::Point) override {}
-  void back_key() override {}
-  void answer_key(int) override {}
-  void quit() override {}
-};
-
 struct Probe {
   const char* what;
   int x, y;
@@ -543,6 +534,32 @@ TEST_F(SdlRendererTest, PicturesKeptByAnEarlierLaunchAreDrawnUntilTheArtChanges)
       << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="60">)"
       << R"(<rect width="100" height="60" fill="#0000ff"/></svg>)";
   EXPECT_TRUE(near(launch(), kBlue)) << "new art must not be drawn from the old raster";
+}
+
+// A picture kept ahead of need (the page's idle time) is read back at its first use, not
+// rasterized again; once every one asked for is kept there is nothing more to do.
+TEST_F(SdlRendererTest, APictureKeptAheadIsReadBackAtItsFirstUse) {
+  Options o = options(720, 1280);
+  o.kept_art = folder_.path() / "kept";
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  const std::string_view ahead[] = {"no such look", "box"};
+  EXPECT_TRUE(platform_->keep_ahead(ahead));
+  EXPECT_FALSE(platform_->keep_ahead(ahead));
+
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(o.kept_art)) {
+    if (!entry.path().filename().string().starts_with("box-")) continue;
+    ++kept;
+    std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(0, std::ios::end);
+    const auto pixels = (static_cast<std::size_t>(file.tellp()) - 16) / 4;
+    file.seekp(16);
+    for (std::size_t i = 0; i < pixels; ++i) file.write("\x00\xff\x00\xff", 4);
+  }
+  ASSERT_EQ(kept, 1);
+  EXPECT_TRUE(near(shoot(*platform_, scene())->at(200, 300), kGreen));
 }
 
 }  // namespace

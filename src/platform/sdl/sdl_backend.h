@@ -10,7 +10,9 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/platform.h"
 #include "platform/sdl/audio.h"
@@ -59,6 +61,10 @@ class SdlPlatform final : public Platform,
   void show(std::string_view text) override;
   void open(std::string_view url, std::string_view target) override;
   void copy(std::string_view text) override;
+
+  // Keeps the first of `looks` not yet kept at the window's scale, rasterized, for its first
+  // use to read back: for idle time, ahead of the screens that need them. False once all are.
+  bool keep_ahead(std::span<const std::string_view> looks);
 
   // A message waiting to be dismissed. Only without modal_messages is there one between
   // calls: pump then hands the events to its card and present draws it.
