@@ -24,6 +24,7 @@
 #include "app/store_link.h"
 #include "content/loader.h"
 #include "engine/frame_loop.h"
+#include "engine/object.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
 #include "engine/speech.h"
@@ -171,8 +172,12 @@ class PageGame {
     }
     if (options_.script) return run_script();
     new_game();
-    // The pictures of the screens a tap on the menu opens, rasterized while the player reads it.
-    web::spare_time([this] { return backend_->keep_ahead(screens::ahead_looks()); });
+    // The pictures of the screens a tap on the menu opens, rasterized while the player reads
+    // it; not while a frame timer counts (the rate prompt), which would come late behind them.
+    web::spare_time([this] {
+      const bool timing = runtime_ && runtime_->find_if([](const engine::Object& o) { return o.timer >= 0; });
+      return timing || backend_->keep_ahead(screens::ahead_looks());
+    });
     return true;
   }
 

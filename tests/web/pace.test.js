@@ -214,15 +214,10 @@ async function paced(hz) {
 }
 
 test('at 120 and at 30 browser frames a second the game ticks 60 times a second', async () => {
-  // 30 frames are half a second; the page's start-up work in its first second (the pictures
-  // kept ahead) may hold the prompt back as much at every rate, so each rate is held to the
-  // time it takes at 60 Hz as well as to the half second.
-  const at60 = (await paced(60)).prompt;
   for (const hz of [120, 30]) {
     const { prompt, rate } = await paced(hz);
     assert.ok(rate > 54 && rate < 66, `at ${hz} Hz the game ran ${rate.toFixed(1)} frames a second`);
-    assert.ok(prompt > 420, `at ${hz} Hz the rate prompt came ${prompt.toFixed(0)} ms in`);
-    assert.ok(Math.abs(prompt - at60) < 200,
-              `at ${hz} Hz the rate prompt came ${prompt.toFixed(0)} ms in, at 60 Hz ${at60.toFixed(0)}`);
+    // 30 frames are half a second: the page's first frames may come a little late.
+    assert.ok(prompt > 420 && prompt < 800, `at ${hz} Hz the rate prompt came ${prompt.toFixed(0)} ms in`);
   }
 });
