@@ -139,7 +139,29 @@ async function tap(page, name) {
   await tapAt(page, await centre(page, name));
 }
 
+// One test file's site and browser: the built site served at / (and `extra`, {prefix:
+// folder}, beside it) and Chromium launched before its first test, both closed after its
+// last. `ready(browser, server)` is told them.
+function suite(extra, ready) {
+  const { before, after } = require('node:test');
+  const assert = require('node:assert/strict');
+  const fs = require('node:fs');
+  const { serve } = require('./server');
+  let browser;
+  let server;
+  before(async () => {
+    assert.ok(fs.existsSync(path.join(kSite, 'index.html')), `no site in ${kSite}: run scripts/web first`);
+    server = await serve({ '/': kSite, ...extra });
+    browser = await launch();
+    ready(browser, server);
+  });
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) await server.close();
+  });
+}
+
 module.exports = {
-  kRoot, kSite, kPhone, chromiumPath, launch, phone, watch, open, firstFrame, dump, frames, screen, shown, tapAgainLater,
-  kTapAgainMs, pagePoint, centre, tap, tapAt,
+  kRoot, kSite, kPhone, chromiumPath, launch, suite, phone, watch, open, firstFrame, dump, frames, screen, shown,
+  tapAgainLater, kTapAgainMs, pagePoint, centre, tap, tapAt,
 };
