@@ -76,7 +76,7 @@ struct Game {
   // Press, a frame, release, a frame, at the centre of the object `name`: a deliberate tap,
   // which waits out the guard after a screen switch as a player's does.
   void tap(std::string_view name) {
-    while (rt.touch_guard_frames() > 0) rt.finish_frame();
+    while (rt.guarding()) rt.finish_frame();
     engine::Object* object = rt.find(name);
     if (!object) {
       std::fprintf(stderr, "no %.*s on %s\n", static_cast<int>(name.size()), name.data(),

@@ -128,7 +128,7 @@ BENCHMARK_CAPTURE(BM_RenderChangedFrame, story, story_frames)->Unit(benchmark::k
 // Input that goes nowhere: the menu sits still.
 class NoInput final : public platform::sdl::InputSink {
  public:
-  void press(engine::Point) override {}
+  void press(engine::Point, engine::Moment) override {}
   void release(engine::Point) override {}
   void back_key() override {}
   void answer_key(int) override {}

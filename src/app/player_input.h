@@ -19,7 +19,7 @@ class PlayerInput final : public engine::InputSink {
  public:
   PlayerInput(engine::Runtime& runtime, engine::KeyInput& keys, OnClose on_close)
       : runtime_(runtime), keys_(keys), on_close_(on_close) {}
-  void press(engine::Point at) override { runtime_.press(at); }
+  void press(engine::Point at, engine::Moment when) override { runtime_.press(at, when); }
   void release(engine::Point at) override { runtime_.release(at); }
   void back_key() override { keys_.key_down(engine::Key::back); }
   void answer_key(int k) override {
@@ -48,7 +48,7 @@ class PlayerInput final : public engine::InputSink {
 class ScriptedInput final : public engine::InputSink {
  public:
   ScriptedInput(engine::Runtime& runtime, OnClose on_close) : runtime_(runtime), on_close_(on_close) {}
-  void press(engine::Point) override {}
+  void press(engine::Point, engine::Moment) override {}
   void release(engine::Point) override {}
   void back_key() override {}
   void answer_key(int) override {}

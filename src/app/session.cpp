@@ -5,6 +5,7 @@
 
 #include "app/state_json.h"
 #include "engine/frame_loop.h"
+#include "engine/moment.h"
 #include "platform/automation/automation.h"
 #include "screens/looks.h"
 #include "screens/screens.h"
@@ -69,6 +70,8 @@ Session::Session(engine::Backend& backend, const content::Content& content, Save
   runtime_.emplace(services, screens::looks());
   access_->attach(*runtime_);
   screens::add_screens(*runtime_, world_);
+  // A player's touches are timed on the clock they were stamped on; a script's in its frames.
+  if (!seat.scripted) runtime_->set_clock(engine::steady_now);
   if (seat.scripted) {
     input_ = std::make_unique<ScriptedInput>(*runtime_, seat.on_close);
   } else {
@@ -92,6 +95,8 @@ void Session::play_frame() {
   if (note_) access_->messages().show(*note_);
   records_.attach(access_->messages(), world_);
 }
+
+void Session::unseen_frame() { engine::unseen_frame(backend_, *runtime_, *input_); }
 
 void Session::play() { engine::play(backend_, *runtime_, *input_); }
 

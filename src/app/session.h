@@ -57,6 +57,9 @@ class Session {
   // One frame of the game. After the first, the seat's note is shown over it, so that the
   // player sees the game behind it, and then the records' notices from then on.
   void play_frame();
+  // A frame no one would see, as the next runs at once after it: its input, timers and draw,
+  // but no present.
+  void unseen_frame();
   void play();  // frames until the game ends
   // Plays `script` to its end, `quit` or the game's end (errors on `errors`), then ends the
   // game. `screenshot` takes a picture of the last frame; null: the command is an error.

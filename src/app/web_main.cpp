@@ -19,6 +19,7 @@
 #include "app/save_notices.h"
 #include "app/session.h"
 #include "app/state_json.h"
+#include "engine/object.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
 #include "engine/speech.h"
@@ -108,7 +109,8 @@ class PageGame {
 
   // One browser frame: the start once the records are read, then the game's frames.
   // True when it drew something new, or is still starting: the page's loop idles otherwise.
-  bool frame() {
+  // `shown`: its picture is presented; else another frame follows at once, presented instead.
+  bool frame(bool shown) {
     if (!started_) {
       if (!web::records_ready() || !web::kept_art_ready()) return true;
       started_ = true;
@@ -123,13 +125,15 @@ class PageGame {
     }
     if (backend_->holding()) {  // the game waits for the message's tap, as natively
       backend_->pump(session_->input());
-      if (!runtime.ended()) backend_->present(runtime.last_draw());
-    } else {
+      if (shown && !runtime.ended()) backend_->present(runtime.last_draw());
+    } else if (shown) {
       session_->play_frame();
+    } else {
+      session_->unseen_frame();
     }
     mirror_->update();
     // A new screen has drawn its pictures, rasterized or read back: keep the new ones.
-    if (events_.take_entered()) web::save_kept_art();
+    if (shown && events_.take_entered()) web::save_kept_art();
     return drawn == 0 || backend_->rendered_frames() != drawn;
   }
 
@@ -157,6 +161,13 @@ class PageGame {
     }
     if (options_.script) return run_script();
     new_game();
+    // The pictures of the screens a tap on the menu opens, rasterized while the player reads
+    // it; not while a frame timer counts (the rate prompt), which would come late behind them.
+    web::spare_time([this] {
+      const bool timing =
+          session_ && session_->runtime().find_if([](const engine::Object& o) { return o.timer >= 0; });
+      return timing || backend_->keep_ahead(screens::ahead_looks());
+    });
     return true;
   }
 
@@ -261,6 +272,6 @@ int main(int argc, char** argv) {
   // Kept for the life of the page: main returns while the browser's frames go on.
   static PageGame game(options);
   page_game = &game;
-  web::run_frames([] { return game.frame(); });
+  web::run_frames([](bool shown) { return game.frame(shown); });
   return kExitOk;
 }

@@ -11,6 +11,7 @@
 #include "engine/draw_list.h"
 #include "engine/geometry.h"
 #include "engine/keys.h"
+#include "engine/moment.h"
 #include "engine/platform.h"
 
 namespace tambrik::engine {
@@ -20,7 +21,9 @@ namespace tambrik::engine {
 class InputSink {
  public:
   virtual ~InputSink() = default;
-  virtual void press(Point at) = 0;  // logical coordinates
+  // Logical coordinates; `when`: the moment the touch began, on the steady clock, which a
+  // busy frame may have kept waiting.
+  virtual void press(Point at, Moment when) = 0;
   virtual void release(Point at) = 0;
   virtual void back_key() = 0;         // Escape, the phone's back key or gesture
   virtual void answer_key(int k) = 0;  // keys 1, 2, 3: a tap on answer k, where there is one

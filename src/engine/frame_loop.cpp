@@ -6,7 +6,14 @@ void play_frame(Backend& backend, Runtime& runtime, InputSink& input) {
   backend.pump(input);
   if (runtime.ended()) return;
   backend.present(runtime.finish_frame());
+  runtime.presented();
   backend.wait_next_frame();
+}
+
+void unseen_frame(Backend& backend, Runtime& runtime, InputSink& input) {
+  backend.pump(input);
+  if (runtime.ended()) return;
+  runtime.finish_frame();
 }
 
 void play(Backend& backend, Runtime& runtime, InputSink& input) {

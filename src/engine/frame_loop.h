@@ -11,6 +11,10 @@ namespace tambrik::engine {
 // the game. The browser calls this from its own frame callback.
 void play_frame(Backend& backend, Runtime& runtime, InputSink& input);
 
+// One frame whose picture no one would see, as the next runs at once after it (a display
+// slower than the ticks, ticks caught up): its input, timers and draw, but no present.
+void unseen_frame(Backend& backend, Runtime& runtime, InputSink& input);
+
 // Frames until the game ends.
 void play(Backend& backend, Runtime& runtime, InputSink& input);
 

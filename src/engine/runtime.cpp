@@ -89,7 +89,9 @@ void Runtime::after_event() {
     std::string next = std::move(*pending_screen_);
     pending_screen_.reset();
     enter(next);
-    switched_at_ = frame_;
+    switched_ = true;
+    unshown_ = true;
+    unpresented_ = false;
     sweep();
   }
 }
@@ -129,16 +131,16 @@ Object* Runtime::object_at(Point at) const {
   return nullptr;
 }
 
-int Runtime::touch_guard_frames() const {
-  if (switched_at_ < 0) return 0;
-  const long left = switched_at_ + kSwitchGuardFrames - frame_;
-  return left > 0 ? static_cast<int>(left) : 0;
+Moment Runtime::now() const { return clock_ ? clock_() : frame_ * kFrameTime; }
+
+bool Runtime::guarding(Moment when) const {
+  return switched_ && (unshown_ || when < shown_at_ + kSwitchGuard);
 }
 
-void Runtime::press(Point at) {
+void Runtime::press(Point at, Moment when) {
   if (ended_) return;
   if (overlay_) overlay_->touched();
-  touch_ignored_ = touch_guard_frames() > 0;
+  touch_ignored_ = guarding(when);
   if (!touch_ignored_) {
     if (Object* target = object_at(at)) target->on_press(*this);
     after_event();
@@ -148,7 +150,7 @@ void Runtime::press(Point at) {
 void Runtime::press(Object& target) {
   assert(is_live(&target) && "a press aimed at an object of no screen");
   if (ended_) return;
-  touch_ignored_ = touch_guard_frames() > 0;
+  touch_ignored_ = guarding();
   if (!touch_ignored_) {
     target.on_press(*this);
     after_event();
@@ -220,8 +222,20 @@ const DrawList& Runtime::finish_frame() {
     for (Object* object : Snapshot(*this)) object->on_draw(*this, draw_);
     if (overlay_) overlay_->draw_over(*this, draw_);
   }
+  if (unshown_) {
+    // Counted from here when nothing says when it reached the screen.
+    unshown_ = false;
+    unpresented_ = true;
+    shown_at_ = now();
+  }
   ++frame_;
   return draw_;
+}
+
+void Runtime::presented() {
+  if (!unpresented_) return;
+  unpresented_ = false;
+  if (clock_) shown_at_ = clock_();
 }
 
 const Look& Runtime::look(std::string_view name) const {

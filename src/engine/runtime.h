@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "engine/moment.h"
 #include "engine/object.h"
 #include "engine/platform.h"
 
@@ -21,10 +22,10 @@ namespace tambrik::engine {
 
 using ObjectFactory = std::function<std::unique_ptr<Object>()>;
 
-// A touch that begins this soon after a screen switch belongs to the screen before:
-// the second tap of a double tap, landing on whatever the new screen put under the
-// finger. About 250 ms at 60 frames a second.
-inline constexpr int kSwitchGuardFrames = 15;
+// A touch that begins this soon after a new screen is first shown belongs to the screen
+// before: the second tap of a double tap, landing on whatever the new screen put under the
+// finger. Counted in time, not frames: frames come slowly on a busy phone.
+inline constexpr std::chrono::milliseconds kSwitchGuard{250};
 
 // Draws over each frame once every object has drawn, and hears of every touch's beginning
 // and end.
@@ -51,10 +52,19 @@ class Runtime {
   // Enters the first screen, then runs every object's game-start handler once.
   void start(std::string_view first_screen);
 
+  // Where the moments of input and of shown frames come from: a monotonic clock, the one the
+  // backend stamps its input on. Without one the runtime counts in frames, each 1/60 s
+  // (a script's, a test's time): the same run then gives the same output.
+  void set_clock(std::function<Moment()> clock) { clock_ = std::move(clock); }
+  // Now on that clock.
+  Moment now() const;
+
   // Input, handled at once in arrival order; a requested switch takes effect after each.
-  // A touch whose press comes within kSwitchGuardFrames of a screen switch is ignored,
-  // its release with it.
-  void press(Point at);
+  // A touch whose press arrived before a new screen was first shown, or within kSwitchGuard
+  // after, is ignored, its release with it. `when`: the moment the press arrived, on the
+  // runtime's clock; now without it.
+  void press(Point at, Moment when);
+  void press(Point at) { press(at, now()); }
   void release(Point at);
   void back_key();
   // The same press and release aimed at one live object instead of a point (the keyboard's),
@@ -66,6 +76,9 @@ class Runtime {
 
   // Timers, then the draw of every object by layer; returns the frame's draw list.
   const DrawList& finish_frame();
+  // The frame finish_frame returned is on screen now: the first of a new screen starts its
+  // guard here rather than when it was drawn (a slow present is still the screen before).
+  void presented();
 
   // For objects.
   void go_to(std::string_view screen);          // deferred to the end of the current event
@@ -80,8 +93,9 @@ class Runtime {
 
   // For inspection.
   bool ended() const { return ended_; }
-  // Frames still to run before a press counts again on this screen; 0 when it does.
-  int touch_guard_frames() const;
+  // Whether a press arriving now would be ignored as the screen before's.
+  bool guarding() const { return guarding(now()); }
+  bool guarding(Moment when) const;
   long frame() const { return frame_; }
   const std::string& screen() const { return screen_; }
   // Screens entered so far: changes at every entry, even to the screen that was shown.
@@ -126,8 +140,12 @@ class Runtime {
   std::optional<std::string> pending_screen_;
   DrawList draw_;
   long frame_ = 0;
-  long switched_at_ = -1;       // the frame of the last switch; -1 before any
-  bool touch_ignored_ = false;  // the current touch began inside the guard
+  std::function<Moment()> clock_;  // none: frames of 1/60 s
+  bool switched_ = false;          // a screen was switched to since the first
+  bool unshown_ = false;           // and no frame of it was drawn yet
+  bool unpresented_ = false;       // its first frame was drawn, not yet presented
+  Moment shown_at_{};              // when its first frame was shown
+  bool touch_ignored_ = false;     // the current touch began inside the guard
   bool ended_ = false;
   unsigned long entries_ = 0;
   FrameOverlay* overlay_ = nullptr;

@@ -51,8 +51,16 @@ constexpr std::array kLooks = {
 };
 // clang-format on
 
+// Only those whose rasterizing kept a first entry from its first frame for long: each costs
+// memory and a reload's time, as every kept picture does.
+constexpr std::array<std::string_view, 5> kAhead = {
+    "choice_button", "choice_button_pressed", "backdrop", "custom_narrator", "custom_end_narrator",
+};
+
 }  // namespace
 
 std::span<const engine::Look> looks() { return kLooks; }
+
+std::span<const std::string_view> ahead_looks() { return kAhead; }
 
 }  // namespace tambrik::screens

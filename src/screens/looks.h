@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "engine/look.h"
 
@@ -12,5 +13,9 @@ std::span<const engine::Look> looks();
 
 // Backgrounds, one per screen, drawn under everything by the backend.
 inline constexpr std::string_view kBackground = "background";
+
+// Pictures of the screens the menu leads to that the menu itself does not show, those a
+// first tap needs soonest first: what the page rasterizes ahead in its idle time.
+std::span<const std::string_view> ahead_looks();
 
 }  // namespace tambrik::screens

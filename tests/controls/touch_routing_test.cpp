@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 
 #include "../support/fake_services.h"
 #include "../support/logging_button.h"
@@ -109,23 +110,26 @@ TEST_F(Fixture, ASwitchAskedForInTheReleaseWaitsForReleaseAnywhere) {
   EXPECT_EQ(rt.find("leaves"), nullptr);
 }
 
+// Without a clock (a script, a test) the guard counts frames of 1/60 s: 250 ms is 15 of them.
+constexpr int kGuardFrames = 15;
+
 // A double tap: the second press lands on what the new screen put under the finger.
 TEST_F(Fixture, APressSoonAfterASwitchIsIgnoredWithItsRelease) {
   struct Case {
     int frames_after_switch;
     bool acts;
   };
-  for (const Case c : {Case{0, false}, Case{1, false}, Case{engine::kSwitchGuardFrames - 1, false},
-                       Case{engine::kSwitchGuardFrames, true}, Case{engine::kSwitchGuardFrames + 40, true}}) {
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{kGuardFrames - 1, false},
+                       Case{kGuardFrames, true}, Case{kGuardFrames + 40, true}}) {
     SCOPED_TRACE(c.frames_after_switch);
     rt.go_to("first");
     rt.back_key();  // applies the switch outside any touch
-    for (int i = 0; i < engine::kSwitchGuardFrames; ++i) rt.finish_frame();
+    for (int i = 0; i < kGuardFrames; ++i) rt.finish_frame();
     rt.press({300, 300});
     rt.release({300, 300});
     ASSERT_EQ(rt.screen(), "second");
     log.clear();
-    EXPECT_EQ(rt.touch_guard_frames(), engine::kSwitchGuardFrames);
+    EXPECT_TRUE(rt.guarding());
     for (int i = 0; i < c.frames_after_switch; ++i) rt.finish_frame();
     rt.press({300, 300});
     EXPECT_EQ(get("under").pressed, c.acts ? 1 : 0);
@@ -140,12 +144,76 @@ TEST_F(Fixture, APressSoonAfterASwitchIsIgnoredWithItsRelease) {
   }
 }
 
+// With a clock the guard is time from the new screen's first presented frame, however few
+// frames a busy phone managed meanwhile and however late a press was taken.
+TEST_F(Fixture, WithAClockTheGuardIsTimeFromTheFirstPresentedFrame) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    engine::Moment drawn;      // the new screen's first frame drawn, after the switch at 0
+    engine::Moment presented;  // and on screen
+    engine::Moment pressed;    // when the press arrived
+    engine::Moment taken;      // when the game took it
+    int frames_between;        // frames drawn after the first before it was taken
+    bool acts;
+  };
+  const Case cases[] = {
+      {"arrived before the switch, taken after it", milliseconds(400), milliseconds(900), milliseconds(-50),
+       milliseconds(1300), 0, false},
+      {"arrived while the slow first frame was presented", milliseconds(10), milliseconds(900),
+       milliseconds(500), milliseconds(1300), 0, false},
+      {"just after it showed", milliseconds(10), milliseconds(40), milliseconds(41), milliseconds(42), 0,
+       false},
+      {"249 ms after, though many frames ran", milliseconds(10), milliseconds(40), milliseconds(289),
+       milliseconds(290), 15, false},
+      {"100 ms after, taken a long frame later", milliseconds(10), milliseconds(40), milliseconds(140),
+       milliseconds(700), 1, false},
+      {"250 ms after, with no frame since", milliseconds(10), milliseconds(40), milliseconds(290),
+       milliseconds(290), 0, true},
+      {"300 ms after a slow present", milliseconds(600), milliseconds(1500), milliseconds(1800),
+       milliseconds(1800), 1, true},
+      {"300 ms after, at 30 frames a second", milliseconds(10), milliseconds(40), milliseconds(340),
+       milliseconds(345), 9, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Runtime clocked{fake.services(), kLooks};
+    engine::Moment now{};
+    clocked.set_clock([&now] { return now; });
+    clocked.add_screen({"first", {button("leaves", {300, 300}, true, "second")}});
+    clocked.add_screen({"second", {button("under", {300, 300}, true, "first")}});
+    clocked.start("first");
+    clocked.finish_frame();
+    clocked.presented();
+    now = milliseconds(-100);
+    clocked.press({300, 300});
+    now = engine::Moment{};
+    clocked.release({300, 300});
+    ASSERT_EQ(clocked.screen(), "second");
+    now = c.drawn;
+    clocked.finish_frame();
+    now = c.presented;
+    clocked.presented();
+    for (int i = 0; i < c.frames_between; ++i) {
+      clocked.finish_frame();
+      clocked.presented();
+    }
+    log.clear();
+    now = c.taken;
+    clocked.press({300, 300}, c.pressed);
+    clocked.release({300, 300});
+    EXPECT_EQ(clocked.screen(), c.acts ? "first" : "second");
+    const std::vector<std::string> acted = {"click", "act under", "screen first"};
+    EXPECT_EQ(log, c.acts ? acted : std::vector<std::string>{});
+  }
+}
+
 TEST_F(Fixture, TheGuardIgnoresOnlyTheTouchThatBeganInIt) {
   rt.press({300, 300});
   rt.release({300, 300});
   ASSERT_EQ(rt.screen(), "second");
   rt.press({100, 100});  // inside the guard
-  for (int i = 0; i < engine::kSwitchGuardFrames; ++i) rt.finish_frame();
+  for (int i = 0; i < kGuardFrames; ++i) rt.finish_frame();
   rt.release({100, 100});  // its release is ignored too, though the guard is over
   rt.press({100, 100});
   rt.release({100, 100});

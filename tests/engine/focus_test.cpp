@@ -178,7 +178,7 @@ TEST_F(Focus, APressRightAfterASwitchIsIgnoredWithItsRelease) {
   focus->press();
   focus->release();
   EXPECT_TRUE(log.empty());
-  for (int i = 0; i < engine::kSwitchGuardFrames; ++i) rt.finish_frame();
+  for (int i = 0; i < 15; ++i) rt.finish_frame();  // 250 ms of frames
   focus->press();
   focus->release();
   EXPECT_EQ(log, (std::vector<std::string>{"click", "act only"}));

@@ -67,16 +67,16 @@ Drawn draw(const std::string& file, int points, int hinting, const std::string& 
 TEST(CutFonts, DrawEveryCharacterOfTheGlyphsFileAsTheWholeFontsDo) {
   ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
   const std::vector<std::string> lines = sample_lines();
-  for (const engine::FontSpec& spec : screens::kFonts) {
-    for (const int points : {spec.size / 2, spec.size, spec.size * 2 + 1}) {
+  for (const engine::FontSpec& font : screens::kFonts) {
+    for (const int points : {font.size / 2, font.size, font.size * 2 + 1}) {
       for (const int hinting : {TTF_HINTING_NORMAL, TTF_HINTING_LIGHT})
         for (const std::string& line : lines) {
-          SCOPED_TRACE(std::string(spec.file) + " at " + std::to_string(points) + ", hinting " +
+          SCOPED_TRACE(std::string(font.file) + " at " + std::to_string(points) + ", hinting " +
                        std::to_string(hinting) + ": " + line);
           const Drawn whole =
-              draw(std::string(TAMBRIK_WHOLE_FONTS "/") + std::string(spec.file), points, hinting, line);
+              draw(std::string(TAMBRIK_WHOLE_FONTS "/") + std::string(font.file), points, hinting, line);
           const Drawn cut =
-              draw(std::string(TAMBRIK_CUT_FONTS "/") + std::string(spec.file), points, hinting, line);
+              draw(std::string(TAMBRIK_CUT_FONTS "/") + std::string(font.file), points, hinting, line);
           ASSERT_GT(whole.w, 0);
           EXPECT_EQ(cut.w, whole.w);
           EXPECT_EQ(cut.h, whole.h);

@@ -1,7 +1,7 @@
-// The page's frame pace, walked on a made-up clock: one game frame per browser frame while
-// busy; still for the still frames, it idles and each wake-up runs the ticks it passed, so
-// the game's frame count keeps in step with time; input wakes it; a held-back timer (a
-// hidden tab) is not raced through.
+// The page's frame pace, walked on a made-up clock: the ticks each browser frame passed
+// while busy, at any display rate; still for the still frames, it idles and each wake-up
+// runs the ticks it passed, so the game's frame count keeps in step with time; input wakes
+// it; a held-back timer (a hidden tab) is not raced through.
 #include "platform/web/idle_pace.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +21,70 @@ double until_idle(IdlePace& pace, double now) {
   return now - kTick;
 }
 
-TEST(IdlePace, BusyRunsOneFramePerBrowserFrameWhateverTheirTime) {
-  IdlePace pace;
-  const double times[] = {0, 16, 33, 90, 91, 400};  // a slow browser frame is still one game frame
-  for (double t : times) {
-    EXPECT_EQ(pace.due(PageTime{t}), 1);
-    EXPECT_FALSE(pace.ran(1, true));
+// The rules tick 60 times a second at any display rate: over two seconds of busy browser
+// frames the game runs 120 frames, give or take one, and each browser frame the ticks it passed.
+TEST(IdlePace, BusyRunsTheTicksEachBrowserFramePassedAtAnyDisplayRate) {
+  struct Case {
+    double hz;
+    double wobble;  // ms each frame comes early or late, alternately
+    int fewest;     // game frames one browser frame runs
+    int most;
+  };
+  for (const Case c : {Case{60, 0, 1, 1}, Case{60, 3, 1, 1}, Case{90, 0, 0, 1}, Case{120, 0, 0, 1},
+                       Case{144, 0.5, 0, 1}, Case{30, 0, 2, 2}, Case{24, 0, 2, 3}}) {
+    SCOPED_TRACE(c.hz);
+    IdlePace pace;
+    int frames = pace.due(PageTime{0});
+    pace.ran(frames, true);
+    const double period = 1000 / c.hz;
+    for (int i = 1; i <= static_cast<int>(2 * c.hz); ++i) {
+      const int due = pace.due(PageTime{i * period + (i % 2 == 0 ? c.wobble : -c.wobble)});
+      EXPECT_GE(due, c.fewest);
+      EXPECT_LE(due, c.most);
+      frames += due;
+      EXPECT_FALSE(pace.ran(due, true));
+    }
+    EXPECT_NEAR(frames, 121, 1);  // the first, and one per tick of the two seconds
   }
+}
+
+// At 120 Hz a touch between two ticks is answered at the next browser frame, not one later,
+// and the rules still tick 60 times a second.
+TEST(IdlePace, ATouchIsAnsweredAtTheNextBrowserFrameEvenBetweenTicks) {
+  IdlePace pace;
+  const double period = 1000.0 / 120;
+  int frames = 0;
+  for (int i = 0; i <= 240; ++i) {
+    if (i % 37 == 5) {
+      pace.answer();
+      EXPECT_EQ(pace.due(PageTime{i * period}), 1) << "browser frame " << i;
+      frames += 1;
+    } else {
+      frames += pace.due(PageTime{i * period});
+    }
+    pace.ran(1, true);
+  }
+  EXPECT_NEAR(frames, 121, 7);  // a touch's frame brings the next tick forward, never adds one
+}
+
+// A frame stalled for longer than the owed ticks allow (the page busy a second) starts the
+// ticks afresh, as natively, rather than racing through them at once.
+TEST(IdlePace, AStallStartsTheTicksAfresh) {
+  IdlePace pace;
+  pace.due(PageTime{0});
+  pace.ran(1, true);
+  EXPECT_EQ(pace.due(PageTime{1000 / 60.0}), 1);
+  pace.ran(1, true);
+  EXPECT_EQ(pace.due(PageTime{100}), 5) << "a long frame's ticks are caught up";
+  pace.ran(5, true);
+  EXPECT_EQ(pace.due(PageTime{1300}), 1) << "a stall's are not";
+  pace.ran(1, true);
+  EXPECT_EQ(pace.due(PageTime{1300 + 1000 / 60.0}), 1);
+
+  // The page's own work ahead of need is no stall: the ticks it held back are caught up.
+  pace.ran(1, true);
+  pace.worked(PageTime{600});
+  EXPECT_EQ(pace.due(PageTime{1300 + 1000 / 60.0 + 610}), 36);  // 610 ms of ticks
 }
 
 TEST(IdlePace, StillForTheStillFramesIdlesAndKeepsTheFrameCountInStepWithTime) {

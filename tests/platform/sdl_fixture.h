@@ -16,6 +16,7 @@
 
 #include "engine/draw_list.h"
 #include "engine/look.h"
+#include "ignored_input.h"
 #include "platform/sdl/sdl_backend.h"
 #include "screens/fonts.h"
 

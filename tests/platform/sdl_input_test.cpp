@@ -13,7 +13,10 @@ namespace {
 
 class Log final : public InputSink {
  public:
-  void press(engine::Point at) override { add("press " + xy(at)); }
+  void press(engine::Point at, engine::Moment when) override {
+    add("press " + xy(at));
+    stamps.push_back(when);
+  }
   void release(engine::Point at) override { add("release " + xy(at)); }
   void back_key() override { add("back"); }
   void answer_key(int k) override { add("answer " + std::to_string(k)); }
@@ -22,6 +25,7 @@ class Log final : public InputSink {
   }
   void quit() override { add("quit"); }
   std::vector<std::string> lines;
+  std::vector<engine::Moment> stamps;  // of the presses
 
  private:
   static std::string xy(engine::Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
@@ -200,6 +204,23 @@ TEST_F(SdlInputTest, EventsDuringTheFrameWaitReachTheNextPump) {
   EXPECT_EQ(log.lines, (std::vector<std::string>{"press 200 300", "release 200 300"})) << joined(log.lines);
 }
 
+// A touch that waited in the queue through a long frame keeps the moment it came, so that
+// the guard after a screen switch knows which screen it was meant for.
+TEST_F(SdlInputTest, APressKeepsTheMomentItArrivedNotTheOneItWasTaken) {
+  SdlPlatform& platform = open(500, 640);
+  Log log;
+  platform.pump(log);
+  const engine::Moment before = engine::steady_now();
+  push(platform.window(), finger(Ev::finger_down, 1, 0.5f, 0.5f));
+  const engine::Moment pushed = engine::steady_now();
+  SDL_Delay(150);  // the frame the game was busy with
+  platform.pump(log);
+  ASSERT_EQ(log.stamps.size(), 1u);
+  // SDL's stamps are whole milliseconds.
+  EXPECT_GE(log.stamps[0], before - std::chrono::milliseconds(2));
+  EXPECT_LE(log.stamps[0], pushed + std::chrono::milliseconds(2));
+}
+
 // --- the message box ---
 
 // Logical point to window pixel for the 500 x 640 window.
@@ -369,7 +390,7 @@ TEST_F(SdlInputTest, MessageOpenedByAHandlerLetsLaterEventsThrough) {
   struct Opener final : InputSink {
     SdlPlatform* platform;
     std::vector<std::string> lines;
-    void press(engine::Point) override { lines.push_back("press"); }
+    void press(engine::Point, engine::Moment) override { lines.push_back("press"); }
     void release(engine::Point) override {
       lines.push_back("release");
       push(platform->window(), key(SDL_SCANCODE_RETURN));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "ignored_input.h"
 #include "platform/sdl/sdl_backend.h"
 #include "screens/fonts.h"
 #include "screens/looks.h"
@@ -115,13 +116,7 @@ Shot card_after(bool key) {
   engine::DrawList frame;
   frame.set_background("background");
   platform->present(frame);
-  struct Ignore final : engine::InputSink {
-    void press(engine::Point) override {}
-    void release(engine::Point) override {}
-    void back_key() override {}
-    void answer_key(int) override {}
-    void quit() override {}
-  } ignore;
+  testing::IgnoredInput ignore;
   const Uint32 window = SDL_GetWindowID(platform->window());
   SDL_Event input{};
   if (key) {

@@ -69,15 +69,6 @@ DrawList scene() {
   return frame;
 }
 
-// Input pumped only so that the window takes its events (exposes, resizes); none reaches a game.
-struct IgnoredInput final : InputSink {
-  void press(engine::Point) override {}
-  void release(engine::Point) override {}
-  void back_key() override {}
-  void answer_key(int) override {}
-  void quit() override {}
-};
-
 struct Probe {
   const char* what;
   int x, y;
@@ -511,6 +502,22 @@ TEST_F(SdlRendererTest, APictureThatFailedAtOneSizeIsTriedAgainAtTheNext) {
   EXPECT_TRUE(near(Picture(SDL_GetRenderer(platform.window())).at(150, 225), kRed));
 }
 
+// Paints every kept raster whose name starts with `prefix` green, behind the game's back, so
+// that a picture drawn green was read back, not rasterized; how many there were.
+int paint_kept_green(const fs::path& kept_art, std::string_view prefix) {
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(kept_art)) {
+    if (!entry.path().filename().string().starts_with(prefix)) continue;
+    ++kept;
+    std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(0, std::ios::end);
+    const auto pixels = (static_cast<std::size_t>(file.tellp()) - 16) / 4;
+    file.seekp(16);
+    for (std::size_t i = 0; i < pixels; ++i) file.write("\x00\xff\x00\xff", 4);
+  }
+  return kept;
+}
+
 // A later launch draws what an earlier one rasterized and kept, until the art changes.
 TEST_F(SdlRendererTest, PicturesKeptByAnEarlierLaunchAreDrawnUntilTheArtChanges) {
   Options o = options(720, 1280);  // the window's scale is the screenshot's: one raster per look
@@ -525,17 +532,7 @@ TEST_F(SdlRendererTest, PicturesKeptByAnEarlierLaunchAreDrawnUntilTheArtChanges)
   platform_.reset();
 
   // The kept box, painted green behind the game's back: drawn so, it was read, not rasterized.
-  int kept = 0;
-  for (const auto& entry : fs::directory_iterator(o.kept_art)) {
-    if (!entry.path().filename().string().starts_with("box-")) continue;
-    ++kept;
-    std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(0, std::ios::end);
-    const auto pixels = (static_cast<std::size_t>(file.tellp()) - 16) / 4;
-    file.seekp(16);
-    for (std::size_t i = 0; i < pixels; ++i) file.write("\x00\xff\x00\xff", 4);
-  }
-  ASSERT_EQ(kept, 1);
+  ASSERT_EQ(paint_kept_green(o.kept_art, "box-"), 1);
   EXPECT_TRUE(near(launch(), kGreen));
   platform_.reset();
 
@@ -543,6 +540,22 @@ TEST_F(SdlRendererTest, PicturesKeptByAnEarlierLaunchAreDrawnUntilTheArtChanges)
       << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="60">)"
       << R"(<rect width="100" height="60" fill="#0000ff"/></svg>)";
   EXPECT_TRUE(near(launch(), kBlue)) << "new art must not be drawn from the old raster";
+}
+
+// A picture kept ahead of need (the page's idle time) is read back at its first use, not
+// rasterized again; once every one asked for is kept there is nothing more to do.
+TEST_F(SdlRendererTest, APictureKeptAheadIsReadBackAtItsFirstUse) {
+  Options o = options(720, 1280);
+  o.kept_art = folder_.path() / "kept";
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  const std::string_view ahead[] = {"no such look", "box"};
+  EXPECT_TRUE(platform_->keep_ahead(ahead));
+  EXPECT_FALSE(platform_->keep_ahead(ahead));
+
+  ASSERT_EQ(paint_kept_green(o.kept_art, "box-"), 1);
+  EXPECT_TRUE(near(shoot(*platform_, scene())->at(200, 300), kGreen));
 }
 
 }  // namespace

@@ -101,13 +101,7 @@ class X11WindowTest : public SdlTest {
     settle();
   }
 
-  struct Ignore final : InputSink {
-    void press(engine::Point) override {}
-    void release(engine::Point) override {}
-    void back_key() override {}
-    void answer_key(int) override {}
-    void quit() override {}
-  } sink_;
+  IgnoredInput sink_;
   engine::DrawList frame_;
 };
 

@@ -27,7 +27,8 @@ constexpr int kHeight = 640;
 class ToGame final : public sdl::InputSink {
  public:
   explicit ToGame(engine::Runtime& rt) : rt_(rt) {}
-  void press(engine::Point at) override { rt_.press(at); }
+  // The harness's runtime counts in frames, not on the window's clock.
+  void press(engine::Point at, engine::Moment) override { rt_.press(at); }
   void release(engine::Point at) override { rt_.release(at); }
   void back_key() override {}
   void answer_key(int) override {}

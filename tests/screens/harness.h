@@ -79,7 +79,7 @@ struct Harness {
   }
   // Runs frames until the screen takes touches again after a switch.
   void settle() {
-    while (rt.touch_guard_frames() > 0) rt.finish_frame();
+    while (rt.guarding()) rt.finish_frame();
   }
   // A deliberate tap: it waits out the guard after a screen switch, as a player's finger does.
   void tap_at(engine::Point at) {

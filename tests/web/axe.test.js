@@ -3,26 +3,16 @@
 // caption up, each stage of the custom quest and its result. No rule may be broken.
 //   node --test tests/web/   (after scripts/web; scripts/test-web does both)
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
 const { AxeBuilder } = require('@axe-core/playwright');
-const { serve } = require('./server');
 const g = require('./phone');
 
 let browser;
 let server;
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(g.kSite, 'index.html')), `no site in ${g.kSite}: run scripts/web first`);
-  server = await serve({ '/': g.kSite });
-  browser = await g.launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
+g.suite({}, (b, s) => {
+  browser = b;
+  server = s;
 });
 
 // The mirror follows the game's frame: a few frames, then axe over the whole page.

@@ -79,13 +79,28 @@ async function frames(page, count) {
 
 // Waits for the screen `name`, and then for as long as a player takes to tap on it.
 async function screen(page, name) {
+  await shown(page, name);
+  await tapAgainLater(page);
+}
+
+// Waits for the screen `name` to be shown; window.tambrikTest.shownAt is then the page's
+// time (performance.now) when the test saw it, at most a frame after the game showed it.
+async function shown(page, name) {
   await page.waitForFunction((want) => {
     const d = window.tambrik.dump();
-    return d && d.screen === want;
-  }, name, { timeout: 10000 }).catch(async () => {
+    if (!d || d.screen !== want) return false;
+    window.tambrikTest = Object.assign(window.tambrikTest || {}, { shownAt: performance.now() });
+    return true;
+  }, name, { timeout: 30000 }).catch(async () => {
     throw new Error(`screen "${name}" never came; on "${(await dump(page)).screen}"`);
   });
-  await frames(page, kSwitchGuardFrames);
+}
+
+// The game ignores a press within 250 ms of a new screen's first frame (so that a double
+// tap never acts on the next screen): a player's next tap comes later than that.
+const kTapAgainMs = 300;
+async function tapAgainLater(page) {
+  await page.evaluate((ms) => new Promise((done) => setTimeout(done, ms)), kTapAgainMs);
 }
 
 // The page point (CSS pixels) of a logical point: the canvas fills the viewport and the
@@ -99,10 +114,6 @@ async function pagePoint(page, at) {
   };
 }
 
-// The game ignores a press just after a screen switch (so that a double tap never acts on
-// the next screen): a player's next tap comes later than that.
-const kSwitchGuardFrames = 15;
-
 // One touch at a logical point, then two frames for the game to act on it, and where it
 // switched the screen, the frames a player takes to tap again.
 async function tapAt(page, at) {
@@ -110,7 +121,8 @@ async function tapAt(page, at) {
   const p = await pagePoint(page, at);
   await page.touchscreen.tap(p.x, p.y);
   await frames(page, 2);
-  if ((await dump(page)).screen !== before) await frames(page, kSwitchGuardFrames);
+  const after = (await dump(page)).screen;
+  if (after !== before) await screen(page, after);
 }
 
 // The logical centre of the named object of the current screen.
@@ -127,6 +139,29 @@ async function tap(page, name) {
   await tapAt(page, await centre(page, name));
 }
 
+// One test file's site and browser: the built site served at / (and `extra`, {prefix:
+// folder}, beside it) and Chromium launched before its first test, both closed after its
+// last. `ready(browser, server)` is told them.
+function suite(extra, ready) {
+  const { before, after } = require('node:test');
+  const assert = require('node:assert/strict');
+  const fs = require('node:fs');
+  const { serve } = require('./server');
+  let browser;
+  let server;
+  before(async () => {
+    assert.ok(fs.existsSync(path.join(kSite, 'index.html')), `no site in ${kSite}: run scripts/web first`);
+    server = await serve({ '/': kSite, ...extra });
+    browser = await launch();
+    ready(browser, server);
+  });
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) await server.close();
+  });
+}
+
 module.exports = {
-  kRoot, kSite, kPhone, chromiumPath, launch, phone, watch, open, firstFrame, dump, frames, screen, pagePoint, centre, tap, tapAt,
+  kRoot, kSite, kPhone, chromiumPath, launch, suite, phone, watch, open, firstFrame, dump, frames, screen, shown,
+  tapAgainLater, kTapAgainMs, pagePoint, centre, tap, tapAt,
 };

@@ -1,7 +1,7 @@
 // The web build played as a phone in headless Chromium: by touch, as a player would.
 //   node --test tests/web/   (after scripts/web; scripts/test-web does both)
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
@@ -24,16 +24,9 @@ const kFirstFrameBudget = 1100 * 1024;
 
 let browser;
 let server;
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(g.kSite, 'index.html')), `no site in ${g.kSite}: run scripts/web first`);
-  server = await serve({ '/': g.kSite, '/cases/': path.join(g.kRoot, 'tests', 'e2e', 'cases') });
-  browser = await g.launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
+g.suite({ '/cases/': path.join(g.kRoot, 'tests', 'e2e', 'cases') }, (b, s) => {
+  browser = b;
+  server = s;
 });
 
 async function chooseRussian(page) {

@@ -1,30 +1,21 @@
 // The player's records in the page: nothing a link carries can touch them, two tabs never
 // lose each other's endings, and a browser without IndexedDB still plays.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { serve } = require('./server');
 const g = require('./phone');
 
 let browser;
 let server;
-let attack;  // scripts this site serves, written by the tests
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(g.kSite, 'index.html')), `no site in ${g.kSite}: run scripts/web first`);
-  attack = fs.mkdtempSync(path.join(os.tmpdir(), 'tambrik-attack-'));
-  server = await serve({ '/': g.kSite, '/attack/': attack });
-  browser = await g.launch();
+const attack = fs.mkdtempSync(path.join(os.tmpdir(), 'tambrik-attack-'));  // scripts the site serves
+g.suite({ '/attack/': attack }, (b, s) => {
+  browser = b;
+  server = s;
 });
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-  fs.rmSync(attack, { recursive: true, force: true });
-});
+after(() => fs.rmSync(attack, { recursive: true, force: true }));
 
 // The record files as the page keeps them in IndexedDB: read by a fresh visit.
 async function stored(context) {

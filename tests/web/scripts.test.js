@@ -2,13 +2,12 @@
 // build, from the same records: the same JSON lines (every draw of every dump), the same
 // errors and exit status, and the same record files after.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { serve } = require('./server');
 const g = require('./phone');
 
 const kCases = path.join(g.kRoot, 'tests', 'e2e', 'cases');
@@ -88,17 +87,10 @@ async function runPage(browser, server, c) {
 
 let browser;
 let server;
-
-before(async () => {
-  assert.ok(fs.existsSync(path.join(g.kSite, 'index.html')), `no site in ${g.kSite}: run scripts/web first`);
-  assert.ok(fs.existsSync(kNative), `no native build at ${kNative}: build the dev preset first`);
-  server = await serve({ '/': g.kSite, '/cases/': kCases });
-  browser = await g.launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
+before(() => assert.ok(fs.existsSync(kNative), `no native build at ${kNative}: build the dev preset first`));
+g.suite({ '/cases/': kCases }, (b, s) => {
+  browser = b;
+  server = s;
 });
 
 for (const c of cases()) {

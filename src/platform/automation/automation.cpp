@@ -106,7 +106,7 @@ int run_script(std::istream& script, engine::Runtime& runtime, const StateDump& 
   };
   // A scripted tap is a deliberate one: it waits until the screen takes touches.
   auto settle = [&] {
-    while (runtime.touch_guard_frames() > 0 && !runtime.ended()) driver.run_frame();
+    while (runtime.guarding() && !runtime.ended()) driver.run_frame();
   };
   auto tap = [&](engine::Point at) {
     settle();

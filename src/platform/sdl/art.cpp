@@ -311,6 +311,17 @@ SDL_Surface* Art::surface(std::string_view look, int width, int height) const {
   return rgba_raster(store_, look, svg_file(folder_, look), {width, height});
 }
 
+bool Art::keep_ahead(const engine::Look& look, float scale) {
+  const Key::View key{look.name, scale};
+  if (failed_.contains(key) || under_way_.find(key) != under_way_.end()) return false;
+  const std::filesystem::path file = svg_file(folder_, look.name);
+  const std::string svg = read_svg(file);
+  const SDL_Point size = strip_size(look, scale);
+  if (svg.empty() || store_.has({look.name, size.x, size.y, RasterStore::hash(svg)})) return false;
+  SDL_FreeSurface(rgba_raster(store_, look.name, file, size));  // kept by the store, or failed for now
+  return true;
+}
+
 void Art::prefetch(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
   if (cache_.find(key) || under_way_.find(key) != under_way_.end() || failed_.contains(key)) return;

@@ -76,6 +76,11 @@ class Art {
   bool kept(const engine::Look& look, float scale) const;
   bool cached(const engine::Look& look, float scale) { return cache_.find({look.name, scale}) != nullptr; }
 
+  // Rasterizes `look` at `scale` into the store of kept pictures unless it is kept there
+  // already (or cannot be drawn): its first use then only reads it back. True when it did
+  // that work, false when there was none to do. Nothing when nothing is kept.
+  bool keep_ahead(const engine::Look& look, float scale);
+
   // `look` at `scale`; null when it cannot be drawn at that scale (said once on stderr).
   const Picture* picture(const engine::Look& look, float scale);
 

@@ -67,7 +67,7 @@ void Input::handle(const SDL_Event& event, Window& window, engine::InputSink& in
     if (p->down) keys_in_use_ = false;
     if (p->down && !touch_) {
       touch_ = p->source;
-      input.press(p->at);
+      input.press(p->at, p->when);
     } else if (!p->down && touch_ == p->source) {
       touch_.reset();
       input.release(p->at);

@@ -10,7 +10,9 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/platform.h"
 #include "platform/sdl/audio.h"
@@ -59,6 +61,8 @@ class SdlPlatform final : public Platform,
   void show(std::string_view text) override;
   void open(std::string_view url, std::string_view target) override;
   void copy(std::string_view text) override;
+
+  bool keep_ahead(std::span<const std::string_view> looks) override;
 
   bool showing_message() const override { return message_.has_value(); }
   void dismiss_message() override;

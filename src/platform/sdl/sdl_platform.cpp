@@ -205,6 +205,15 @@ void SdlPlatform::present(const engine::DrawList& frame) {
   if (!icon_set_) set_icon();
 }
 
+bool SdlPlatform::keep_ahead(std::span<const std::string_view> looks) {
+  const float scale = frame_->raster_scale(window_.letterbox());
+  for (std::string_view name : looks) {
+    const engine::Look* look = frame_->look(name);
+    if (look && frame_->art().keep_ahead(*look, scale)) return true;
+  }
+  return false;
+}
+
 void SdlPlatform::set_icon() {
   icon_set_ = true;
   if (!frame_->look("icon")) return;

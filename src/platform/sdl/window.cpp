@@ -1,6 +1,7 @@
 #include "platform/sdl/window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -235,6 +236,17 @@ bool Window::window_event(const SDL_Event& event) {
   }
 }
 
+namespace {
+
+// When `event` arrived, on the steady clock: SDL stamps its events in its own ticks, and the
+// game may take them a long frame later.
+engine::Moment arrived(const SDL_Event& event) {
+  const Uint32 age = SDL_GetTicks() - event.common.timestamp;  // unsigned: right across a wrap
+  return engine::steady_now() - std::chrono::milliseconds(age);
+}
+
+}  // namespace
+
 std::optional<Pointer> Window::pointer(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -255,14 +267,16 @@ std::optional<Pointer> Window::pointer(const SDL_Event& event) {
                            : 1.0f;
       return Pointer{event.type == SDL_MOUSEBUTTONDOWN, Source{},
                      letterbox_.to_logical(static_cast<float>(event.button.x) * sx,
-                                           static_cast<float>(event.button.y) * sy)};
+                                           static_cast<float>(event.button.y) * sy),
+                     arrived(event)};
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
       refresh();
       return Pointer{event.type == SDL_FINGERDOWN, Source{true, event.tfinger.fingerId},
                      letterbox_.to_logical(event.tfinger.x * static_cast<float>(letterbox_.output_width),
-                                           event.tfinger.y * static_cast<float>(letterbox_.output_height))};
+                                           event.tfinger.y * static_cast<float>(letterbox_.output_height)),
+                     arrived(event)};
     default:
       return std::nullopt;
   }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/geometry.h"
+#include "engine/moment.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/window_place.h"
 
@@ -27,7 +28,8 @@ struct Source {
 struct Pointer {
   bool down;
   Source source;
-  engine::Point at;  // logical
+  engine::Point at;     // logical
+  engine::Moment when;  // when it arrived, on the steady clock
 };
 
 // The scale a window of that size in pixels gets, or, where either is 0 or less, the one it

@@ -6,23 +6,29 @@
 namespace tambrik::platform::web {
 
 int IdlePace::due(PageTime now) {
-  if (last_tick_ < PageTime{0} || (!idle_ && !catch_up_)) {
+  if (last_tick_ < PageTime{0}) {
     last_tick_ = now;
     return 1;
   }
   const PageTime frame = sdl::kFrame;
-  int ticks = static_cast<int>(std::floor((now - last_tick_) / frame));
-  if (ticks > kMostOwed) {  // held back: the ticks start afresh
+  // A browser frame a quarter tick early still takes its tick: at 60 Hz the browser's frames
+  // wobble round the ticks, and each must run exactly one.
+  int ticks = static_cast<int>(std::floor((now - last_tick_ + frame / 4) / frame));
+  const int worked = static_cast<int>(std::ceil(worked_ / frame));
+  worked_ = PageTime{0};
+  if (ticks > kMostOwed + worked) {  // held back: the ticks start afresh
     ticks = 1;
     last_tick_ = now;
   } else {
     last_tick_ += ticks * frame;
   }
-  if (catch_up_) {
+  if (catch_up_ || answer_) {
+    // The input's frame runs now; the ticks go on from it.
+    if (catch_up_ || ticks == 0) last_tick_ = now;
     catch_up_ = false;
+    answer_ = false;
     idle_ = false;
     ticks = std::max(ticks, 1);
-    last_tick_ = now;
   }
   return ticks;
 }
@@ -41,6 +47,11 @@ bool IdlePace::ran(int frames, bool drew) {
 void IdlePace::woken() {
   still_ = 0;
   if (idle_) catch_up_ = true;
+}
+
+void IdlePace::answer() {
+  woken();
+  answer_ = true;
 }
 
 }  // namespace tambrik::platform::web

@@ -1,9 +1,10 @@
-// The pace of the page's frames: one game frame per browser frame while anything changes,
-// and once nothing has changed for the window's still frames (platform/sdl/pacer.h), one
-// wake-up per idle sleep that runs the frames of the ticks it passed at once, so that the
-// game's frame count keeps in step with time, as natively. An input event wakes it: the
-// next browser frame catches up the ticks and the loop is busy again. The rule alone, with
-// no clock and no browser, so a test can walk it.
+// The pace of the page's frames. The game's rules tick 60 times a second whatever the
+// display's rate: at each browser frame the game runs one frame per 1/60 s tick passed, so
+// at 120 Hz every other browser frame runs none, at 30 Hz each runs two. Once nothing has
+// changed for the window's still frames (platform/sdl/pacer.h), the page wakes once per
+// idle sleep only and runs the ticks it passed at once. An input event wakes it, and a
+// touch or a key is answered at the next browser frame even between two ticks. The rule
+// alone, with no clock and no browser, so a test can walk it.
 #pragma once
 
 #include <chrono>
@@ -14,28 +15,35 @@ namespace tambrik::platform::web {
 
 using PageTime = std::chrono::duration<double, std::milli>;  // the page's clock, performance.now()
 
-// More ticks than two and a half idle sleeps hold mean the timer was held back on purpose
-// (a hidden tab's timers run once a second at most): the game waits then, as it does while
-// the browser draws no frames, rather than racing through what it missed. A timer merely
-// late on a busy machine is caught up.
+// More ticks than two and a half idle sleeps hold mean the page was held back (a hidden
+// tab's timers run once a second at most, a frame stalled): the game waits then, as it does
+// natively after a stall, rather than racing through what it missed. Fewer are caught up.
 inline constexpr int kMostOwed = static_cast<int>(5 * sdl::kIdleSleep / (2 * sdl::kFrame));
 
 class IdlePace {
  public:
-  // The game frames this wake-up at `now` runs: one while busy; idle, one per tick passed
-  // since the last ran (none while the next is still ahead).
+  // The game frames this wake-up at `now` runs: one per tick passed since the last ran (none
+  // while the next is still ahead).
   int due(PageTime now);
   // After them: whether any drew something new. True while the loop should wake once per
   // idle sleep only, false while at every browser frame.
   bool ran(int frames, bool drew);
-  // An input event came: the next wake-up runs the ticks owed and the loop is busy again.
+  // An input event came: the loop is busy again from the next wake-up.
   void woken();
+  // A touch or a key came: the next wake-up runs a frame for it even between two ticks, and
+  // the ticks go on from there.
+  void answer();
+  // The page's own work ahead of need took `spent` since the frames ran: the ticks it held
+  // back are caught up, however many, as they were no stall.
+  void worked(PageTime spent) { worked_ += spent; }
   bool idle() const { return idle_; }
 
  private:
   bool idle_ = false;
   bool catch_up_ = false;
+  bool answer_ = false;
   int still_ = 0;
+  PageTime worked_{0};
   PageTime last_tick_{-1};  // none before the first frame
 };
 

@@ -14,13 +14,19 @@ namespace web = tambrik::platform::web;
 
 bool restart_asked = false;
 bool running = false;
-std::function<bool()> frame_function;
+std::function<bool(bool)> frame_function;
+std::function<bool()> spare_work;
 web::IdlePace pace;
 
 void one_frame() {
   const int due = pace.due(web::PageTime{emscripten_get_now()});
   bool drew = false;
-  for (int i = 0; i < due && running; ++i) drew = frame_function() || drew;
+  for (int i = 0; i < due && running; ++i) drew = frame_function(i + 1 == due) || drew;
+  if (!drew && running && spare_work) {
+    const double started = emscripten_get_now();
+    if (!spare_work()) spare_work = nullptr;
+    pace.worked(web::PageTime{emscripten_get_now() - started});
+  }
   const bool was_idle = pace.idle();
   if (!running || pace.ran(due, drew) == was_idle) return;
   if (pace.idle()) {
@@ -40,26 +46,34 @@ void frames_at_display_pace() {
 }  // namespace
 
 // The page's input events (a touch, a key, the page shown again, the back key) wake the
-// idle loop: their answer is drawn in the next browser frame.
-extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_wake() {
-  if (!running || !pace.idle()) return;
-  pace.woken();
-  frames_at_display_pace();
+// idle loop: their answer is drawn in the next browser frame. `answer`: a touch beginning or
+// ending, or a key, which that frame answers even between two ticks.
+extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_wake(int answer) {
+  if (!running) return;
+  const bool was_idle = pace.idle();
+  if (answer != 0) {
+    pace.answer();
+  } else {
+    pace.woken();
+  }
+  if (was_idle) frames_at_display_pace();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_restart() {
   restart_asked = true;
-  tambrik_wake();
+  tambrik_wake(1);
 }
 
 namespace tambrik::platform::web {
 
-void run_frames(std::function<bool()> frame) {
+void run_frames(std::function<bool(bool shown)> frame) {
   frame_function = std::move(frame);
   running = true;
   // Frames of the browser's own pace (requestAnimationFrame); main returns meanwhile.
   emscripten_set_main_loop(one_frame, 0, 0);
 }
+
+void spare_time(std::function<bool()> work) { spare_work = std::move(work); }
 
 void stop_frames() {
   running = false;

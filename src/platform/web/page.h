@@ -8,11 +8,16 @@
 
 namespace tambrik::platform::web {
 
-// Runs `frame` at every frame the browser draws, from now on, and once nothing has
-// changed for a while, the frames of the ticks passed at each idle wake-up instead
-// (idle_pace.h). `frame` says whether it drew something new (or is busy starting).
+// Runs `frame` once per 1/60 s tick the browser's frames pass, from now on, and once
+// nothing has changed for a while, the frames of the ticks passed at each idle wake-up
+// instead (idle_pace.h). `frame(shown)`: whether its picture is presented; of the frames
+// one browser frame runs, only the last one's is. `frame` says whether it drew something
+// new (or is busy starting).
 // Returns at once; the program's main then ends while the page keeps it alive.
-void run_frames(std::function<bool()> frame);
+void run_frames(std::function<bool(bool shown)> frame);
+// `work` runs once in each browser frame whose game frames drew nothing, until it says it
+// has nothing more to do: work ahead of need, in time the page would idle.
+void spare_time(std::function<bool()> work);
 void stop_frames();
 
 // A screen was entered: the page keeps a history entry that turns the browser's back into

@@ -13,6 +13,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_back() {
 }
 
 namespace tambrik::platform::web {
+namespace {
+
+// SDL stamps a touch when the page's listener hands it over, which a long frame delays;
+// the guard after a screen switch needs to know when it came (engine/runtime.h).
+int stamp_when_it_came(void*, SDL_Event* event) {
+  if (event->type == SDL_FINGERDOWN || event->type == SDL_MOUSEBUTTONDOWN)
+    event->common.timestamp -= static_cast<Uint32>(tambrik_page_input_age());
+  return 1;
+}
+
+}  // namespace
 
 WebBackend::WebBackend(const Options& options)
     : links_([this] { return holding(); }), analytics_(options.analytics_endpoint) {}
@@ -27,8 +38,9 @@ std::unique_ptr<WebBackend> WebBackend::create(const Options& options, std::stri
   backend->window_ = sdl::Platform::connect(canvas, error);
   if (!backend->window_ || !backend->window_->open_window(error)) return nullptr;
   // Opening SDL's renderer without vsync switched the page's frames to timeouts, as fast as
-  // they come; the game's timers count frames, so they must come at the display's pace.
+  // they come; they must come at the display's pace, whose frames the ticks are counted in.
   emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  SDL_SetEventFilter(stamp_when_it_came, nullptr);
   return backend;
 }
 
@@ -68,6 +80,8 @@ bool WebBackend::handles_scheme(std::string_view scheme) {
   if (scheme == "market") return tambrik_page_can_open_market() != 0;
   return scheme == "http" || scheme == "https";
 }
+
+bool WebBackend::keep_ahead(std::span<const std::string_view> looks) { return window_->keep_ahead(looks); }
 
 long WebBackend::rendered_frames() const { return window_->rendered_frames(); }
 

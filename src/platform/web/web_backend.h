@@ -2,13 +2,15 @@
 // the window and the headless run. The SDL backend serves as it is for the canvas, the
 // pictures, the text and the message card (SDL built with emscripten); beside it the
 // browser's forms of the sound, the links, the analytics and the back key. The browser's
-// frames drive it (see page.h): engine::play_frame once per frame, but for while a
-// message holds the game.
+// frames drive it (see page.h): engine::play_frame once per 1/60 s tick they pass, but for
+// while a message holds the game.
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/backend.h"
 #include "platform/sdl/sdl_platform.h"
@@ -55,6 +57,8 @@ class WebBackend final : public engine::Backend {
   bool holding() const;
   void dismiss_message();        // a screen reader used the card: as a tap on it
   long rendered_frames() const;  // frames actually drawn so far (unchanged ones are skipped)
+  // One of `looks` rasterized ahead of need, for the page's idle time; false once all are kept.
+  bool keep_ahead(std::span<const std::string_view> looks);
 
  private:
   explicit WebBackend(const Options& options);

@@ -19,6 +19,15 @@ mergeInto(LibraryManager.library, {
     return /Android/i.test(navigator.userAgent) ? 1 : 0;
   },
 
+  // --- input ---
+
+  // How long ago the input event being handed over now came: one that came while a long
+  // frame ran reaches the game's listeners only after it.
+  tambrik_page_input_age: function () {
+    const e = window.event;
+    return e && typeof e.timeStamp === 'number' ? Math.max(0, performance.now() - e.timeStamp) : 0;
+  },
+
   // --- analytics ---
 
   tambrik_page_send_tracking: function (url) {

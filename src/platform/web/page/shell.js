@@ -313,10 +313,13 @@
     document.addEventListener(type, resumeAudio, { capture: true, passive: true });
   });
   // The game's loop wakes only once in a while on a still screen: input, the page shown
-  // again or resized, wakes it at once, so its answer is drawn in the next frame.
-  function wake() {
-    if (window.Module && Module.calledRun) Module._tambrik_wake();
+  // again or resized, wakes it at once, so its answer is drawn in the next frame. A touch
+  // beginning or ending and a key are answered in the next frame even between two of the
+  // game's ticks (a display faster than 60 Hz); a move only wakes it.
+  function wake(e) {
+    if (window.Module && Module.calledRun) Module._tambrik_wake(e && answered[e.type] ? 1 : 0);
   }
+  const answered = { touchstart: 1, touchend: 1, pointerdown: 1, pointerup: 1, mousedown: 1, keydown: 1, keyup: 1 };
   ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'pointermove', 'mousedown', 'keydown', 'keyup', 'wheel']
     .forEach(function (type) { window.addEventListener(type, wake, { capture: true, passive: true }); });
   ['resize', 'focus', 'popstate', 'pageshow'].forEach(function (type) { window.addEventListener(type, wake); });
