@@ -44,7 +44,6 @@ void TextRecords::open(std::string_view file) {
   const bool good_name = is_record_name(file);
   assert(good_name && "record file name must be a plain name inside the storage folder");
   if (!good_name) return;
-  if (has_pending()) flush_pending(std::chrono::milliseconds(0));
   const std::lock_guard<std::mutex> hold(mutex_);
   current_ = std::string(file);
   doc_ = IniDocument::parse(load(file).text);

@@ -4,9 +4,10 @@
 // meanwhile is never written back with the older value seen at open.
 //
 // A write that could not be saved (a full or read-only disk, the lock held by another game)
-// stays pending: it is tried again at the next save and the next open, reads see it as if it
-// were saved, and a file with pending writes exists. The folder and the in-memory services
-// differ only in where the texts live and how a save is guarded. Standard library only.
+// stays pending: it is tried again at the next save and the next exists (a menu entry asks
+// that first), reads see it as if it were saved, and a file with pending writes exists. The
+// folder and the in-memory services differ only in where the texts live and how a save is
+// guarded. Standard library only.
 #pragma once
 
 #include <chrono>

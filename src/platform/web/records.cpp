@@ -51,7 +51,6 @@ class SyncedRecords final : public records::RecordFiles {
   }
   void open(std::string_view file) override {
     close();
-    retry();
     files_->open(file);
     current_ = std::string(file);
   }
