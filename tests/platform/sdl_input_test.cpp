@@ -3,6 +3,7 @@
 // box, which keeps the events to itself until it is dismissed.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,24 @@ void push(SDL_Window* window, const Ev& e) {
       break;
   }
   ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// Pushes `e` `ms` from now, from SDL's timer thread: a key for a modal card, which takes only
+// keys that went down after it showed (one from before is the game's).
+void push_later(SDL_Window* window, const Ev& e, Uint32 ms) {
+  struct Later {
+    SDL_Window* window;
+    Ev e;
+  };
+  const SDL_TimerID id = SDL_AddTimer(
+      ms,
+      [](Uint32, void* data) -> Uint32 {
+        const std::unique_ptr<Later> later(static_cast<Later*>(data));
+        push(later->window, later->e);
+        return 0;
+      },
+      new Later{window, e});
+  ASSERT_NE(id, 0) << SDL_GetError();
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -262,7 +281,13 @@ TEST_F(SdlInputTest, MessageIsDismissedOnlyByItsCardOrKeys) {
     platform.pump(log);
     log.lines.clear();
     for (const Ev& e : c.events) push(platform.window(), e);
-    push(platform.window(), key(SDL_SCANCODE_RETURN));
+    // A Return behind them: the game's where they dismissed the card; else one a moment after
+    // the card showed dismisses it (the card takes no key from before it).
+    if (c.dismissed_before_enter) {
+      push(platform.window(), key(SDL_SCANCODE_RETURN));
+    } else {
+      push_later(platform.window(), key(SDL_SCANCODE_RETURN), 20);
+    }
     platform.messages().show("Ending 4: you found the door.");
     SDL_PumpEvents();
     const bool enter_left = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
@@ -342,7 +367,7 @@ TEST_F(SdlInputTest, MessageIsDrawnOverTheDimmedFrame) {
   frame.set_background("paper");
   platform.present(frame);
   const long rendered = platform.rendered_frames();
-  push(platform.window(), key(SDL_SCANCODE_RETURN));
+  push_later(platform.window(), key(SDL_SCANCODE_RETURN), 20);  // the card is modal
   platform.messages().show("Hello");
 
   Picture window(SDL_GetRenderer(platform.window()));
@@ -378,7 +403,7 @@ TEST_F(SdlInputTest, TouchHeldIntoAMessageEndsOverNothing) {
   ASSERT_EQ(log.lines, (std::vector<std::string>{"press 360 950"}));
   log.lines.clear();
   push(platform.window(), mouse(Ev::mouse_up, wx(360), wy(950)));
-  push(platform.window(), key(SDL_SCANCODE_RETURN));
+  push_later(platform.window(), key(SDL_SCANCODE_RETURN), 20);
   platform.messages().show("Rate the game?");
   platform.pump(log);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"release -1 -1"})) << joined(log.lines);
