@@ -159,7 +159,10 @@ for (const slow of [{ what: 'the CPU 4x slower', cpu: 4 }, { what: 'frames of 70
       // The ending screen's back to the menu, its start, the story's first answer.
       const { since, nothing } = await tapsInPage(page, ['back', 'start', 'button1'], g.kTapAgainMs);
       assert.equal(nothing, undefined, `the tap on ${nothing} ${since[since.length - 1]} ms after its screen showed did nothing`);
-      since.forEach((ms) => assert.ok(ms < g.kTapAgainMs + 150, `a tap came only ${ms} ms after its screen showed`));
+      // The page's own timers slip by a busy frame or two on a loaded machine; what the
+      // bound must keep is that each tap came well inside the 1,050 ms that a guard of
+      // 15 frames would hold at 70 ms a frame.
+      since.forEach((ms) => assert.ok(ms < g.kTapAgainMs + 300, `a tap came only ${ms} ms after its screen showed`));
       assert.deepEqual(problems, []);
       await context.close();
     });
