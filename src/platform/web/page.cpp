@@ -22,13 +22,16 @@ void one_frame() {
   const int due = pace.due(web::PageTime{emscripten_get_now()});
   bool drew = false;
   for (int i = 0; i < due && running; ++i) drew = frame_function(i + 1 == due) || drew;
+  // While work is left the frames come at the display's pace, a slice of it in each.
+  bool working = false;
   if (!drew && running && spare_work) {
     const double started = emscripten_get_now();
-    if (!spare_work()) spare_work = nullptr;
+    working = spare_work();
+    if (!working) spare_work = nullptr;
     pace.worked(web::PageTime{emscripten_get_now() - started});
   }
   const bool was_idle = pace.idle();
-  if (!running || pace.ran(due, drew) == was_idle) return;
+  if (!running || pace.ran(due, drew || working) == was_idle) return;
   if (pace.idle()) {
     emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
                                     static_cast<int>(tambrik::platform::sdl::kIdleSleep.count()));

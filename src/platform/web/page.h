@@ -16,7 +16,8 @@ namespace tambrik::platform::web {
 // Returns at once; the program's main then ends while the page keeps it alive.
 void run_frames(std::function<bool(bool shown)> frame);
 // `work` runs once in each browser frame whose game frames drew nothing, until it says it
-// has nothing more to do: work ahead of need, in time the page would idle.
+// has nothing more to do: work ahead of need, in time the page would idle, a slice a frame
+// (the frames keep the display's pace meanwhile).
 void spare_time(std::function<bool()> work);
 void stop_frames();
 

@@ -81,7 +81,9 @@ bool WebBackend::handles_scheme(std::string_view scheme) {
   return scheme == "http" || scheme == "https";
 }
 
-bool WebBackend::keep_ahead(std::span<const std::string_view> looks) { return window_->keep_ahead(looks); }
+bool WebBackend::keep_ahead(std::span<const std::string_view> looks) {
+  return window_->keep_ahead(looks, kAheadSlice);
+}
 
 long WebBackend::rendered_frames() const { return window_->rendered_frames(); }
 
