@@ -304,12 +304,18 @@ SDL_Surface* Art::surface(std::string_view look, int width, int height) const {
 
 bool Art::keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more) {
   const Key::View key{look.name, scale};
-  if (failed_.contains(key) || under_way_.find(key) != under_way_.end() || cache_.find(key)) return false;
+  if (failed_.contains(key) || under_way_.find(key) != under_way_.end() || cache_.find(key) ||
+      kept_ahead_.contains(key))
+    return false;
   if (!ahead_ || ahead_->key.view() != key) {
     const std::string svg = read_svg(svg_file(folder_, look.name));
     const SDL_Point size = strip_size(look, scale);
     const std::uint64_t source = RasterStore::hash(svg);
-    if (svg.empty() || store_.has({look.name, size.x, size.y, source})) return false;
+    if (svg.empty()) return false;
+    if (store_.has({look.name, size.x, size.y, source})) {
+      kept_ahead_.emplace(Key{std::string(look.name), scale});  // not read and hashed again at each slice
+      return false;
+    }
     std::unique_ptr<SlicedSvg> sliced = SlicedSvg::start(svg, size.x, size.y);
     if (!sliced) return false;  // its first use says why
     // In place of one for another look or size: that one is no longer wanted first.

@@ -132,6 +132,7 @@ class Art {
   std::set<Key, KeyLess> failed_;                // looks that could not be drawn, at that scale
   std::set<std::string, std::less<>> reported_;  // failures said on stderr, once per look
   std::unique_ptr<Ahead> ahead_;
+  std::set<Key, KeyLess> kept_ahead_;  // found kept by keep_ahead
 };
 
 }  // namespace tambrik::platform::sdl

@@ -15,23 +15,25 @@ namespace web = tambrik::platform::web;
 bool restart_asked = false;
 bool running = false;
 std::function<bool(bool)> frame_function;
-std::function<bool()> spare_work;
+std::function<web::Spare()> spare_work;
 web::IdlePace pace;
+bool frames_still = false;  // the last browser frame's game frames drew nothing
+bool spare_asked = false;   // a slice of the spare work is due in a task of its own
+
+void ask_for_spare_slice() {
+  if (spare_asked || !spare_work) return;
+  spare_asked = true;
+  tambrik_page_spare_soon();
+}
 
 void one_frame() {
   const int due = pace.due(web::PageTime{emscripten_get_now()});
   bool drew = false;
   for (int i = 0; i < due && running; ++i) drew = frame_function(i + 1 == due) || drew;
-  // While work is left the frames come at the display's pace, a slice of it in each.
-  bool working = false;
-  if (!drew && running && spare_work) {
-    const double started = emscripten_get_now();
-    working = spare_work();
-    if (!working) spare_work = nullptr;
-    pace.worked(web::PageTime{emscripten_get_now() - started});
-  }
+  frames_still = !drew;
+  if (frames_still && running) ask_for_spare_slice();
   const bool was_idle = pace.idle();
-  if (!running || pace.ran(due, drew || working) == was_idle) return;
+  if (!running || pace.ran(due, drew) == was_idle) return;
   if (pace.idle()) {
     emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
                                     static_cast<int>(tambrik::platform::sdl::kIdleSleep.count()));
@@ -55,11 +57,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_wake(int answer) {
   if (!running) return;
   const bool was_idle = pace.idle();
   if (answer != 0) {
+    frames_still = false;  // the work waits until the frame that answers it has run
     pace.answer();
   } else {
     pace.woken();
   }
   if (was_idle) frames_at_display_pace();
+}
+
+// A slice of the work ahead of need, in a task of its own between the browser's frames:
+// one after another while the game's frames draw nothing, each short, so that a touch or a
+// frame waits at most one slice for the page's thread.
+// `shown`: 0 while the page is hidden, when the work waits for its frames to come again.
+extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_spare_slice(int shown) {
+  spare_asked = false;
+  if (!running || !spare_work || !frames_still || shown == 0) return;
+  const double started = emscripten_get_now();
+  const web::Spare left = spare_work();
+  pace.worked(web::PageTime{emscripten_get_now() - started});
+  if (left == web::Spare::done) spare_work = nullptr;
+  if (left == web::Spare::more) ask_for_spare_slice();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_restart() {
@@ -76,7 +93,7 @@ void run_frames(std::function<bool(bool shown)> frame) {
   emscripten_set_main_loop(one_frame, 0, 0);
 }
 
-void spare_time(std::function<bool()> work) { spare_work = std::move(work); }
+void spare_time(std::function<Spare()> work) { spare_work = std::move(work); }
 
 void stop_frames() {
   running = false;

@@ -242,6 +242,12 @@ mergeInto(LibraryManager.library, {
     if (Module.tambrikAudio) Module.tambrikAudio.music(['start', 'pause', 'resume'][command]);
   },
 
+  // A task of its own for a slice of the game's work ahead of need: a message to the page
+  // itself, which runs as soon as the thread is free (a timer would wait a few ms).
+  tambrik_page_spare_soon: function () {
+    if (Module.tambrikPage) Module.tambrikPage.spareSoon();
+  },
+
   // The script run of the page ended with `status`.
   tambrik_page_script_done: function (status) {
     if (Module.tambrikPage) Module.tambrikPage.scriptDone(status);

@@ -119,6 +119,12 @@
       finishRun(status);
     },
     copy: function (text) { copyStory(text); },
+    // Not while the page is hidden: its frames take the work up again once it is shown.
+    spareSoon: function () { spare.port2.postMessage(0); },
+  };
+  const spare = new MessageChannel();
+  spare.port1.onmessage = function () {
+    if (window.Module && Module.calledRun) Module._tambrik_spare_slice(document.visibilityState === 'hidden' ? 0 : 1);
   };
 
   // --- the clipboard: a share's story ---
