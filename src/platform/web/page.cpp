@@ -26,7 +26,14 @@ void ask_for_spare_slice() {
   tambrik_page_spare_soon();
 }
 
+bool in_frame = false;  // one_frame is running (an event its work dispatches comes inside it)
+
 void one_frame() {
+  if (in_frame) return;
+  in_frame = true;
+  struct Out {
+    ~Out() { in_frame = false; }
+  } out;
   const int due = pace.due(web::PageTime{emscripten_get_now()});
   bool drew = false;
   for (int i = 0; i < due && running; ++i) drew = frame_function(i + 1 == due) || drew;
@@ -77,6 +84,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_spare_slice(int shown) {
   pace.worked(web::PageTime{emscripten_get_now() - started});
   if (left == web::Spare::done) spare_work = nullptr;
   if (left == web::Spare::more) ask_for_spare_slice();
+}
+
+// A touch or a key has reached the game's own listeners: its answer is drawn now, inside
+// its event's handler, so that the browser shows it in the frame it is making, rather than
+// at the next animation frame's. The ticks and the guard's times are as they would be then:
+// the frame runs as that one would have (its ticks due, or the answer's own), and the next
+// animation frame runs only the ticks passed since.
+extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_answer_now() {
+  if (running) one_frame();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_restart() {

@@ -110,6 +110,7 @@
     },
     firstFrame: function () {
       run.firstFrame = performance.now();
+      answerInHandlers();
       registerWorker();
       loading.classList.add('done');
       setTimeout(function () { loading.style.display = 'none'; }, 300);
@@ -330,6 +331,16 @@
     .forEach(function (type) { window.addEventListener(type, wake, { capture: true, passive: true }); });
   ['resize', 'focus', 'popstate', 'pageshow'].forEach(function (type) { window.addEventListener(type, wake); });
   document.addEventListener('visibilitychange', wake);
+  // A touch beginning or ending and a key are answered inside their own handlers: the game's
+  // frame runs once SDL's listeners (on the canvas, and on the window before these, which
+  // come after them) have taken the event, and the browser shows it in the frame it makes
+  // next. Listened to from the first frame on: SDL's are there by then.
+  function answerInHandlers() {
+    const answer = function () { if (window.Module && Module.calledRun) Module._tambrik_answer_now(); };
+    ['touchstart', 'touchend', 'mousedown', 'mouseup', 'keydown', 'keyup'].forEach(function (type) {
+      window.addEventListener(type, answer, { passive: true });
+    });
+  }
   // One tap is one press and one release. After a touch, browsers also send the mouse
   // events they make of it; the game would take those for a second tap. They are stopped
   // here, before the game's own listeners on the canvas hear them. A click on the page's
