@@ -26,6 +26,7 @@ void ask_for_spare_slice() {
   tambrik_page_spare_soon();
 }
 
+bool hidden = false;    // the page is hidden: no frames, no timers, until it is shown
 bool in_frame = false;  // one_frame is running (an event its work dispatches comes inside it)
 
 void one_frame() {
@@ -61,7 +62,7 @@ void frames_at_display_pace() {
 // idle loop: their answer is drawn in the next browser frame. `answer`: a touch beginning or
 // ending, or a key, which that frame answers even between two ticks.
 extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_wake(int answer) {
-  if (!running) return;
+  if (!running || hidden) return;
   const bool was_idle = pace.idle();
   if (answer != 0) {
     frames_still = false;  // the work waits until the frame that answers it has run
@@ -70,6 +71,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_wake(int answer) {
     pace.woken();
   }
   if (was_idle) frames_at_display_pace();
+}
+
+// The page hidden (another tab, another app, the phone locked) or shown again. Hidden, the
+// loop stops: the browser's animation frames stop anyway, and an idle loop's timer would
+// still wake it; the game's ticks start afresh once shown, as after any stall.
+extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_shown(int shown) {
+  if (!running || hidden == (shown == 0)) return;
+  hidden = shown == 0;
+  if (hidden) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  pace.woken();
+  frames_at_display_pace();
 }
 
 // A slice of the work ahead of need, in a task of its own between the browser's frames:
@@ -113,6 +128,7 @@ void spare_time(std::function<Spare()> work) { spare_work = std::move(work); }
 
 void stop_frames() {
   running = false;
+  hidden = false;
   emscripten_cancel_main_loop();
 }
 

@@ -111,6 +111,7 @@
     firstFrame: function () {
       run.firstFrame = performance.now();
       answerInHandlers();
+      shown();
       registerWorker();
       loading.classList.add('done');
       setTimeout(function () { loading.style.display = 'none'; }, 300);
@@ -331,6 +332,12 @@
     .forEach(function (type) { window.addEventListener(type, wake, { capture: true, passive: true }); });
   ['resize', 'focus', 'popstate', 'pageshow'].forEach(function (type) { window.addEventListener(type, wake); });
   document.addEventListener('visibilitychange', wake);
+  // Hidden, the game's loop stops altogether (its idle timer would wake it still); shown
+  // again, it goes on.
+  function shown() {
+    if (window.Module && Module.calledRun) Module._tambrik_shown(document.visibilityState === 'hidden' ? 0 : 1);
+  }
+  document.addEventListener('visibilitychange', shown);
   // A touch beginning or ending and a key are answered inside their own handlers: the game's
   // frame runs once SDL's listeners (on the canvas, and on the window before these, which
   // come after them) have taken the event, and the browser shows it in the frame it makes
