@@ -20,7 +20,7 @@ const kToEnding7 = [
 
 // The most the page may download (gzip) before the game's first frame: today's size with
 // some room, so that it cannot grow unnoticed (docs/performance.md says where it stands).
-const kFirstFrameBudget = 1100 * 1024;
+const kFirstFrameBudget = 920 * 1024;
 
 let browser;
 let server;
