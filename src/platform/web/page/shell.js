@@ -27,7 +27,8 @@
     firstFrame: null,  // ms from navigation to the first presented frame
     waiting: false,    // a screen waits for the second download, behind the loading screen
     // The second download (what the first frame does not need): asked for, in the file system.
-    rest: { requested: false, arrived: false },
+    rest: { requested: false, arrived: false, arrivedAt: null },
+    shownAfterWait: null,  // ms from navigation to the last frame drawn once what it waited for came
     ended: false,      // the game ended (the back key on the menu)
     done: new Promise(function (resolve) { finishRun = resolve; }),
     // What the automation's dump command prints, of the game being played; null before it runs.
@@ -134,6 +135,7 @@
     // shows over the game, which waits, until they are.
     waiting: function (on) {
       run.waiting = on;
+      if (!on) run.shownAfterWait = performance.now();
       if (on) {
         fill.style.width = Math.min(100, Math.round(100 * rest.received / rest.size)) + '%';
         statusLine.textContent = rest.retrying ? waitingForNetwork() : '';
@@ -478,6 +480,7 @@
       return addScript('tambrik-rest-data.js', restProgress);
     }).then(function () {
       run.rest.arrived = true;
+      run.rest.arrivedAt = performance.now();
       rest.retrying = false;
       statusLine.textContent = '';
       Module._tambrik_files_arrived();
