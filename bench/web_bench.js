@@ -203,6 +203,10 @@ async function storyAfterRest(browser, server) {
     await asPhone(context, page);
     await page.goto(server.url + '/?nosw');
     await page.waitForFunction(() => window.tambrik && window.tambrik.firstFrame !== null, null, { timeout: 120000 });
+    if (!(await page.evaluate(() => !!window.tambrik.rest))) {  // a build with one data package
+      await context.close();
+      break;
+    }
     const start = await g.pagePoint(page, await g.centre(page, 'start'));
     await page.touchscreen.tap(start.x, start.y);
     await page.waitForFunction(() => window.tambrik.rest.arrived && !window.tambrik.waiting &&
