@@ -166,11 +166,13 @@ async function phoneVisits(browser, server) {
     const start = server.requests.length;
     await page.goto(server.url + '/');
     await page.waitForFunction(() => window.tambrik && window.tambrik.firstFrame !== null, null, { timeout: 120000 });
-    // What the page asked for before its first frame, by its own clock: the second download,
-    // asked for right after it, may reach the server before this sees the frame.
+    // What the page asked for before its first frame, by its own clock (the second download,
+    // asked for right after it, may reach the server before this sees the frame), and the
+    // browser's own asks for the tab's icon and the manifest, which come with the page's head.
     const early = new Set(await page.evaluate(() => ['/'].concat(performance.getEntriesByType('resource')
       .filter((e) => e.startTime < window.tambrik.firstFrame).map((e) => new URL(e.name).pathname))));
-    got.beforeFrame.push(server.requests.slice(start).filter((r) => early.has(r.path))
+    const browsers = /^\/(icons\/|manifest\.webmanifest$|favicon\.ico$)/;
+    got.beforeFrame.push(server.requests.slice(start).filter((r) => early.has(r.path) || browsers.test(r.path))
       .reduce((sum, r) => sum + r.bytes, 0));
     got.first.push(await page.evaluate(() => window.tambrik.firstFrame));
     await page.evaluate(() => navigator.serviceWorker.ready);
