@@ -188,16 +188,24 @@ TEST_F(SdlFilesLaterTest, AMessageWaitsForItsFontAndATapMeanwhileIsNone) {
 }
 
 // What never comes once the rest is said to be there is no reason to wait for ever: a look
-// without its file draws as a broken one, the rest of the frame around it.
-TEST_F(SdlFilesLaterTest, AFileStillMissingOnceTheRestCameDrawsAsBroken) {
-  SdlPlatform& platform = open_without("art/box.svg");
-  platform.present(with_box());
-  ASSERT_TRUE(platform.waiting());
-  platform.files_arrived();  // the box is not among what came
-  platform.present(with_box());
-  EXPECT_FALSE(platform.waiting());
-  EXPECT_EQ(platform.rendered_frames(), 1);
-  EXPECT_FALSE(inked(*shot()));
+// without its file draws as a broken one, a font without its file is said on stderr and its
+// texts are not drawn, and the rest of the frame shows around them.
+TEST_F(SdlFilesLaterTest, AFileStillMissingOnceTheRestCameIsSaidAndLeftOut) {
+  for (const LateCase& c : kLate) {
+    SCOPED_TRACE(c.file);
+    SdlPlatform& platform = open_without(c.file);
+    platform.present(c.frame());
+    ASSERT_TRUE(platform.waiting());
+    ::testing::internal::CaptureStderr();
+    platform.files_arrived();  // without it
+    platform.present(c.frame());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.file), std::string::npos) << said;
+    EXPECT_FALSE(platform.waiting());
+    EXPECT_EQ(platform.rendered_frames(), 1);
+    EXPECT_FALSE(inked(*shot()));
+    platform_.reset();
+  }
 }
 
 }  // namespace

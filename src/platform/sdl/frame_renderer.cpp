@@ -89,9 +89,9 @@ bool FrameRenderer::ready(std::span<const engine::DrawOp> over) const {
   return std::all_of(ops_.begin(), ops_.end(), drawable) && std::all_of(over.begin(), over.end(), drawable);
 }
 
-void FrameRenderer::files_arrived() {
+void FrameRenderer::files_arrived(const Letterbox& box) {
   art_->arrived();
-  if (text_) text_->arrived();
+  if (text_) text_->arrived(raster_scale(box));
 }
 
 void FrameRenderer::forget_textures() {

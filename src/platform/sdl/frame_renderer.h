@@ -43,8 +43,8 @@ class FrameRenderer {
   // Whether every picture and font of the kept frame, and of `over` drawn over it, can be
   // drawn now: where files come after the start, some may still be to come.
   bool ready(std::span<const engine::DrawOp> over = {}) const;
-  // The files that were to come are there (or never will be).
-  void files_arrived();
+  // The files that were to come are there (or never will be); the window draws at `box`.
+  void files_arrived(const Letterbox& box);
   // The kept frame, drawn to the renderer's target (not presented).
   void draw(const Letterbox& box);
   // PNG of the kept frame as `box` places it (the logical size at scale 1, or a whole window

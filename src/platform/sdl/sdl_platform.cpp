@@ -231,7 +231,8 @@ void SdlPlatform::set_icon() {
 }
 
 void SdlPlatform::files_arrived() {
-  frame_->files_arrived();
+  window_.refresh();
+  frame_->files_arrived(window_.letterbox());
   if (message_) message_->set_needs_draw();
 }
 

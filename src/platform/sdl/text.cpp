@@ -122,12 +122,12 @@ bool Text::ready(engine::Font role) const {
                       [role](const engine::FontSpec& f) { return f.role == role; });
 }
 
-void Text::arrived() {
+void Text::arrived(float scale) {
   for (const engine::FontSpec& wanted : std::exchange(later_, {})) {
     Face face;
     std::string error;
     if (open_face(folder_, wanted, face, error)) {
-      faces_.push_back(std::move(face));
+      warm_up(faces_.emplace_back(std::move(face)), scale);
     } else {
       std::fprintf(stderr, "%s\n", error.c_str());
     }
@@ -156,13 +156,15 @@ TTF_Font* Text::font_at(Face& f, float scale) {
 }
 
 void Text::warm_up(float scale) {
+  for (Face& f : faces_) warm_up(f, scale);
+}
+
+void Text::warm_up(Face& f, float scale) {
   static constexpr const char* kWords = "Начать игру: Start the game!";
   constexpr SDL_Color kInk{0, 0, 0, 255};
-  for (Face& f : faces_) {
-    int width = 0;
-    TTF_SizeUTF8(f.logical, kWords, &width, nullptr);
-    if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(font_at(f, scale), kWords, kInk)) SDL_FreeSurface(drawn);
-  }
+  int width = 0;
+  TTF_SizeUTF8(f.logical, kWords, &width, nullptr);
+  if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(font_at(f, scale), kWords, kInk)) SDL_FreeSurface(drawn);
 }
 
 int Text::measure(engine::Font role, std::string_view text) {

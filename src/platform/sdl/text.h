@@ -36,9 +36,9 @@ class Text {
   // Whether texts in `font` can be drawn now, or its file is still to come.
   bool ready(engine::Font font) const;
   bool expecting() const { return !later_.empty(); }
-  // The files that were to come are there: their fonts open. One that cannot is said on
-  // stderr, and its texts are not drawn.
-  void arrived();
+  // The files that were to come are there: their fonts open, warmed up at `scale` (see
+  // warm_up). One that cannot is said on stderr, and its texts are not drawn.
+  void arrived(float scale);
   // Opens each font at `scale` too and shapes and draws a few words with it: a font's first
   // words cost several times what later ones do. Needs no renderer.
   void warm_up(float scale);
@@ -100,6 +100,7 @@ class Text {
   static bool open_face(const std::filesystem::path& folder, const engine::FontSpec& wanted, Face& face,
                         std::string& error);
   Face* face(engine::Font role);
+  void warm_up(Face& face, float scale);
   TTF_Font* font_at(Face& face, float scale);
   SDL_Surface* render_block(const engine::DrawOp& op, TTF_Font* font, float scale);
 
