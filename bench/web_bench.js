@@ -166,7 +166,14 @@ async function phoneVisits(browser, server) {
     const start = server.requests.length;
     await page.goto(server.url + '/');
     await page.waitForFunction(() => window.tambrik && window.tambrik.firstFrame !== null, null, { timeout: 120000 });
-    got.beforeFrame.push(served(start));
+    // What the page asked for before its first frame, by its own clock (the second download,
+    // asked for right after it, may reach the server before this sees the frame), and the
+    // browser's own asks for the tab's icon and the manifest, which come with the page's head.
+    const early = new Set(await page.evaluate(() => ['/'].concat(performance.getEntriesByType('resource')
+      .filter((e) => e.startTime < window.tambrik.firstFrame).map((e) => new URL(e.name).pathname))));
+    const browsers = /^\/(icons\/|manifest\.webmanifest$|favicon\.ico$)/;
+    got.beforeFrame.push(server.requests.slice(start).filter((r) => early.has(r.path) || browsers.test(r.path))
+      .reduce((sum, r) => sum + r.bytes, 0));
     got.first.push(await page.evaluate(() => window.tambrik.firstFrame));
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => !window.tambrik.keptArt || window.tambrik.keptArt().saves > 0, null, { timeout: 60000 });
@@ -187,6 +194,32 @@ async function phoneVisits(browser, server) {
   return got;
 }
 
+// A tap on start as soon as the menu shows, on a phone's conditions, so that the story
+// waits for the second download: ms from its arrival to the story's first frame. A round
+// whose download came before the tap did is left out.
+async function storyAfterRest(browser, server) {
+  const got = [];
+  for (let run = 0; run < options.runs; run++) {
+    const context = await g.phone(browser, server, { httpCache: true });
+    const page = await presetPage(context);
+    await asPhone(context, page);
+    await page.goto(server.url + '/?nosw');
+    await page.waitForFunction(() => window.tambrik && window.tambrik.firstFrame !== null, null, { timeout: 120000 });
+    if (!(await page.evaluate(() => !!window.tambrik.rest))) {  // a build with one data package
+      await context.close();
+      break;
+    }
+    const start = await g.pagePoint(page, await g.centre(page, 'start'));
+    await page.touchscreen.tap(start.x, start.y);
+    await page.waitForFunction(() => window.tambrik.rest.arrived && !window.tambrik.waiting &&
+      window.tambrik.dump().screen === 'main', null, { timeout: 120000 });
+    const t = await page.evaluate(() => ({ shown: window.tambrik.shownAfterWait, came: window.tambrik.rest.arrivedAt }));
+    if (t.shown !== null && t.shown >= t.came) got.push(t.shown - t.came);
+    await context.close();
+  }
+  return got;
+}
+
 async function main() {
   if (!fs.existsSync(path.join(g.kSite, 'index.html'))) throw new Error(`no site in ${g.kSite}: run scripts/web`);
   const server = await serve({ '/': g.kSite, '/floor/': path.join(__dirname, 'web_floor') });
@@ -203,10 +236,12 @@ async function main() {
   let shown = [];
   let floorShown = [];
   let visits = null;
+  let afterRest = [];
   let scores = null;
   try {
     console.error('bench: first and repeat visits on a phone\'s network and CPU');
     visits = await phoneVisits(browser, server);
+    afterRest = await storyAfterRest(browser, server);
     if (lh.installed()) {
       console.error('bench: Lighthouse');
       scores = await lh.lighthouse(server.url + '/', g.chromiumPath());
@@ -314,6 +349,9 @@ async function main() {
      median(visits.repeat) <= 1000],
     ['... KB served before the first frame, brotli as sent (in brackets: the same files in gzip, first-frame.json)',
      `${kb(median(visits.beforeFrame))} (${kb(firstFrameGzip())})`, 'at most 400 (gzip)', firstFrameGzip() <= 400 * 1024],
+    ['... a tap on start before the second download is in: from its arrival to the story\'s first frame, ms',
+     afterRest.length ? `${median(afterRest).toFixed(0)} (${afterRest.length} of ${options.runs} rounds waited)` : '-',
+     'within 300', afterRest.length > 0 && median(afterRest) <= 300],
     ['... KB served in the whole first visit (the service worker\'s downloads included), against the site\'s',
      `${kb(median(visits.visit))} (${(median(visits.visit) / w.br).toFixed(2)}x)`, 'at most 1.15x',
      median(visits.visit) <= 1.15 * w.br],

@@ -123,9 +123,14 @@ class PageGame {
       if (web::take_restart()) new_game();
       return drawn == 0;
     }
-    if (backend_->holding()) {  // the game waits for the message's tap, as natively
+    // The game waits for the message's tap, as natively, and for the files its frame needs.
+    if (const bool waited = backend_->waiting(); waited || backend_->holding()) {
       backend_->pump(session_->input());
       if (shown && !runtime.ended()) backend_->present(runtime.last_draw());
+      if (waited && !backend_->waiting()) {
+        runtime.shown_late();
+        web::save_kept_art();  // the screen's pictures, made only now
+      }
     } else if (shown) {
       session_->play_frame();
     } else {
@@ -135,6 +140,14 @@ class PageGame {
     // A new screen has drawn its pictures, rasterized or read back: keep the new ones.
     if (shown && events_.take_entered()) web::save_kept_art();
     return drawn == 0 || backend_->rendered_frames() != drawn;
+  }
+
+  // The page's second download is in its file system: a frame waiting for it is drawn in the
+  // next browser frame, and the idle time rasterizes ahead what came with it.
+  void files_arrived() {
+    if (!backend_) return;  // not started: the files are there when it starts
+    backend_->files_arrived();
+    if (!options_.script) keep_ahead_in_spare_time();
   }
 
  private:
@@ -161,15 +174,19 @@ class PageGame {
     }
     if (options_.script) return run_script();
     new_game();
-    // The pictures of the screens a tap on the menu opens, rasterized while the player reads
-    // it; not while a frame timer counts (the rate prompt), which would come late behind them.
+    keep_ahead_in_spare_time();
+    return true;
+  }
+
+  // The pictures of the screens a tap on the menu opens, rasterized while the player reads
+  // it; not while a frame timer counts (the rate prompt), which would come late behind them.
+  void keep_ahead_in_spare_time() {
     web::spare_time([this] {
       const bool timing =
           session_ && session_->runtime().find_if([](const engine::Object& o) { return o.timer >= 0; });
       if (timing) return web::Spare::later;
       return backend_->keep_ahead(screens::ahead_looks()) ? web::Spare::more : web::Spare::done;
     });
-    return true;
   }
 
   bool load_content() {
@@ -259,6 +276,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tambrik_dump() {
 // window.tambrik.renderedFrames() of the page: the bench times a tap to the frame it drew.
 extern "C" EMSCRIPTEN_KEEPALIVE long tambrik_rendered_frames() {
   return page_game ? page_game->rendered_frames() : 0;
+}
+
+// The page's second download (page/shell.js) is in the file system; the page wakes the
+// frames after it.
+extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_files_arrived() {
+  if (page_game) page_game->files_arrived();
 }
 
 int main(int argc, char** argv) {

@@ -115,17 +115,32 @@ bool File::parse(std::string_view bytes) {
                   std::to_string(*scan_.too_deep_line));
     return false;
   }
+#if TOML_EXCEPTIONS
   try {
     root_ = toml::parse(std::string_view(scan_.text), std::string_view(name_));
   } catch (const toml::parse_error& e) {
-    const auto& begin = e.source().begin;
-    // The parser quotes the bytes it choked on, control characters and all: escape them so
-    // that the fault stays one readable line.
-    fault("", "syntax error at " + at({begin.line, begin.column}) + ": " + printable(e.description(), 200));
+    syntax_fault(e);
     return false;
   }
+#else
+  // Built without exceptions (the web build, which leaves out their cost): the same fault,
+  // handed back instead of thrown.
+  toml::parse_result parsed = toml::parse(std::string_view(scan_.text), std::string_view(name_));
+  if (!parsed) {
+    syntax_fault(parsed.error());
+    return false;
+  }
+  root_ = std::move(parsed).table();
+#endif
   loaded_ = true;
   return true;
+}
+
+void File::syntax_fault(const toml::parse_error& e) {
+  const auto& begin = e.source().begin;
+  // The parser quotes the bytes it choked on, control characters and all: escape them so
+  // that the fault stays one readable line.
+  fault("", "syntax error at " + at({begin.line, begin.column}) + ": " + printable(e.description(), 200));
 }
 
 std::optional<std::string> File::text(const toml::node& node, const std::string& key) {

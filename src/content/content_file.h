@@ -55,6 +55,8 @@ class File {
  private:
   // Faults the malformed bytes that were inside this value; true when there were any.
   bool claim_bad_bytes(const toml::source_region& region, const std::string& key);
+  // The parser's fault, as one line.
+  void syntax_fault(const toml::parse_error& e);
 
   std::string name_;
   std::vector<Fault>& faults_;

@@ -8,8 +8,11 @@
 #include "content/content_file.h"
 #include "content/text_form.h"
 
-// Debian's toml++ is built with exceptions: a syntax fault arrives as toml::parse_error.
+// Debian's toml++ is built with exceptions: a syntax fault arrives as toml::parse_error. Only
+// the web build, which compiles toml++ from its headers, leaves them out.
+#ifndef __EMSCRIPTEN__
 static_assert(TOML_EXCEPTIONS, "the loader catches toml::parse_error");
+#endif
 
 namespace tambrik::content {
 namespace fs = std::filesystem;

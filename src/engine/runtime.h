@@ -79,6 +79,9 @@ class Runtime {
   // The frame finish_frame returned is on screen now: the first of a new screen starts its
   // guard here rather than when it was drawn (a slow present is still the screen before).
   void presented();
+  // The frame presented last was kept off the screen (its files were still coming) and is
+  // on it only now: the new screen's guard counts from here, as from its presentation.
+  void shown_late() { shown_at_ = now(); }
 
   // For objects.
   void go_to(std::string_view screen);          // deferred to the end of the current event

@@ -20,7 +20,10 @@ const kToEnding7 = [
 
 // The most the page may download (gzip) before the game's first frame: today's size with
 // some room, so that it cannot grow unnoticed (docs/performance.md says where it stands).
-const kFirstFrameBudget = 1100 * 1024;
+const kFirstFrameBudget = 640 * 1024;
+
+// Records that open the game on the menu, in Russian.
+const kMenuRecords = { game: '[data]\nlung=1\n' };
 
 let browser;
 let server;
@@ -357,39 +360,116 @@ function servedWhole(requests) {
   return counts;
 }
 
-test('a first visit downloads each file once, and before the first frame only what first-frame.json names', async () => {
-  await ownSite(async (own) => {
-    const context = await g.phone(browser, own, { httpCache: true });
-    const { page, problems } = await g.open(context, own.url + '/');
-    const beforeFrame = own.requests.slice();
-    // The worker has everything once it is ready: it installs only with every file kept.
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    const counts = servedWhole(own.requests);
-    assert.deepEqual(Object.keys(counts).filter((p) => counts[p] > 1), [], JSON.stringify(counts));
+// A first visit opens on the language screen; a player's next, on the menu.
+for (const first of ['lungu', 'menu']) {
+  test(`a first visit downloads each file once, and before the first frame (${first}) only what first-frame.json names`,
+       async () => {
+    await ownSite(async (own) => {
+      const context = await g.phone(browser, own, { httpCache: true });
+      if (first === 'menu') await context.addInitScript((r) => { window.TAMBRIK_RECORDS = r; }, kMenuRecords);
+      const { page, problems } = await g.open(context, own.url + '/');
+      await g.shown(page, first);
+      // What the page asked for before its first frame, on its own clock: a request the server
+      // sees later may still have been made before it.
+      const asked = await page.evaluate(() => performance.getEntriesByType('resource')
+        .filter((e) => e.startTime < window.tambrik.firstFrame).map((e) => new URL(e.name).pathname));
+      const manifest = JSON.parse(fs.readFileSync(path.join(g.kSite, 'first-frame.json'), 'utf8'));
+      const needed = new Set(manifest.files.map((f) => '/' + f.name).concat(['/']));
+      // The browser's own asks beside the page's (its tab icon, the app manifest) are small and
+      // not the game's: none is held to the list.
+      const ownAsks = /^\/(icons\/|manifest\.webmanifest$|favicon\.ico$)/;
+      assert.deepEqual(asked.filter((p) => !needed.has(p) && !ownAsks.test(p)), []);
+      const beforeFrame = own.requests.filter((r) => needed.has(r.path));
+      const bytes = beforeFrame.reduce((sum, r) => sum + r.bytes, 0);
+      // Sent as the host sends them: the brotli forms, at most the manifest's own sum of them.
+      assert.ok(bytes <= manifest.br, `${bytes} bytes came before the first frame; first-frame.json says ${manifest.br}`);
+      assert.ok(manifest.gzip <= kFirstFrameBudget, `the first frame needs ${manifest.gzip} bytes (gzip)`);
 
-    const manifest = JSON.parse(fs.readFileSync(path.join(g.kSite, 'first-frame.json'), 'utf8'));
-    const needed = new Set(manifest.files.map((f) => '/' + f.name).concat(['/']));
-    // The browser's own asks beside the page's (its tab icon, the app manifest) are small and
-    // not the game's, and the worker is registered at the first frame: none is held to the list.
-    const ownAsks = /^\/(icons\/|manifest\.webmanifest$|favicon\.ico$|sw\.js$)/;
-    const extra = beforeFrame.filter((r) => r.status === 200 && !needed.has(r.path) && !ownAsks.test(r.path));
-    assert.deepEqual(extra.map((r) => r.path), []);
-    const bytes = beforeFrame.filter((r) => needed.has(r.path)).reduce((sum, r) => sum + r.bytes, 0);
-    // Sent as the host sends them: the brotli forms, at most the manifest's own sum of them.
-    assert.ok(bytes <= manifest.br, `${bytes} bytes came before the first frame; first-frame.json says ${manifest.br}`);
-    assert.ok(manifest.gzip <= kFirstFrameBudget, `the first frame needs ${manifest.gzip} bytes (gzip)`);
-    assert.deepEqual(problems, []);
-    await context.close();
+      // The worker has everything once it is ready: it installs only with every file kept.
+      // Every file the page names, the second download's too, came once, and only once.
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const counts = servedWhole(own.requests);
+      assert.deepEqual(Object.keys(counts).filter((p) => counts[p] > 1), [], JSON.stringify(counts));
+      const named = await page.evaluate(() => Object.values(window.TAMBRIK_FILES).map((f) => '/' + f.url));
+      assert.deepEqual(named.filter((p) => counts[p] !== 1), [], JSON.stringify(counts));
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
   });
+}
+
+// The page's second download, held back by the test until it lets it go.
+async function holdRest(context) {
+  const file = fs.readdirSync(g.kSite).find((f) => /^tambrik-rest\.[0-9a-f]{12}\.data$/.test(f));
+  let release;
+  const released = new Promise((done) => { release = done; });
+  const held = { asked: false, release };
+  await context.route(`${server.url}/${file}`, async (route) => {
+    held.asked = true;
+    await released;
+    await route.continue();
+  });
+  return held;
+}
+
+// Whether the page's loading screen is over the game.
+const loadingShown = (page) => page.evaluate(() => {
+  const loading = document.getElementById('loading');
+  return getComputedStyle(loading).display !== 'none' && !loading.classList.contains('done');
+});
+
+test('the menu plays before the second download comes; a screen that needs it waits behind the loading screen', async () => {
+  const context = await g.phone(browser, server);
+  const held = await holdRest(context);
+  const { page, problems } = await g.open(context, server.url + '/');
+  // The language screen, the menu in either language, drawn with the first download alone.
+  await chooseRussian(page);
+  assert.equal(held.asked, true, 'the second download was not asked for after the first frame');
+  const drawn = await page.evaluate(() => window.tambrik.renderedFrames());
+  await g.tap(page, 'language_toggle');
+  await g.frames(page, 5);
+  assert.equal((await g.dump(page)).state.rus, 0);
+  assert.ok(await page.evaluate(() => window.tambrik.renderedFrames()) > drawn, 'the English menu was not drawn');
+  assert.equal(await page.evaluate(() => window.tambrik.waiting), false);
+  assert.equal(await loadingShown(page), false);
+
+  // The story needs its art and the narration's font: the game waits for them, and a touch
+  // meanwhile is no answer.
+  await g.tap(page, 'start');
+  await g.shown(page, 'main');
+  await page.waitForFunction(() => window.tambrik.waiting);
+  assert.equal(await loadingShown(page), true, 'no loading screen over a screen that cannot be drawn');
+  const story = await g.dump(page);
+  const waited = await page.evaluate(() => window.tambrik.renderedFrames());
+  await g.tapAt(page, await g.centre(page, 'button1'));
+  await g.frames(page, 10);
+  assert.equal(await page.evaluate(() => window.tambrik.renderedFrames()), waited, 'drawn without its files');
+
+  held.release();
+  await page.waitForFunction(() => !window.tambrik.waiting && window.tambrik.rest.arrived);
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).display === 'none');
+  const shown = await g.dump(page);
+  assert.equal(shown.screen, 'main');
+  assert.equal(shown.state.level, story.state.level, 'the touch on the loading screen answered');
+  assert.ok(await page.evaluate(() => window.tambrik.renderedFrames()) > waited, 'the story was not drawn');
+  assert.ok(shown.draws.some((d) => d.op === 'picture' && d.name === 'backdrop'), 'no story art');
+  // It plays on as ever.
+  await g.tapAgainLater(page);
+  await g.tap(page, 'button1');
+  assert.notEqual((await g.dump(page)).state.level, story.state.level);
+  assert.deepEqual(problems, []);
+  await context.close();
 });
 
 test('the program compiles under whatever type a host sends it; a file that does not come is said on the loading screen', async () => {
   const site = fs.readdirSync(g.kSite);
-  const named = (ext) => site.find((f) => /\.[0-9a-f]{12}\./.test(f) && f.endsWith(ext));
+  const named = (name, ext) => site.find((f) => f.startsWith(name + '.') && /\.[0-9a-f]{12}\./.test(f) && f.endsWith(ext));
   const cases = [
-    { file: named('.wasm'), answer: { contentType: 'application/octet-stream' }, starts: true },
-    { file: named('.wasm'), answer: { status: 404 }, starts: false },
-    { file: named('.data'), answer: { status: 404 }, starts: false },
+    { file: named('tambrik', '.wasm'), answer: { contentType: 'application/octet-stream' }, starts: true },
+    { file: named('tambrik', '.wasm'), answer: { status: 404 }, starts: false },
+    { file: named('tambrik', '.data'), answer: { status: 404 }, starts: false },
+    // What comes after the first frame does not hold it back.
+    { file: named('tambrik-rest', '.data'), answer: { status: 404 }, starts: true },
   ];
   for (const c of cases) {
     const context = await g.phone(browser, server);
@@ -564,8 +644,14 @@ test('after one visit the game starts with the network off', async () => {
   await g.screen(page, 'menu');
   const offlineMs = Date.now() - started;
   assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'no service worker served it');
+  // The story's art and fonts, the second download's, come from the worker too.
+  await page.waitForFunction(() => window.tambrik.rest.arrived);
   await g.tap(page, 'start');
   await g.screen(page, 'main');
+  const level = (await g.dump(page)).state.level;
+  await g.tap(page, 'button1');
+  assert.notEqual((await g.dump(page)).state.level, level, 'the story does not play');
+  assert.equal(await page.evaluate(() => window.tambrik.waiting), false);
   assert.ok(offlineMs < 10000, `the offline start took ${offlineMs} ms`);
   assert.deepEqual(problems, []);
   await context.close();

@@ -107,3 +107,48 @@ for (const c of cases()) {
     assert.deepEqual(page.problems, []);
   });
 }
+
+// A content file broken in the page's data package: the page's build reads its content
+// without exceptions, and must name the fault as the native game does.
+test('a broken content file is told in the page as natively', async () => {
+  const broken = '[[[ broken';
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'tambrik-web-broken-'));
+  let native;
+  try {
+    fs.cpSync(path.join(g.kRoot, 'content'), path.join(data, 'content'), { recursive: true });
+    fs.symlinkSync(path.join(g.kRoot, 'assets'), path.join(data, 'assets'));
+    const ui = path.join(data, 'content', 'ru', 'ui.toml');
+    const text = fs.readFileSync(ui);
+    text.write(broken, 0);
+    fs.writeFileSync(ui, text);
+    try {
+      execFileSync(kNative, ['--headless', '--storage', path.join(data, 'storage')],
+                   { env: { ...process.env, TAMBRIK_DATA_DIR: data }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+      assert.fail('the native game started on a broken content file');
+    } catch (e) {
+      native = lines(e.stderr || '');
+    }
+  } finally {
+    fs.rmSync(data, { recursive: true, force: true });
+  }
+  assert.ok(native.some((l) => l.includes('ui.toml: syntax error')), native.join('\n'));
+
+  // The same bytes over the file's place in the page's data package.
+  const site = fs.readdirSync(g.kSite);
+  const loader = fs.readFileSync(path.join(g.kSite, site.find((f) => /^tambrik-data\..*\.js$/.test(f))), 'utf8');
+  const [, start] = loader.match(/"filename": "\/tambrik\/content\/ru\/ui\.toml", "start": (\d+)/);
+  const packageName = site.find((f) => /^tambrik\..*\.data$/.test(f));
+  const bytes = fs.readFileSync(path.join(g.kSite, packageName));
+  bytes.write(broken, Number(start));
+  const context = await g.phone(browser, server);
+  try {
+    await context.route((url) => url.pathname === '/' + packageName,
+                        (route) => route.fulfill({ body: bytes, contentType: 'application/octet-stream' }));
+    const page = await context.newPage();
+    await page.goto(server.url + '/?nosw');
+    await page.waitForFunction(() => window.tambrik && window.tambrik.errors.length > 0, null, { timeout: 60000 });
+    assert.deepEqual(await page.evaluate(() => window.tambrik.errors), native);
+  } finally {
+    await context.close();
+  }
+});

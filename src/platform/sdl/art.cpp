@@ -266,6 +266,13 @@ std::string Art::check_files(const std::filesystem::path& folder, std::span<cons
   return {};
 }
 
+void Art::expect_later(std::span<const engine::Look> looks) {
+  for (const engine::Look& look : looks) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(svg_file(folder_, look.name), error)) later_.emplace(look.name);
+  }
+}
+
 SDL_Surface* Art::rasterize(const std::filesystem::path& file, int width, int height) {
   const std::string svg = read_svg(file);
   if (svg.empty()) return nullptr;
@@ -304,7 +311,7 @@ SDL_Surface* Art::surface(std::string_view look, int width, int height) const {
 
 bool Art::keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more) {
   const Key::View key{look.name, scale};
-  if (failed_.contains(key) || under_way_.find(key) != under_way_.end() || cache_.find(key) ||
+  if (!ready(look.name) || failed_.contains(key) || under_way_.find(key) != under_way_.end() || cache_.find(key) ||
       kept_ahead_.contains(key))
     return false;
   if (!ahead_ || ahead_->key.view() != key) {
@@ -346,7 +353,9 @@ void Art::keep_ahead_whole() {
 
 void Art::prefetch(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
-  if (cache_.find(key) || under_way_.find(key) != under_way_.end() || failed_.contains(key)) return;
+  if (!ready(look.name) || cache_.find(key) || under_way_.find(key) != under_way_.end() ||
+      failed_.contains(key))
+    return;
   under_way_.emplace(
       Key{std::string(look.name), scale},
       std::async(kWorkerLaunch, make_raster, std::cref(store_), look.name, svg_file(folder_, look.name),
@@ -362,7 +371,7 @@ bool Art::kept(const engine::Look& look, float scale) const {
 const Picture* Art::picture(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
   if (const Picture* cached = cache_.find(key)) return cached;
-  if (failed_.contains(key)) return nullptr;
+  if (failed_.contains(key) || !ready(look.name)) return nullptr;  // not failed: its file is still to come
   // Needed now: what was rasterized ahead is finished at once, and read back below.
   if (ahead_ && ahead_->key.view() == key) keep_ahead_whole();
 

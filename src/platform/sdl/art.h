@@ -64,6 +64,14 @@ class Art {
 
   // "" when every look has its file in `folder`, else one line naming the first missing one.
   static std::string check_files(const std::filesystem::path& folder, std::span<const engine::Look> looks);
+  // Where files come after the start (a page's second download): the looks of `looks` whose
+  // file is not there yet are not ready until `arrived`; the others are.
+  void expect_later(std::span<const engine::Look> looks);
+  // Whether `look` can be drawn now, or its file is still to come.
+  bool ready(std::string_view look) const { return later_.empty() || !later_.contains(look); }
+  bool expecting() const { return !later_.empty(); }
+  // The files that were to come are there, or never will be: those are then drawn as broken.
+  void arrived() { later_.clear(); }
   // The SVG at `width` x `height` pixels (kept in proportion, fitted inside), or null.
   static SDL_Surface* rasterize(const std::filesystem::path& file, int width, int height);
   static SDL_Surface* rasterize_svg(std::string_view svg, int width, int height);
@@ -133,6 +141,7 @@ class Art {
   std::set<std::string, std::less<>> reported_;  // failures said on stderr, once per look
   std::unique_ptr<Ahead> ahead_;
   std::set<Key, KeyLess> kept_ahead_;  // found kept by keep_ahead
+  std::set<std::string, std::less<>> later_;     // looks whose files have not come yet
 };
 
 }  // namespace tambrik::platform::sdl

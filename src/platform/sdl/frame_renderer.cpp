@@ -72,6 +72,28 @@ bool FrameRenderer::take(const engine::DrawList& frame) {
   return true;
 }
 
+bool FrameRenderer::ready(const engine::DrawOp& op) const {
+  if (op.kind == engine::DrawOp::Kind::text) return !text_ || text_->ready(op.font);
+  return art_->ready(op.content);
+}
+
+bool FrameRenderer::ready(std::span<const engine::DrawOp> over) const {
+  if (!art_->expecting() && (!text_ || !text_->expecting())) return true;
+  if (!background_.empty()) {
+    // The room around the screen too, whichever of its pieces the window's shape shows.
+    for (std::string_view band : {"", "_left", "_right", "_far", "_top", "_bottom"}) {
+      if (!art_->ready(background_ + std::string(band))) return false;
+    }
+  }
+  const auto drawable = [this](const engine::DrawOp& op) { return ready(op); };
+  return std::all_of(ops_.begin(), ops_.end(), drawable) && std::all_of(over.begin(), over.end(), drawable);
+}
+
+void FrameRenderer::files_arrived(const Letterbox& box) {
+  art_->arrived();
+  if (text_) text_->arrived(raster_scale(box));
+}
+
 void FrameRenderer::forget_textures() {
   art_->clear();
   text_->clear();

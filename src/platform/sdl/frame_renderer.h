@@ -40,6 +40,11 @@ class FrameRenderer {
 
   // Keeps `frame` as the one to draw; false when it is the one kept already.
   bool take(const engine::DrawList& frame);
+  // Whether every picture and font of the kept frame, and of `over` drawn over it, can be
+  // drawn now: where files come after the start, some may still be to come.
+  bool ready(std::span<const engine::DrawOp> over = {}) const;
+  // The files that were to come are there (or never will be); the window draws at `box`.
+  void files_arrived(const Letterbox& box);
   // The kept frame, drawn to the renderer's target (not presented).
   void draw(const Letterbox& box);
   // PNG of the kept frame as `box` places it (the logical size at scale 1, or a whole window
@@ -75,6 +80,7 @@ class FrameRenderer {
                        const engine::Look& backdrop);
   // Where the opaque pieces of the frame's pictures lie, in pixels.
   std::span<const SDL_Rect> opaque_parts(const Letterbox& box);
+  bool ready(const engine::DrawOp& op) const;
 
   std::span<const engine::Look> looks_;
   std::unique_ptr<Art> art_;

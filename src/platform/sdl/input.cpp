@@ -116,6 +116,17 @@ bool Input::let_go_of_held(const Pointer& p) {
   return true;
 }
 
+void Input::hold_back(const SDL_Event& event, Window& window) {
+  if (window.window_event(event)) return;
+  if (const std::optional<Pointer> p = window.pointer(event)) {
+    let_go_of_held(*p);
+  } else if (event.type == SDL_KEYUP) {
+    let_go_of_key_later(event.key.keysym);
+  } else if (event.type == SDL_QUIT) {
+    quit_later();
+  }
+}
+
 void Input::let_go_of_key_later(const SDL_Keysym& key) {
   if (pressing_ && focus_key(key) == pressing_) key_up_pending_ = true;
 }

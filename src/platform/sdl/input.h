@@ -36,6 +36,10 @@ class Input {
   // While a message is up: a key came up; if it is the one pressing a button of the game,
   // the game hears it come up once the message is gone.
   void let_go_of_key_later(const SDL_Keysym& key);
+  // While the frame waits for its files (nothing of it on screen): the window's own events go
+  // to `window`; a touch or a key is let go of unheard, and what the game must still hear of
+  // it (its held touch let go, a held key up, a close) waits as during a message.
+  void hold_back(const SDL_Event& event, Window& window);
   // What a message held back.
   void deliver_deferred(engine::InputSink& input);
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/message_card.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -56,7 +57,21 @@ engine::DrawOp button_text(std::string_view text, int middle) {
   return op;
 }
 
+engine::DrawOp picture_of(std::string_view look) {
+  engine::DrawOp op;
+  op.kind = engine::DrawOp::Kind::picture;
+  op.content.assign(look);
+  return op;
+}
+
 }  // namespace
+
+bool MessageCard::ready(const FrameRenderer& frame) const {
+  const std::array needs{message_text(text_, 0),         button_text("OK", 0),
+                         picture_of(kCardLook),          picture_of(kButtonLook),
+                         picture_of(kButtonPressedLook), picture_of(kButtonRingLook)};
+  return frame.ready(needs);
+}
 
 bool MessageCard::handle(const SDL_Event& event, Window& window, Input& input) {
   if (window.window_event(event)) return false;

@@ -36,6 +36,8 @@ class MessageCard {
   void set_needs_draw() { redraw_ = true; }
   // The kept frame of `frame` dimmed, the card over it, presented.
   void draw(FrameRenderer& frame, const Letterbox& box);
+  // Whether `frame` has every picture and font of that now (FrameRenderer::ready).
+  bool ready(const FrameRenderer& frame) const;
 
  private:
   void draw_card(FrameRenderer& frame, const Letterbox& box);

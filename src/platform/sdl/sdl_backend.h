@@ -64,6 +64,9 @@ class SdlPlatform final : public Platform,
 
   bool keep_ahead(std::span<const std::string_view> looks, std::chrono::microseconds budget) override;
 
+  bool waiting() const override { return waiting_; }
+  void files_arrived() override;
+
   bool showing_message() const override { return message_.has_value(); }
   void dismiss_message() override;
 
@@ -100,6 +103,7 @@ class SdlPlatform final : public Platform,
   std::optional<MessageCard> message_;  // while one is up
 
   long rendered_ = 0;
+  bool waiting_ = false;  // the frame to show needs a file still to come
   bool icon_set_ = false;
   bool report_first_frame_ = false;  // TAMBRIK_BENCH_FIRST_FRAME=1: the bench times start-up
 

@@ -64,31 +64,37 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options,
 
 std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options, std::string& error,
                                                           const std::function<void()>& start_threads) {
-  // Everything the game needs from disk is checked before a window appears.
-  error = Art::check_files(options.assets / "art", options.looks);
-  if (!error.empty()) return nullptr;
+  // Everything the game needs from disk is checked before a window appears, unless some of it
+  // comes later.
+  if (!options.files_later) {
+    error = Art::check_files(options.assets / "art", options.looks);
+    if (!error.empty()) return nullptr;
+  }
 
   // The first frame's pictures are the slowest part of it, the background under every screen
   // above all, and the fonts' first words the next: workers make them, at the scale the
   // window will most likely have. Nothing else uses the font library until open_window
   // takes the fonts.
   auto art = std::make_unique<Art>(options.assets / "art", options.kept_art);
+  if (options.files_later) art->expect_later(options.looks);
   const float scale = expected_scale(options.window_width, options.window_height);
   std::vector<const engine::Look*> first_looks;
   for (std::string_view name : first_look_names(options)) {
-    if (const engine::Look* look = engine::find_look(options.looks, name)) first_looks.push_back(look);
+    const engine::Look* look = engine::find_look(options.looks, name);
+    if (look && art->ready(look->name)) first_looks.push_back(look);
   }
   const std::filesystem::path font_folder =
       options.font_folder.empty() ? options.assets / "fonts" : options.font_folder;
   std::future<OpenedText> opening_text;
   auto start_workers = [&] {
     for (const engine::Look* look : first_looks) art->prefetch(*look, scale);
-    opening_text = std::async(kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale] {
-      OpenedText opened;
-      opened.text = Text::open(folder, fonts, opened.error);
-      if (opened.text) opened.text->warm_up(scale);
-      return opened;
-    });
+    opening_text = std::async(
+        kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale, later = options.files_later] {
+          OpenedText opened;
+          opened.text = Text::open(folder, fonts, opened.error, later);
+          if (opened.text) opened.text->warm_up(scale);
+          return opened;
+        });
     if (start_threads) start_threads();
   };
   // They start after SDL has connected to the display, unless a picture must be rasterized.
@@ -226,7 +232,16 @@ void SdlPlatform::set_icon() {
   }
 }
 
+void SdlPlatform::files_arrived() {
+  window_.refresh();
+  frame_->files_arrived(window_.letterbox());
+  if (message_) message_->set_needs_draw();
+}
+
 void SdlPlatform::render() {
+  // Not drawn until its files are here: the render stays due.
+  waiting_ = !frame_->ready();
+  if (waiting_) return;
   frame_->draw(window_.letterbox());
   SDL_RenderPresent(window_.renderer());
   window_.set_render_due(false);
@@ -248,6 +263,10 @@ bool SdlPlatform::screenshot(const std::filesystem::path& file) {
 
 void SdlPlatform::pump(InputSink& input) {
   SDL_Event event;
+  if (waiting_) {  // nothing the player could aim at is on screen
+    while (SDL_PollEvent(&event)) input_.hold_back(event, window_);
+    return;
+  }
   // A message that show did not wait for takes the events until it is dismissed.
   while (message_ && SDL_PollEvent(&event)) message_event(event);
   if (message_) return;
@@ -319,6 +338,8 @@ void SdlPlatform::redraw_message() {
   window_.refresh();
   if (window_.render_due()) message_->set_needs_draw();
   if (message_->needs_draw() && window_.shown()) {
+    waiting_ = !message_->ready(*frame_);
+    if (waiting_) return;
     message_->draw(*frame_, window_.letterbox());
     window_.set_render_due(false);
   }

@@ -35,6 +35,10 @@ struct Options {
   // false (a browser page, which cannot wait inside a frame): show returns at once, and
   // pump and present carry the message card until it is dismissed.
   bool modal_messages = true;
+  // Some files come after the start (a page's second download): a look or a font whose file
+  // is not there at start is waited for (see Platform::waiting) instead of stopping the start.
+  // False for the window: everything must be there before it opens.
+  bool files_later = false;
   // A message card takes keys only once it has been up this long: a key that went down
   // before it showed, or in its first moments, was meant for the game behind it. The same
   // 250 ms as the touch guard after a screen switch.
@@ -92,6 +96,14 @@ class Platform : public engine::Backend {
   // (a slice of the work: whole once it is done), and keeps it for its first use to read
   // back: for idle time (the page's), ahead of the screens that need them. False once all are.
   virtual bool keep_ahead(std::span<const std::string_view> looks, std::chrono::microseconds budget) = 0;
+
+  // (files_later) The frame, or the message over it, needs a file still to come: it is not
+  // drawn, what was on screen before stays, and touches and keys are let go of unheard,
+  // until a present after files_arrived draws it.
+  virtual bool waiting() const = 0;
+  // Every file that was to come is there now, or never will be (a look without its file is
+  // then drawn as a broken one, and a missing font is said on stderr).
+  virtual void files_arrived() = 0;
 };
 
 // The per-user data folder for the records (SDL_GetPrefPath; an empty XDG_DATA_HOME

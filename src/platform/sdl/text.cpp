@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/line_break.h"
 #include "platform/sdl/regular_file.h"
@@ -70,37 +71,67 @@ Text::~Text() {
   TTF_Quit();
 }
 
+bool Text::open_face(const std::filesystem::path& folder, const engine::FontSpec& wanted, Face& face,
+                     std::string& error) {
+  const std::filesystem::path file = folder / wanted.file;
+  face = Face{wanted.role, wanted.size, file.string(), nullptr};
+  std::error_code missing;
+  if (!std::filesystem::exists(file, missing)) {
+    error = "Missing font file " + face.file + ": install the Debian package " + std::string(wanted.package) +
+            " and rebuild, or reinstall the game";
+    return false;
+  }
+  std::string why;
+  std::optional<std::string> bytes = read_regular_file(file, kLargestFontBytes, why);
+  if (bytes) {
+    face.bytes = std::make_shared<const std::string>(std::move(*bytes));
+    face.logical = open_font(*face.bytes, wanted.size, 72);
+    if (!face.logical) why = TTF_GetError();
+  }
+  if (!face.logical) {
+    error = "Cannot open font file " + face.file + " (" + why + "): reinstall the Debian package " +
+            std::string(wanted.package);
+    return false;
+  }
+  return true;
+}
+
 std::unique_ptr<Text> Text::open(const std::filesystem::path& folder, std::span<const engine::FontSpec> fonts,
-                                 std::string& error) {
+                                 std::string& error, bool later) {
   if (TTF_Init() != 0) {
     error = std::string("Cannot start the font library: ") + TTF_GetError();
     return nullptr;
   }
   std::unique_ptr<Text> text(new Text());  // from here its destructor balances TTF_Init
+  text->folder_ = folder;
   for (const engine::FontSpec& wanted : fonts) {
-    const std::filesystem::path file = folder / wanted.file;
-    Face face{wanted.role, wanted.size, file.string(), nullptr};
     std::error_code missing;
-    if (!std::filesystem::exists(file, missing)) {
-      error = "Missing font file " + face.file + ": install the Debian package " +
-              std::string(wanted.package) + " and rebuild, or reinstall the game";
-      return nullptr;
+    if (later && !std::filesystem::exists(folder / wanted.file, missing)) {
+      text->later_.push_back(wanted);
+      continue;
     }
-    std::string why;
-    std::optional<std::string> bytes = read_regular_file(file, kLargestFontBytes, why);
-    if (bytes) {
-      face.bytes = std::make_shared<const std::string>(std::move(*bytes));
-      face.logical = open_font(*face.bytes, wanted.size, 72);
-      if (!face.logical) why = TTF_GetError();
-    }
-    if (!face.logical) {
-      error = "Cannot open font file " + face.file + " (" + why + "): reinstall the Debian package " +
-              std::string(wanted.package);
-      return nullptr;
-    }
+    Face face;
+    if (!open_face(folder, wanted, face, error)) return nullptr;
     text->faces_.push_back(std::move(face));
   }
   return text;
+}
+
+bool Text::ready(engine::Font role) const {
+  return std::none_of(later_.begin(), later_.end(),
+                      [role](const engine::FontSpec& f) { return f.role == role; });
+}
+
+void Text::arrived(float scale) {
+  for (const engine::FontSpec& wanted : std::exchange(later_, {})) {
+    Face face;
+    std::string error;
+    if (open_face(folder_, wanted, face, error)) {
+      warm_up(faces_.emplace_back(std::move(face)), scale);
+    } else {
+      std::fprintf(stderr, "%s\n", error.c_str());
+    }
+  }
 }
 
 Text::Face* Text::face(engine::Font role) {
@@ -125,13 +156,15 @@ TTF_Font* Text::font_at(Face& f, float scale) {
 }
 
 void Text::warm_up(float scale) {
+  for (Face& f : faces_) warm_up(f, scale);
+}
+
+void Text::warm_up(Face& f, float scale) {
   static constexpr const char* kWords = "Начать игру: Start the game!";
   constexpr SDL_Color kInk{0, 0, 0, 255};
-  for (Face& f : faces_) {
-    int width = 0;
-    TTF_SizeUTF8(f.logical, kWords, &width, nullptr);
-    if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(font_at(f, scale), kWords, kInk)) SDL_FreeSurface(drawn);
-  }
+  int width = 0;
+  TTF_SizeUTF8(f.logical, kWords, &width, nullptr);
+  if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(font_at(f, scale), kWords, kInk)) SDL_FreeSurface(drawn);
 }
 
 int Text::measure(engine::Font role, std::string_view text) {

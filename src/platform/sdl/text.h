@@ -28,8 +28,17 @@ class Text {
   // Opens every font at its logical size; nullptr and one line naming the file (and the
   // package that installs it) when one cannot be opened.
   // Needs no window, so a missing font stops start-up before one appears.
+  // `later`: files come after the start (a page's second download); a font whose file is not
+  // there yet is not ready (it measures and draws nothing) until `arrived`.
   static std::unique_ptr<Text> open(const std::filesystem::path& folder,
-                                    std::span<const engine::FontSpec> fonts, std::string& error);
+                                    std::span<const engine::FontSpec> fonts, std::string& error,
+                                    bool later = false);
+  // Whether texts in `font` can be drawn now, or its file is still to come.
+  bool ready(engine::Font font) const;
+  bool expecting() const { return !later_.empty(); }
+  // The files that were to come are there: their fonts open, warmed up at `scale` (see
+  // warm_up). One that cannot is said on stderr, and its texts are not drawn.
+  void arrived(float scale);
   // Opens each font at `scale` too and shapes and draws a few words with it: a font's first
   // words cost several times what later ones do. Needs no renderer.
   void warm_up(float scale);
@@ -87,12 +96,18 @@ class Text {
   };
 
   Text();
+  // The face of `wanted` from `folder`; false and one line in `error` when it cannot be opened.
+  static bool open_face(const std::filesystem::path& folder, const engine::FontSpec& wanted, Face& face,
+                        std::string& error);
   Face* face(engine::Font role);
+  void warm_up(Face& face, float scale);
   TTF_Font* font_at(Face& face, float scale);
   SDL_Surface* render_block(const engine::DrawOp& op, TTF_Font* font, float scale);
 
   SDL_Renderer* renderer_ = nullptr;
   std::vector<Face> faces_;
+  std::filesystem::path folder_;
+  std::vector<engine::FontSpec> later_;  // fonts whose files have not come yet
   TextureCache<Key> cache_;
   std::string scratch_;  // NUL-terminated copies for the C API
 };

@@ -22,6 +22,8 @@ void tambrik_page_first_frame();
 void tambrik_page_spare_soon();  // a task soon that calls tambrik_spare_slice
 double tambrik_page_input_age();  // ms since the input event being handed over came
 void tambrik_page_script_done(int status);
+// 1: the frame waits for files still to come; 0: it waits no more.
+void tambrik_page_waiting(int waiting);
 void tambrik_page_mirror(const char* state);
 // Mono 16-bit samples at `rate`, copied by the page; the music loops round [loop_start, count).
 void tambrik_page_sound_click_samples(const std::int16_t* samples, int count, int rate);

@@ -26,16 +26,25 @@ function(versioned source out)
   set(hashed "${hashed}" PARENT_SCOPE)
 endfunction()
 
-# What the page downloads, with the sizes its progress bar counts; each also named in the
-# page's head (WASM_URL, ...), so that the browser asks for it before any script runs.
+# What the page downloads, with the sizes its progress bar counts. Those before the first
+# frame are also named in the page's head (WASM_URL, ...), so that the browser asks for them
+# before any script runs; the second data package and its loader come after it ("later").
 set(files_json "{}")
-foreach(entry tambrik.wasm:WASM tambrik.data:DATA tambrik.js:GLUE tambrik-data.js:DATA_JS)
+foreach(entry tambrik.wasm:WASM:0 tambrik.data:DATA:0 tambrik.js:GLUE:0 tambrik-data.js:DATA_JS:0
+              tambrik-rest.data:REST:1 tambrik-rest-data.js:REST_JS:1)
   string(REPLACE ":" ";" entry "${entry}")
   list(GET entry 0 file)
   list(GET entry 1 variable)
+  list(GET entry 2 later)
   versioned("${BUILD}/${file}" ${variable}_URL)
   file(SIZE "${BUILD}/${file}" size)
-  string(JSON files_json SET "${files_json}" "${file}" "{\"url\":\"${${variable}_URL}\",\"size\":${size}}")
+  if(later)
+    set(later true)
+  else()
+    set(later false)
+  endif()
+  string(JSON files_json SET "${files_json}" "${file}"
+    "{\"url\":\"${${variable}_URL}\",\"size\":${size},\"later\":${later}}")
 endforeach()
 versioned("${PAGE}/shell.js" SHELL_URL)
 # The loading screen's icon inline: it shows with the page's first paint, before any download.

@@ -21,17 +21,18 @@ set(SDL2_image_DIR "${CMAKE_CURRENT_LIST_DIR}/cmake" CACHE PATH "" FORCE)
 # bring glibc's headers into the wasm build).
 add_library(tambrik_web_tomlpp INTERFACE)
 target_include_directories(tambrik_web_tomlpp SYSTEM INTERFACE "${TAMBRIK_WEB_PREFIX}/include")
-target_compile_definitions(tambrik_web_tomlpp INTERFACE TOML_HEADER_ONLY=1)
+# Without exceptions: the parser hands its faults back (toml::parse_result) instead of
+# throwing them, and no code of the program pays for catching.
+target_compile_definitions(tambrik_web_tomlpp INTERFACE TOML_HEADER_ONLY=1 TOML_EXCEPTIONS=0)
 add_library(PkgConfig::TOMLPP ALIAS tambrik_web_tomlpp)
 
 # What the older libc++ of emscripten lacks and the sources use (see the header).
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-include>"
   "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/compat/libcxx_compat.h>")
 
-# The content loader reports a broken file through toml++'s exceptions; everything else
-# is built without the cost of catching them.
-add_compile_options("SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
-add_link_options("SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
+# No exceptions are caught in the page (emscripten's default; toml++ reports a broken file
+# without them, above): catching would cost every call that may throw a wrapper through
+# the JS glue.
 
 # emscripten's linker runs node tools that find Debian's node modules only through NODE_PATH.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

@@ -35,6 +35,7 @@ std::unique_ptr<WebBackend> WebBackend::create(const Options& options, std::stri
   sdl::Options canvas = options.sdl;
   canvas.modal_messages = false;  // a page cannot wait inside a frame: holding() waits instead
   canvas.audio = false;           // the page's own Web Audio plays the sounds (audio.h)
+  canvas.files_later = true;      // what the first frame does not need comes after it
   backend->window_ = sdl::Platform::connect(canvas, error);
   if (!backend->window_ || !backend->window_->open_window(error)) return nullptr;
   // Opening SDL's renderer without vsync switched the page's frames to timeouts, as fast as
@@ -62,6 +63,10 @@ void WebBackend::dismiss_message() {
 
 void WebBackend::present(const engine::DrawList& frame) {
   window_->present(frame);
+  if (window_->waiting() != waiting_told_) {
+    waiting_told_ = window_->waiting();
+    tambrik_page_waiting(waiting_told_ ? 1 : 0);
+  }
   if (!first_frame_told_) {
     if (window_->rendered_frames() == 0) return;
     first_frame_told_ = true;
@@ -84,6 +89,10 @@ bool WebBackend::handles_scheme(std::string_view scheme) {
 bool WebBackend::keep_ahead(std::span<const std::string_view> looks) {
   return window_->keep_ahead(looks, kAheadSlice);
 }
+
+bool WebBackend::waiting() const { return window_->waiting(); }
+
+void WebBackend::files_arrived() { window_->files_arrived(); }
 
 long WebBackend::rendered_frames() const { return window_->rendered_frames(); }
 

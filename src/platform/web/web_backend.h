@@ -63,6 +63,11 @@ class WebBackend final : public engine::Backend {
   // all are kept.
   bool keep_ahead(std::span<const std::string_view> looks);
   static constexpr std::chrono::milliseconds kAheadSlice{8};
+  // The frame to show needs a file of the page's second download, still to come: the game
+  // waits, as for a message, and the page shows its loading screen (page/shell.js) meanwhile.
+  bool waiting() const;
+  // The second download is in the page's file system.
+  void files_arrived();
 
  private:
   explicit WebBackend(const Options& options);
@@ -75,6 +80,7 @@ class WebBackend final : public engine::Backend {
   } clipboard_;
   WebAnalytics analytics_;
   bool first_frame_told_ = false;
+  bool waiting_told_ = false;
 };
 
 }  // namespace tambrik::platform::web

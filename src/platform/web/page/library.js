@@ -264,6 +264,11 @@ mergeInto(LibraryManager.library, {
     if (Module.tambrikPage) Module.tambrikPage.firstFrame();
   },
 
+  // The frame to show waits for files of the second download (1), or waits no more (0).
+  tambrik_page_waiting: function (waiting) {
+    if (Module.tambrikPage) Module.tambrikPage.waiting(waiting !== 0);
+  },
+
   // --- sound (played by page/shell.js) ---
 
   tambrik_page_sound_click_samples: function (samples, count, rate) {

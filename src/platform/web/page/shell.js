@@ -25,6 +25,10 @@
     errors: [],        // what it printed as errors
     status: null,      // the script's exit status, once it ended
     firstFrame: null,  // ms from navigation to the first presented frame
+    waiting: false,    // a screen waits for the second download, behind the loading screen
+    // The second download (what the first frame does not need): asked for, in the file system.
+    rest: { requested: false, arrived: false, arrivedAt: null },
+    shownAfterWait: null,  // ms from navigation to the last frame drawn once what it waited for came
     ended: false,      // the game ended (the back key on the menu)
     done: new Promise(function (resolve) { finishRun = resolve; }),
     // What the automation's dump command prints, of the game being played; null before it runs.
@@ -61,10 +65,24 @@
   };
   window.tambrik = run;
 
+  // The loading screen: up until the first frame, and again while a screen waits for files of
+  // the second download; it fades out when the game shows.
+  let hiding = null;
+  function showLoading(shown) {
+    clearTimeout(hiding);
+    if (shown) {
+      loading.style.display = '';
+      loading.classList.remove('done');
+    } else {
+      loading.classList.add('done');
+      hiding = setTimeout(function () { loading.style.display = 'none'; }, 300);
+    }
+  }
+
   function fail(message) {
     statusLine.textContent = message;
     fill.style.width = '0%';
-    loading.classList.remove('done');
+    showLoading(true);
   }
 
   // --- history: the back key ---
@@ -112,9 +130,20 @@
       run.firstFrame = performance.now();
       answerInHandlers();
       shown();
-      registerWorker();
-      loading.classList.add('done');
-      setTimeout(function () { loading.style.display = 'none'; }, 300);
+      showLoading(false);
+      loadRest();
+    },
+    // A screen needs files of the second download that are not here yet: the loading screen
+    // shows over the game, which waits, until they are.
+    waiting: function (on) {
+      run.waiting = on;
+      if (!on) run.shownAfterWait = performance.now();
+      if (on) {
+        fill.style.width = Math.min(100, Math.round(100 * rest.received / rest.size)) + '%';
+        statusLine.textContent = rest.retrying ? waitingForNetwork() : '';
+        loadRest();
+      }
+      showLoading(on);
     },
     scriptDone: function (status) {
       run.status = status;
@@ -425,30 +454,92 @@
 
   // --- loading, with progress over everything downloaded ---
 
-  const total = Object.keys(files).reduce(function (sum, name) { return sum + files[name].size; }, 0);
+  // Before the first frame, the files it needs; after it, the second download's.
+  const sizeOf = function (later) {
+    return Object.keys(files).reduce(function (sum, name) {
+      return sum + (!!files[name].later === later ? files[name].size : 0);
+    }, 0);
+  };
+  const total = sizeOf(false);
   let received = 0;
   function progress(bytes) {
     received += bytes;
     fill.style.width = Math.min(100, Math.round(100 * received / total)) + '%';
   }
+  const rest = { size: sizeOf(true), received: 0, loading: false, retrying: false };
+  function restProgress(bytes) {
+    rest.received += bytes;
+    if (run.waiting) fill.style.width = Math.min(100, Math.round(100 * rest.received / rest.size)) + '%';
+  }
 
-  // Counts a response's bytes into the progress bar as they stream through.
-  function counted(response) {
+  // Counts a response's bytes into a progress bar as they stream through.
+  function counted(response, count) {
     if (!response.ok) throw new Error(response.url + ': ' + response.status);
     if (!response.body || typeof TransformStream === 'undefined') return response;
     return new Response(response.body.pipeThrough(new TransformStream({
-      transform: function (chunk, out) { progress(chunk.length); out.enqueue(chunk); },
+      transform: function (chunk, out) { count(chunk.length); out.enqueue(chunk); },
     })));
   }
-  const fetched = function (name) { return fetch(files[name].url).then(counted); };
+  const fetched = function (name, options, count) {
+    return fetch(files[name].url, options).then(function (r) { return counted(r, count || progress); });
+  };
 
-  function addScript(name) {
+  function addScript(name, count) {
     return new Promise(function (resolve, reject) {
       const script = document.createElement('script');
       script.src = files[name].url;
-      script.onload = function () { progress(files[name].size); resolve(); };
-      script.onerror = function () { reject(new Error(name)); };
+      script.onload = function () { (count || progress)(files[name].size); resolve(); };
+      script.onerror = function () { script.remove(); reject(new Error(name)); };
       document.body.appendChild(script);
+    });
+  }
+
+  // The data packages the page fetched, by address, for their loaders (tambrik-data.js and
+  // tambrik-rest-data.js), which ask for them instead of downloading them again.
+  const packages = {};
+  Module.getPreloadedPackage = function (name) {
+    const bytes = packages[name] || null;
+    delete packages[name];
+    return bytes;
+  };
+  const packaged = function (name) {
+    return function (bytes) { packages[files[name].url] = bytes; };
+  };
+
+  // The second download: the art and fonts that the first frame does not need. Asked for
+  // after the first frame, at low priority, or as soon as a screen waits for it; into the file
+  // system at once, where the game finds it (tambrik_files_arrived). Tried again after a
+  // while when the network fails it.
+  const restBytes = function () {
+    run.rest.requested = true;
+    return fetched('tambrik-rest.data', { priority: 'low' }, restProgress).then(function (r) { return r.arrayBuffer(); });
+  };
+  function waitingForNetwork() {
+    return document.documentElement.lang === 'en' ? 'Waiting for the network\u2026' : 'Ждём сеть\u2026';
+  }
+  function loadRest() {
+    if (run.rest.arrived) return registerWorker();  // a script's run had it before its start
+    if (rest.loading) return;
+    rest.loading = true;
+    rest.received = 0;
+    restBytes().then(packaged('tambrik-rest.data')).then(function () {
+      return addScript('tambrik-rest-data.js', restProgress);
+    }).then(function () {
+      run.rest.arrived = true;
+      run.rest.arrivedAt = performance.now();
+      rest.retrying = false;
+      statusLine.textContent = '';
+      Module._tambrik_files_arrived();
+      Module._tambrik_wake(1);
+      // The worker takes the whole site from the browser's cache, where this page's own
+      // downloads now are: none of it comes twice.
+      registerWorker();
+    }, function (error) {
+      console.warn('tambrik: ' + error.message + ': tried again in a while');
+      rest.loading = false;
+      rest.retrying = true;
+      if (run.waiting) statusLine.textContent = waitingForNetwork();
+      setTimeout(loadRest, 3000);
     });
   }
 
@@ -470,17 +561,22 @@
     })
     : Promise.resolve(null);
   // The data package's loader, run once its file is here, asks for it instead of downloading
-  // it again; it then holds the game's start until the files are in place.
-  const data = Promise.all([fetched('tambrik.data').then(function (r) { return r.arrayBuffer(); }), scriptText])
+  // it again; it then holds the game's start until the files are in place. A script plays
+  // every frame at once, from its start: it has the second download before it starts too.
+  const firstData = fetched('tambrik.data').then(function (r) { return r.arrayBuffer(); }).then(packaged('tambrik.data'));
+  const restData = scriptUrl ? restBytes().then(packaged('tambrik-rest.data')) : null;
+  const data = Promise.all([firstData, restData, scriptText])
     .then(function (got) {
-      Module.getPreloadedPackage = function () { return got[0]; };
-      if (got[1] !== null) {
+      if (got[2] !== null) {
         Module.preRun.push(function () {
           Module.FS.mkdir('/script');
-          Module.FS.writeFile('/script/run', got[1]);
+          Module.FS.writeFile('/script/run', got[2]);
         });
       }
       return addScript('tambrik-data.js');
+    }).then(function () {
+      if (!restData) return null;
+      return addScript('tambrik-rest-data.js', restProgress).then(function () { run.rest.arrived = true; });
     });
   function loadFailed(error) {
     fail((russian ? 'Не удалось загрузить игру: ' : 'The game could not be loaded: ') + error.message);
@@ -503,8 +599,8 @@
 
   // --- offline: the service worker keeps this build's files ---
 
-  // Registered once the game runs: by then this page has everything it needs, so a newer
-  // build's worker taking over cannot leave it without a file.
+  // Registered once the game runs and the second download is in: by then this page has
+  // everything it needs, so a newer build's worker taking over cannot leave it without a file.
   function registerWorker() {
     if (!('serviceWorker' in navigator) || query.has('nosw')) return;
     navigator.serviceWorker.register('sw.js').catch(function () { /* plays online all the same */ });
