@@ -70,10 +70,14 @@ function walk(page, steps) {
       const live = document.getElementById('mirror-text');
       return !!(live && live.lastChild && live.lastChild.textContent);
     };
-    const long = [];
-    new PerformanceObserver((list) => list.getEntries().forEach((e) => long.push(e.duration)))
-      .observe({ type: 'longtask' });
     const times = [];
+    let taps = 0;
+    let touchedAt = performance.now();
+    const long = [];
+    // Each with the taps made before it and how long after the last one it began.
+    new PerformanceObserver((list) => list.getEntries().forEach((e) => long.push(
+      { duration: e.duration, taps: taps, since: e.startTime - touchedAt })))
+      .observe({ type: 'longtask' });
     for (const [name, until] of steps) {
       await sleep(times.length === 0 ? 2000 : 400);
       const d = window.tambrik.dump();
@@ -86,6 +90,8 @@ function walk(page, steps) {
       }
       const at = point(area);
       const touched = performance.now();
+      touchedAt = touched;
+      taps++;
       send('touchstart', at);
       await sleep(30);
       send('touchend', at);
@@ -137,7 +143,7 @@ async function main() {
                `${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}`, 'under 300',
                median(times) < 300]);
   });
-  const longest = rounds.map((r) => Math.max(0, ...r.long));
+  const longest = rounds.map((r) => Math.max(0, ...r.long.map((t) => t.duration)));
   const over = rounds.map((r) => r.long.length);
   rows.push(['the longest task of the page\'s thread from the menu on, ms', median(longest).toFixed(0),
              `${Math.min(...longest).toFixed(0)} to ${Math.max(...longest).toFixed(0)}`, 'at most 50',
@@ -149,6 +155,12 @@ async function main() {
     .join('\n');
   console.log(table);
   console.log(`(medians of ${options.runs} fresh rounds, the CPU ${options.cpu}x slower)`);
+  // Where the long tasks fell: the tap before each (or the menu's reading) and how long after it.
+  rounds.forEach((r, i) => {
+    const where = r.long.map((t) => `${Math.round(t.duration)} ms ${Math.round(t.since)} ms after ` +
+      (t.taps === 0 ? 'the walk began' : `the tap on ${kWalk[t.taps - 1][0] || 'the card'}`));
+    console.log(`round ${i + 1}, tasks over 50 ms: ${where.join('; ') || 'none'}`);
+  });
 
   if (options.record) {
     const doc = fs.readFileSync(options.record, 'utf8');

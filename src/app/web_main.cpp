@@ -184,7 +184,8 @@ class PageGame {
     web::spare_time([this] {
       const bool timing =
           session_ && session_->runtime().find_if([](const engine::Object& o) { return o.timer >= 0; });
-      return timing || backend_->keep_ahead(screens::ahead_looks());
+      if (timing) return web::Spare::later;
+      return backend_->keep_ahead(screens::ahead_looks()) ? web::Spare::more : web::Spare::done;
     });
   }
 

@@ -542,8 +542,9 @@ TEST_F(SdlRendererTest, PicturesKeptByAnEarlierLaunchAreDrawnUntilTheArtChanges)
   EXPECT_TRUE(near(launch(), kBlue)) << "new art must not be drawn from the old raster";
 }
 
-// A picture kept ahead of need (the page's idle time) is read back at its first use, not
-// rasterized again; once every one asked for is kept there is nothing more to do.
+// A picture kept ahead of need (the page's idle time) is rasterized a slice at a time and
+// read back at its first use, not rasterized again; once every one asked for is kept there
+// is nothing more to do.
 TEST_F(SdlRendererTest, APictureKeptAheadIsReadBackAtItsFirstUse) {
   Options o = options(720, 1280);
   o.kept_art = folder_.path() / "kept";
@@ -551,11 +552,32 @@ TEST_F(SdlRendererTest, APictureKeptAheadIsReadBackAtItsFirstUse) {
   platform_ = SdlPlatform::create_backend(o, error);
   ASSERT_TRUE(platform_) << error;
   const std::string_view ahead[] = {"no such look", "box"};
-  EXPECT_TRUE(platform_->keep_ahead(ahead));
-  EXPECT_FALSE(platform_->keep_ahead(ahead));
+  int slices = 0;
+  while (platform_->keep_ahead(ahead, std::chrono::microseconds{0}) && slices < 10000) ++slices;
+  EXPECT_GT(slices, 3) << "a slice with no time to spare does a step of the work, not all of it";
+  EXPECT_FALSE(platform_->keep_ahead(ahead, std::chrono::seconds{1}));
 
   ASSERT_EQ(paint_kept_green(o.kept_art, "box-"), 1);
   EXPECT_TRUE(near(shoot(*platform_, scene())->at(200, 300), kGreen));
+}
+
+// A picture needed while it is still being rasterized ahead is finished at once: drawn
+// whole, and kept.
+TEST_F(SdlRendererTest, APictureHalfKeptAheadIsFinishedAtItsFirstUse) {
+  Options o = options(720, 1280);
+  o.kept_art = folder_.path() / "kept";
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  const std::string_view ahead[] = {"box"};
+  ASSERT_TRUE(platform_->keep_ahead(ahead, std::chrono::microseconds{0}));  // read and parsed
+  ASSERT_TRUE(platform_->keep_ahead(ahead, std::chrono::microseconds{0}));  // its first rows
+
+  const std::unique_ptr<Picture> shot = shoot(*platform_, scene());
+  ASSERT_TRUE(shot->loaded());
+  for (const Probe& p : kSceneProbes) EXPECT_TRUE(near(shot->at(p.x, p.y), p.want)) << p.what;
+  EXPECT_FALSE(platform_->keep_ahead(ahead, std::chrono::microseconds{0})) << "its first use kept it";
+  EXPECT_EQ(paint_kept_green(o.kept_art, "box-"), 1);
 }
 
 }  // namespace

@@ -285,10 +285,13 @@ test('hidden, the page is silent at once; shown again, the music goes on from wh
   await show('hidden');
   await becomes('suspended');  // silent, and the music not paused
   const hidden = (await page.evaluate(() => window.tambrik.sound())).position;
+  const frame = (await g.dump(page)).frame;
   await page.waitForTimeout(500);
   assert.equal((await page.evaluate(() => window.tambrik.sound())).position, hidden, 'the music stood still');
+  assert.equal((await g.dump(page)).frame, frame, 'the game\'s loop stood still');
   await show('visible');
   await becomes('running');
+  await page.waitForFunction((f) => window.tambrik.dump().frame > f, frame, { timeout: 5000 });
   await page.waitForTimeout(300);
   const shown = (await page.evaluate(() => window.tambrik.sound())).position;
   assert.ok(shown > hidden && shown < hidden + 2, `went on from ${hidden} s: at ${shown} s`);

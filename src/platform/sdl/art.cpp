@@ -195,19 +195,6 @@ SDL_Surface* surface_of(const RasterStore::Pixels& pixels) {
   return surface;
 }
 
-RasterStore::Pixels pixels_of(const SDL_Surface* surface) {
-  RasterStore::Pixels pixels{surface->w, surface->h, {}};
-  const auto row = static_cast<std::size_t>(surface->w) * 4;
-  pixels.rgba.resize(row * static_cast<std::size_t>(surface->h));
-  for (int y = 0; y < surface->h; ++y) {
-    std::memcpy(
-        pixels.rgba.data() + static_cast<std::size_t>(y) * row,
-        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-        row);
-  }
-  return pixels;
-}
-
 // The look's SVG at `size` as RGBA32: from the store when it kept this size of this art,
 // else rasterized (and kept). Null, with SDL's error set, when it cannot be drawn.
 SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const std::filesystem::path& file,
@@ -224,7 +211,11 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
     SDL_FreeSurface(surface);
     surface = converted;
   }
-  if (surface) store.save(key, pixels_of(surface));
+  if (surface && surface->pitch == surface->w * 4) {
+    store.save(key, surface->w, surface->h,
+               {static_cast<const std::uint8_t*>(surface->pixels),
+                static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)});
+  }
   return surface;
 }
 
@@ -318,15 +309,46 @@ SDL_Surface* Art::surface(std::string_view look, int width, int height) const {
   return rgba_raster(store_, look, svg_file(folder_, look), {width, height});
 }
 
-bool Art::keep_ahead(const engine::Look& look, float scale) {
+bool Art::keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more) {
   const Key::View key{look.name, scale};
-  if (!ready(look.name) || failed_.contains(key) || under_way_.find(key) != under_way_.end()) return false;
-  const std::filesystem::path file = svg_file(folder_, look.name);
-  const std::string svg = read_svg(file);
-  const SDL_Point size = strip_size(look, scale);
-  if (svg.empty() || store_.has({look.name, size.x, size.y, RasterStore::hash(svg)})) return false;
-  SDL_FreeSurface(rgba_raster(store_, look.name, file, size));  // kept by the store, or failed for now
+  if (!ready(look.name) || failed_.contains(key) || under_way_.find(key) != under_way_.end() || cache_.find(key) ||
+      kept_ahead_.contains(key))
+    return false;
+  if (!ahead_ || ahead_->key.view() != key) {
+    const std::string svg = read_svg(svg_file(folder_, look.name));
+    const SDL_Point size = strip_size(look, scale);
+    const std::uint64_t source = RasterStore::hash(svg);
+    if (svg.empty()) return false;
+    if (store_.has({look.name, size.x, size.y, source})) {
+      kept_ahead_.emplace(Key{std::string(look.name), scale});  // not read and hashed again at each slice
+      return false;
+    }
+    std::unique_ptr<SlicedSvg> sliced = SlicedSvg::start(svg, size.x, size.y);
+    if (!sliced) return false;  // its first use says why
+    // In place of one for another look or size: that one is no longer wanted first.
+    ahead_.reset(new Ahead{Key{std::string(look.name), scale}, size, source, std::move(sliced)});
+    return true;  // its parsing was this slice's work
+  }
+  // Whole, it is kept in a slice of its own: copying it into the store is work too.
+  if (!ahead_->svg->done()) {
+    ahead_->svg->advance(more);
+  } else {
+    keep_ahead_whole();
+  }
   return true;
+}
+
+void Art::keep_ahead_whole() {
+  std::unique_ptr<Ahead> ahead = std::move(ahead_);
+  ahead->svg->advance([] { return true; });
+  SDL_Surface* surface = ahead->svg->take();
+  if (!surface) return;
+  const auto bytes = static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
+  if (surface->pitch == surface->w * 4) {
+    store_.save({ahead->key.name, ahead->size.x, ahead->size.y, ahead->source}, surface->w, surface->h,
+                {static_cast<const std::uint8_t*>(surface->pixels), bytes});
+  }
+  SDL_FreeSurface(surface);
 }
 
 void Art::prefetch(const engine::Look& look, float scale) {
@@ -350,6 +372,8 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
   if (const Picture* cached = cache_.find(key)) return cached;
   if (failed_.contains(key) || !ready(look.name)) return nullptr;  // not failed: its file is still to come
+  // Needed now: what was rasterized ahead is finished at once, and read back below.
+  if (ahead_ && ahead_->key.view() == key) keep_ahead_whole();
 
   std::unique_ptr<Raster> raster;
   if (auto job = under_way_.find(key); job != under_way_.end()) {

@@ -10,7 +10,9 @@
 #include <SDL.h>
 
 #include <compare>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -22,6 +24,7 @@
 
 #include "engine/look.h"
 #include "platform/sdl/raster_store.h"
+#include "platform/sdl/sliced_svg.h"
 #include "platform/sdl/texture_cache.h"
 
 namespace tambrik::platform::sdl {
@@ -85,9 +88,11 @@ class Art {
   bool cached(const engine::Look& look, float scale) { return cache_.find({look.name, scale}) != nullptr; }
 
   // Rasterizes `look` at `scale` into the store of kept pictures unless it is kept there
-  // already (or cannot be drawn): its first use then only reads it back. True when it did
-  // that work, false when there was none to do. Nothing when nothing is kept.
-  bool keep_ahead(const engine::Look& look, float scale);
+  // already (or cannot be drawn), a few rows at a time for as long as `more()` says: its
+  // first use then only reads it back (a use before it is whole finishes it at once). True
+  // when it did some of that work, false when there was none to do. Nothing when nothing is
+  // kept.
+  bool keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more);
 
   // `look` at `scale`; null when it cannot be drawn at that scale (said once on stderr).
   const Picture* picture(const engine::Look& look, float scale);
@@ -117,6 +122,16 @@ class Art {
     static const Key::View& view(const Key::View& v) { return v; }
   };
 
+  // The picture being rasterized ahead, and the name it is kept under.
+  struct Ahead {
+    Key key;
+    SDL_Point size;
+    std::uint64_t source;
+    std::unique_ptr<SlicedSvg> svg;
+  };
+  // Finishes it and keeps it.
+  void keep_ahead_whole();
+
   SDL_Renderer* renderer_ = nullptr;
   std::filesystem::path folder_;
   RasterStore store_;
@@ -124,6 +139,8 @@ class Art {
   std::map<Key, std::future<std::unique_ptr<Raster>>, KeyLess> under_way_;
   std::set<Key, KeyLess> failed_;                // looks that could not be drawn, at that scale
   std::set<std::string, std::less<>> reported_;  // failures said on stderr, once per look
+  std::unique_ptr<Ahead> ahead_;
+  std::set<Key, KeyLess> kept_ahead_;  // found kept by keep_ahead
   std::set<std::string, std::less<>> later_;     // looks whose files have not come yet
 };
 

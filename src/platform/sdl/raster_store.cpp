@@ -1,5 +1,6 @@
 #include "platform/sdl/raster_store.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -44,6 +44,19 @@ pid_t temp_owner(std::string_view name) {
   const auto [end, failed] = std::from_chars(name.data(), name.data() + name.size(), pid);
   if (failed != std::errc() || end == name.data() + name.size() || *end != '-' || pid <= 0) return 0;
   return pid;
+}
+
+// Writes all of `bytes`, however the system splits the write; false when it fails.
+bool write_all(int fd, const void* data, std::size_t bytes) {
+  const auto* at = static_cast<const char*>(data);
+  while (bytes > 0) {
+    const ssize_t n = ::write(fd, at, bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    bytes -= static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace
@@ -104,11 +117,9 @@ void RasterStore::sweep() const {
   }
 }
 
-void RasterStore::save(const Key& key, const Pixels& pixels) const {
-  const std::size_t bytes = pixel_bytes(pixels.width, pixels.height);
-  if (folder_.empty() || pixels.width <= 0 || pixels.height <= 0 || pixels.rgba.size() != bytes ||
-      bytes > kLargestKept)
-    return;
+void RasterStore::save(const Key& key, int width, int height, std::span<const std::uint8_t> rgba) const {
+  const std::size_t bytes = pixel_bytes(width, height);
+  if (folder_.empty() || width <= 0 || height <= 0 || rgba.size() != bytes || bytes > kLargestKept) return;
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
   const std::filesystem::path target = file(key);
@@ -117,15 +128,19 @@ void RasterStore::save(const Key& key, const Pixels& pixels) const {
   std::filesystem::path temporary = target;
   temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(random()) + std::string(kTempSuffix);
   {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    const auto width = static_cast<std::uint32_t>(pixels.width);
-    const auto height = static_cast<std::uint32_t>(pixels.height);
-    out.write(kMagic.data(), kMagic.size());
-    out.write(reinterpret_cast<const char*>(&width), sizeof width);
-    out.write(reinterpret_cast<const char*>(&height), sizeof height);
-    out.write(reinterpret_cast<const char*>(pixels.rgba.data()), static_cast<std::streamsize>(bytes));
-    out.close();
-    if (!out) {
+    // The header, then the pixels in one write: a file system in memory (a page's) grows
+    // the file once for them, where a stream's buffer-sized writes would grow it again and
+    // again, copying it each time.
+    std::array<char, kHeaderBytes> header;
+    const auto w = static_cast<std::uint32_t>(width);
+    const auto h = static_cast<std::uint32_t>(height);
+    std::memcpy(header.data(), kMagic.data(), kMagic.size());
+    std::memcpy(header.data() + kMagic.size(), &w, sizeof w);
+    std::memcpy(header.data() + kMagic.size() + sizeof w, &h, sizeof h);
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) return;
+    const bool written = write_all(out, header.data(), header.size()) && write_all(out, rgba.data(), bytes);
+    if (::close(out) != 0 || !written) {
       std::filesystem::remove(temporary, error);
       return;
     }

@@ -35,7 +35,11 @@ class RasterStore {
   std::optional<Pixels> load(const Key& key) const;
   // Whether a file is kept for `key`; load may still find it torn or foreign.
   bool has(const Key& key) const;
-  void save(const Key& key, const Pixels& pixels) const;
+  void save(const Key& key, const Pixels& pixels) const {
+    save(key, pixels.width, pixels.height, pixels.rgba);
+  }
+  // The same from pixels held elsewhere (a surface's, whose rows lie one after another).
+  void save(const Key& key, int width, int height, std::span<const std::uint8_t> rgba) const;
   // Removes the half-written files of launches that were killed while saving; those of a
   // game still running are left to it.
   void sweep() const;

@@ -62,7 +62,7 @@ class SdlPlatform final : public Platform,
   void open(std::string_view url, std::string_view target) override;
   void copy(std::string_view text) override;
 
-  bool keep_ahead(std::span<const std::string_view> looks) override;
+  bool keep_ahead(std::span<const std::string_view> looks, std::chrono::microseconds budget) override;
 
   bool waiting() const override { return waiting_; }
   void files_arrived() override;

@@ -211,11 +211,13 @@ void SdlPlatform::present(const engine::DrawList& frame) {
   if (!icon_set_) set_icon();
 }
 
-bool SdlPlatform::keep_ahead(std::span<const std::string_view> looks) {
+bool SdlPlatform::keep_ahead(std::span<const std::string_view> looks, std::chrono::microseconds budget) {
   const float scale = frame_->raster_scale(window_.letterbox());
+  const auto until = std::chrono::steady_clock::now() + budget;
+  const auto more = [until] { return std::chrono::steady_clock::now() < until; };
   for (std::string_view name : looks) {
     const engine::Look* look = frame_->look(name);
-    if (look && frame_->art().keep_ahead(*look, scale)) return true;
+    if (look && frame_->art().keep_ahead(*look, scale, more)) return true;
   }
   return false;
 }

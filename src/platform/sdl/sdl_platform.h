@@ -4,6 +4,7 @@
 // The only place (with its .cpp files) that includes SDL headers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -91,10 +92,10 @@ class Platform : public engine::Backend {
   // The card's button used another way than through the window (a screen reader's click):
   // the card goes as at a tap on it, with no key guard, which is for keys.
   virtual void dismiss_message() = 0;
-  // Keeps the first of `looks` not yet kept at the window's scale, rasterized, for its first
-  // use to read back: for idle time (the page's), ahead of the screens that need them. False
-  // once all are.
-  virtual bool keep_ahead(std::span<const std::string_view> looks) = 0;
+  // Rasterizes the first of `looks` not yet kept at the window's scale on, for about `budget`
+  // (a slice of the work: whole once it is done), and keeps it for its first use to read
+  // back: for idle time (the page's), ahead of the screens that need them. False once all are.
+  virtual bool keep_ahead(std::span<const std::string_view> looks, std::chrono::microseconds budget) = 0;
 
   // (files_later) The frame, or the message over it, needs a file still to come: it is not
   // drawn, what was on screen before stays, and touches and keys are let go of unheard,

@@ -15,9 +15,15 @@ namespace tambrik::platform::web {
 // new (or is busy starting).
 // Returns at once; the program's main then ends while the page keeps it alive.
 void run_frames(std::function<bool(bool shown)> frame);
-// `work` runs once in each browser frame whose game frames drew nothing, until it says it
-// has nothing more to do: work ahead of need, in time the page would idle.
-void spare_time(std::function<bool()> work);
+// `work` runs in tasks of its own, one after another, while the browser's frames draw
+// nothing new, until it says it has nothing more to do: work ahead of need, in time the page
+// would idle, a short slice each, that a touch or a frame waits behind at most once.
+enum class Spare {
+  done,   // nothing more to do
+  more,   // the next slice at once
+  later,  // nothing to do now: asked again at the next frame that draws nothing
+};
+void spare_time(std::function<Spare()> work);
 void stop_frames();
 
 // A screen was entered: the page keeps a history entry that turns the browser's back into

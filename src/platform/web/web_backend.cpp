@@ -86,7 +86,9 @@ bool WebBackend::handles_scheme(std::string_view scheme) {
   return scheme == "http" || scheme == "https";
 }
 
-bool WebBackend::keep_ahead(std::span<const std::string_view> looks) { return window_->keep_ahead(looks); }
+bool WebBackend::keep_ahead(std::span<const std::string_view> looks) {
+  return window_->keep_ahead(looks, kAheadSlice);
+}
 
 bool WebBackend::waiting() const { return window_->waiting(); }
 

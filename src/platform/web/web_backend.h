@@ -6,6 +6,7 @@
 // while a message holds the game.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -57,8 +58,11 @@ class WebBackend final : public engine::Backend {
   bool holding() const;
   void dismiss_message();        // a screen reader used the card: as a tap on it
   long rendered_frames() const;  // frames actually drawn so far (unchanged ones are skipped)
-  // One of `looks` rasterized ahead of need, for the page's idle time; false once all are kept.
+  // One slice of `looks` rasterized ahead of need, for the page's idle time (a frame's worth
+  // that leaves the frame time to spare, so that a tap never waits long behind it); false once
+  // all are kept.
   bool keep_ahead(std::span<const std::string_view> looks);
+  static constexpr std::chrono::milliseconds kAheadSlice{8};
   // The frame to show needs a file of the page's second download, still to come: the game
   // waits, as for a message, and the page shows its loading screen (page/shell.js) meanwhile.
   bool waiting() const;

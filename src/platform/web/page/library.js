@@ -172,16 +172,58 @@ mergeInto(LibraryManager.library, {
       return;
     }
     kept.mount = FS.mount(IDBFS, {}, path).mount;
+    // Each changed file in a task and a transaction of its own, so that no one task copies
+    // every new picture at once (IDBFS.syncfs puts them all in one); the same records as
+    // IDBFS keeps, which its read at the start takes back.
     function save() {
       kept.timer = null;
       if (kept.busy) { kept.again = true; return; }
       kept.busy = true;
-      IDBFS.syncfs(kept.mount, false, function (error) {
-        kept.busy = false;
-        kept.saves++;
-        if (error) console.warn('tambrik: the pictures could not be kept: ' + error);
-        if (kept.again) { kept.again = false; save(); }
+      IDBFS.getLocalSet(kept.mount, function (error, local) {
+        if (error) return saved(error);
+        IDBFS.getRemoteSet(kept.mount, function (error2, remote) {
+          if (error2) return saved(error2);
+          const steps = [];
+          Object.keys(local.entries).sort().forEach(function (path) {
+            const there = remote.entries[path];
+            if (!there || there.timestamp.getTime() !== local.entries[path].timestamp.getTime()) {
+              steps.push({ store: path });
+            }
+          });
+          Object.keys(remote.entries).sort().reverse().forEach(function (path) {
+            if (!local.entries[path]) steps.push({ remove: path });
+          });
+          (function next() {
+            const step = steps.shift();
+            if (!step) return saved(null);
+            let transaction;
+            try {
+              transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+            } catch (e) {
+              return saved(e);
+            }
+            const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+            transaction.oncomplete = function () { setTimeout(next, 0); };
+            transaction.onabort = function () { saved(transaction.error || new Error('aborted')); };
+            if (step.remove) {
+              IDBFS.removeRemoteEntry(store, step.remove, function () {});
+              return;
+            }
+            IDBFS.loadLocalEntry(step.store, function (gone, entry) {
+              // Replaced since the list was made (another size of its look): the next save
+              // takes the change.
+              if (gone) return;
+              IDBFS.storeRemoteEntry(store, step.store, entry, function () {});
+            });
+          })();
+        });
       });
+    }
+    function saved(error) {
+      kept.busy = false;
+      kept.saves++;
+      if (error) console.warn('tambrik: the pictures could not be kept: ' + error);
+      if (kept.again) { kept.again = false; save(); }
     }
     // New pictures are rasterized as screens are first drawn; written out a moment after,
     // off the frame that drew them, and only the files that changed.
@@ -245,6 +287,12 @@ mergeInto(LibraryManager.library, {
 
   tambrik_page_sound_music: function (command) {
     if (Module.tambrikAudio) Module.tambrikAudio.music(['start', 'pause', 'resume'][command]);
+  },
+
+  // A task of its own for a slice of the game's work ahead of need: a message to the page
+  // itself, which runs as soon as the thread is free (a timer would wait a few ms).
+  tambrik_page_spare_soon: function () {
+    if (Module.tambrikPage) Module.tambrikPage.spareSoon();
   },
 
   // The script run of the page ended with `status`.

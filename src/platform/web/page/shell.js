@@ -46,7 +46,7 @@
     // The page's sound: its context's state, the music's ('stopped', 'playing', 'paused'),
     // whether the game has made the music yet, and the seconds into it.
     sound: function () {
-      return { context: audio.context ? audio.context.state : null, music: audio.state,
+      return { context: audio.context ? audio.contextState() : null, music: audio.state,
                made: !!audio.track, position: audio.track ? audio.position() : 0 };
     },
     // The rasterized pictures kept in IndexedDB: how often they were written out, whether a
@@ -128,6 +128,8 @@
     },
     firstFrame: function () {
       run.firstFrame = performance.now();
+      answerInHandlers();
+      shown();
       showLoading(false);
       loadRest();
     },
@@ -148,6 +150,12 @@
       finishRun(status);
     },
     copy: function (text) { copyStory(text); },
+    // Not while the page is hidden: its frames take the work up again once it is shown.
+    spareSoon: function () { spare.port2.postMessage(0); },
+  };
+  const spare = new MessageChannel();
+  spare.port1.onmessage = function () {
+    if (window.Module && Module.calledRun) Module._tambrik_spare_slice(document.visibilityState === 'hidden' ? 0 : 1);
   };
 
   // --- the clipboard: a share's story ---
@@ -207,19 +215,25 @@
   // resamples for the speakers. Browsers start a context only inside a touch, a click or a
   // key: until the first, it waits suspended. While nothing is to be heard (the music off
   // or paused, no click ringing) it is suspended again after a moment.
-  function audioContext() {
+  // Two contexts: the music's with long buffers, which the browser's audio threads fill a
+  // few times a second instead of some thirty (a quarter of the CPU a context of short ones
+  // takes: docs/performance.md), and the clicks', short, to ring at the tap, which runs only
+  // while one rings.
+  function audioContext(latency) {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return null;
     try {
-      return new Context({ sampleRate: 16000, latencyHint: 'playback' });
+      return new Context({ sampleRate: 16000, latencyHint: latency });
     } catch (e) {
       try { return new Context(); } catch (e2) { return null; }
     }
   }
 
   const kVoices = 4;  // clicks that ring together; one more stops the oldest
+  const music = audioContext(0.25);
   const audio = {
-    context: audioContext(),
+    context: music,                                       // the music's
+    clicks: music ? audioContext('playback') || music : null,  // the clicks'
     touched: false,
     click: null,       // AudioBuffer
     track: null,       // the music's AudioBuffer, once the game has made it
@@ -298,9 +312,9 @@
     },
     playClick: function () {
       if (!audio.click) return;
-      const voice = audio.context.createBufferSource();
+      const voice = audio.clicks.createBufferSource();
       voice.buffer = audio.click;
-      voice.connect(audio.context.destination);
+      voice.connect(audio.clicks.destination);
       voice.onended = function () {
         audio.voices = audio.voices.filter(function (v) { return v !== voice; });
         voice.disconnect();
@@ -312,25 +326,41 @@
       audio.rouse();
     },
 
-    sounding: function () { return audio.state === 'playing' || audio.voices.length > 0; },
-    // Runs the context while there is something to hear (once the player has touched the
-    // page); suspends it a moment after there is not: the next click is likely near, and
-    // resuming takes a while. While the page is hidden (another app, another tab, the
+    // 'running' while either context runs.
+    contextState: function () {
+      return audio.context.state === 'running' || audio.clicks.state === 'running' ? 'running' : audio.context.state;
+    },
+    sounding: function (context) {
+      const music = audio.state === 'playing';
+      const clicks = audio.voices.length > 0;
+      if (audio.clicks === audio.context) return music || clicks;
+      return context === audio.context ? music : clicks;
+    },
+    // Runs a context while there is something to hear in it (once the player has touched
+    // the page); suspends it a moment after there is not: the next click is likely near,
+    // and resuming takes a while. While the page is hidden (another app, another tab, the
     // phone locked) it is silent at once, as a phone's game goes quiet in the background;
     // shown again, the music goes on from where it was.
     rouse: function () {
-      const context = audio.context;
-      if (!context) return;
+      if (!audio.context) return;
       clearTimeout(audio.rest);
-      if (document.visibilityState === 'hidden') {
-        if (context.state === 'running') context.suspend();
-      } else if (audio.sounding()) {
-        if (audio.touched && context.state === 'suspended') context.resume();
-      } else {
-        audio.rest = setTimeout(function () {
-          if (!audio.sounding() && context.state === 'running') context.suspend();
-        }, 1000);
-      }
+      let resting = false;
+      [audio.context, audio.clicks].forEach(function (context, i) {
+        if (i === 1 && context === audio.context) return;
+        if (document.visibilityState === 'hidden') {
+          if (context.state === 'running') context.suspend();
+        } else if (audio.sounding(context)) {
+          if (audio.touched && context.state === 'suspended') context.resume();
+        } else if (context.state === 'running') {
+          resting = true;
+        }
+      });
+      if (!resting) return;
+      audio.rest = setTimeout(function () {
+        [audio.context, audio.clicks].forEach(function (context) {
+          if (!audio.sounding(context) && context.state === 'running') context.suspend();
+        });
+      }, 1000);
     },
   };
   document.addEventListener('visibilitychange', function () { audio.rouse(); });
@@ -353,6 +383,22 @@
     .forEach(function (type) { window.addEventListener(type, wake, { capture: true, passive: true }); });
   ['resize', 'focus', 'popstate', 'pageshow'].forEach(function (type) { window.addEventListener(type, wake); });
   document.addEventListener('visibilitychange', wake);
+  // Hidden, the game's loop stops altogether (its idle timer would wake it still); shown
+  // again, it goes on.
+  function shown() {
+    if (window.Module && Module.calledRun) Module._tambrik_shown(document.visibilityState === 'hidden' ? 0 : 1);
+  }
+  document.addEventListener('visibilitychange', shown);
+  // A touch beginning or ending and a key are answered inside their own handlers: the game's
+  // frame runs once SDL's listeners (on the canvas, and on the window before these, which
+  // come after them) have taken the event, and the browser shows it in the frame it makes
+  // next. Listened to from the first frame on: SDL's are there by then.
+  function answerInHandlers() {
+    const answer = function () { if (window.Module && Module.calledRun) Module._tambrik_answer_now(); };
+    ['touchstart', 'touchend', 'mousedown', 'mouseup', 'keydown', 'keyup'].forEach(function (type) {
+      window.addEventListener(type, answer, { passive: true });
+    });
+  }
   // One tap is one press and one release. After a touch, browsers also send the mouse
   // events they make of it; the game would take those for a second tap. They are stopped
   // here, before the game's own listeners on the canvas hear them. A click on the page's

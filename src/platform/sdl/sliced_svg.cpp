@@ -1,0 +1,403 @@
+#include "platform/sdl/sliced_svg.h"
+
+#include <float.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <utility>
+
+// SDL's C library, as SDL2_image builds its copy of nanosvg (IMG_svg.c): the same functions
+// make the same pixels.
+#define free SDL_free
+#define malloc SDL_malloc
+#undef memcpy
+#define memcpy SDL_memcpy
+#undef memset
+#define memset SDL_memset
+#define qsort SDL_qsort
+#define realloc SDL_realloc
+#define sscanf SDL_sscanf
+#undef strchr
+#define strchr SDL_strchr
+#undef strcmp
+#define strcmp SDL_strcmp
+#undef strncmp
+#define strncmp SDL_strncmp
+#undef strncpy
+#define strncpy SDL_strlcpy
+#define strlen SDL_strlen
+#define strstr SDL_strstr
+#define strtol SDL_strtol
+#define strtoll SDL_strtoll
+#define acosf SDL_acosf
+#define atan2f SDL_atan2f
+#define cosf SDL_cosf
+#define ceilf SDL_ceilf
+#define fabs SDL_fabs
+#define fabsf SDL_fabsf
+#define floorf SDL_floorf
+#define fmodf SDL_fmodf
+#define pow SDL_pow
+#define sinf SDL_sinf
+#define sqrt SDL_sqrt
+#define sqrtf SDL_sqrtf
+#define tanf SDL_tanf
+#define roundf SDL_roundf
+#undef HAVE_STDIO_H
+
+#define NSVG_EXPORT static
+#define NANOSVG_IMPLEMENTATION
+#include <nanosvg/nanosvg.h>
+#define NANOSVGRAST_IMPLEMENTATION
+#include <nanosvg/nanosvgrast.h>
+
+#undef free
+#undef malloc
+#undef memcpy
+#undef memset
+#undef qsort
+#undef realloc
+#undef sscanf
+#undef strchr
+#undef strcmp
+#undef strncmp
+#undef strncpy
+#undef strlen
+#undef strstr
+#undef strtol
+#undef strtoll
+#undef acosf
+#undef atan2f
+#undef cosf
+#undef ceilf
+#undef fabs
+#undef fabsf
+#undef floorf
+#undef fmodf
+#undef pow
+#undef sinf
+#undef sqrt
+#undef sqrtf
+#undef tanf
+#undef roundf
+
+namespace tambrik::platform::sdl {
+
+// nsvgRasterize's work with its loops turned inside out: each shape's fill and then its
+// stroke, row by row, then the two passes over the rows that take the alpha out of the
+// colours. Where it stops, the state says where to go on.
+struct SlicedSvg::State {
+  enum class Step { shape, rows, unpremultiply, defringe, done };
+
+  NSVGimage* image = nullptr;
+  NSVGrasterizer* rasterizer = nullptr;
+  SDL_Surface* surface = nullptr;
+  float scale = 1.0f;
+  Step step = Step::shape;
+  NSVGshape* shape = nullptr;  // the shape being drawn
+  bool stroke = false;         // its stroke next (or now), else its fill
+  // The rows of one fill or stroke: nsvg__rasterizeSortedEdges's own locals.
+  NSVGactiveEdge* active = nullptr;
+  int edge = 0;
+  int y = 0;
+  NSVGcachedPaint paint{};
+  char fill_rule = NSVG_FILLRULE_NONZERO;
+
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() {
+    if (rasterizer) nsvgDeleteRasterizer(rasterizer);
+    if (image) nsvgDelete(image);
+    SDL_FreeSurface(surface);
+  }
+
+  // The edges of the shape's fill or stroke, sorted, and its paint: the rows start.
+  bool prepare() {
+    NSVGrasterizer* r = rasterizer;
+    nsvg__resetPool(r);
+    r->freelist = nullptr;
+    r->nedges = 0;
+    if (stroke) {
+      nsvg__flattenShapeStroke(r, shape, scale);
+    } else {
+      nsvg__flattenShape(r, shape, scale);
+    }
+    if (r->nedges == 0) return false;  // its rows would draw nothing
+    const float tx = 0.0f;
+    const float ty = 0.0f;
+    for (int i = 0; i < r->nedges; i++) {
+      NSVGedge* e = &r->edges[i];
+      e->x0 = tx + e->x0;
+      e->y0 = (ty + e->y0) * NSVG__SUBSAMPLES;
+      e->x1 = tx + e->x1;
+      e->y1 = (ty + e->y1) * NSVG__SUBSAMPLES;
+    }
+    SDL_qsort(r->edges, static_cast<size_t>(r->nedges), sizeof(NSVGedge), nsvg__cmpEdge);
+    nsvg__initPaint(&paint, stroke ? &shape->stroke : &shape->fill, shape->opacity);
+    fill_rule = stroke ? static_cast<char>(NSVG_FILLRULE_NONZERO) : shape->fillRule;
+    active = nullptr;
+    edge = 0;
+    y = 0;
+    return true;
+  }
+
+  // The next fill or stroke with rows to draw, or the passes after the last.
+  void next_part() {
+    while (shape) {
+      if (!(shape->flags & NSVG_FLAGS_VISIBLE)) {
+        shape = shape->next;
+        stroke = false;
+        continue;
+      }
+      const bool wanted = stroke ? shape->stroke.type != NSVG_PAINT_NONE && shape->strokeWidth * scale > 0.01f
+                                 : shape->fill.type != NSVG_PAINT_NONE;
+      const bool has_rows = wanted && prepare();
+      if (stroke) {
+        if (has_rows) {
+          step = Step::rows;
+          return;
+        }
+        shape = shape->next;
+        stroke = false;
+      } else {
+        if (has_rows) {
+          step = Step::rows;
+          return;
+        }
+        stroke = true;
+      }
+    }
+    step = Step::unpremultiply;
+    y = 0;
+  }
+
+  // One row of nsvg__rasterizeSortedEdges, as it is there.
+  void row() {
+    NSVGrasterizer* r = rasterizer;
+    const int maxWeight = (255 / NSVG__SUBSAMPLES);
+    int xmin = r->width;
+    int xmax = 0;
+    SDL_memset(r->scanline, 0, static_cast<size_t>(r->width));
+    for (int s = 0; s < NSVG__SUBSAMPLES; ++s) {
+      const float scany = static_cast<float>(y * NSVG__SUBSAMPLES + s) + 0.5f;
+      NSVGactiveEdge** step_at = &active;
+      while (*step_at) {
+        NSVGactiveEdge* z = *step_at;
+        if (z->ey <= scany) {
+          *step_at = z->next;
+          nsvg__freeActive(r, z);
+        } else {
+          z->x += z->dx;
+          step_at = &((*step_at)->next);
+        }
+      }
+      for (;;) {
+        int changed = 0;
+        step_at = &active;
+        while (*step_at && (*step_at)->next) {
+          if ((*step_at)->x > (*step_at)->next->x) {
+            NSVGactiveEdge* t = *step_at;
+            NSVGactiveEdge* q = t->next;
+            t->next = q->next;
+            q->next = t;
+            *step_at = q;
+            changed = 1;
+          }
+          step_at = &(*step_at)->next;
+        }
+        if (!changed) break;
+      }
+      while (edge < r->nedges && r->edges[edge].y0 <= scany) {
+        if (r->edges[edge].y1 > scany) {
+          NSVGactiveEdge* z = nsvg__addActive(r, &r->edges[edge], scany);
+          if (z == nullptr) break;
+          if (active == nullptr) {
+            active = z;
+          } else if (z->x < active->x) {
+            z->next = active;
+            active = z;
+          } else {
+            NSVGactiveEdge* p = active;
+            while (p->next && p->next->x < z->x) p = p->next;
+            z->next = p->next;
+            p->next = z;
+          }
+        }
+        edge++;
+      }
+      if (active != nullptr)
+        nsvg__fillActiveEdges(r->scanline, r->width, active, maxWeight, &xmin, &xmax, fill_rule);
+    }
+    if (xmin < 0) xmin = 0;
+    if (xmax > r->width - 1) xmax = r->width - 1;
+    if (xmin <= xmax) {
+      nsvg__scanlineSolid(&r->bitmap[y * r->stride] + xmin * 4, xmax - xmin + 1, &r->scanline[xmin], xmin, y,
+                          0.0f, 0.0f, scale, &paint);
+    }
+  }
+
+  // nsvg__unpremultiplyAlpha's first pass, on one row.
+  void unpremultiply_row() const {
+    unsigned char* at = static_cast<unsigned char*>(surface->pixels) + y * surface->pitch;
+    for (int x = 0; x < surface->w; x++, at += 4) {
+      const int r = at[0], g = at[1], b = at[2], a = at[3];
+      if (a != 0) {
+        at[0] = static_cast<unsigned char>(r * 255 / a);
+        at[1] = static_cast<unsigned char>(g * 255 / a);
+        at[2] = static_cast<unsigned char>(b * 255 / a);
+      }
+    }
+  }
+
+  // Its second, on one row: a transparent pixel takes the colour of its opaque neighbours
+  // (the rows around it are through the first pass).
+  void defringe_row() const {
+    const int w = surface->w;
+    const int h = surface->h;
+    const int stride = surface->pitch;
+    unsigned char* at = static_cast<unsigned char*>(surface->pixels) + y * stride;
+    for (int x = 0; x < w; x++, at += 4) {
+      int r = 0, g = 0, b = 0, n = 0;
+      if (at[3] != 0) continue;
+      if (x - 1 > 0 && at[-1] != 0) {
+        r += at[-4];
+        g += at[-3];
+        b += at[-2];
+        n++;
+      }
+      if (x + 1 < w && at[7] != 0) {
+        r += at[4];
+        g += at[5];
+        b += at[6];
+        n++;
+      }
+      if (y - 1 > 0 && at[-stride + 3] != 0) {
+        r += at[-stride];
+        g += at[-stride + 1];
+        b += at[-stride + 2];
+        n++;
+      }
+      if (y + 1 < h && at[stride + 3] != 0) {
+        r += at[stride];
+        g += at[stride + 1];
+        b += at[stride + 2];
+        n++;
+      }
+      if (n > 0) {
+        at[0] = static_cast<unsigned char>(r / n);
+        at[1] = static_cast<unsigned char>(g / n);
+        at[2] = static_cast<unsigned char>(b / n);
+      }
+    }
+  }
+
+  // One row's worth of work, whichever step it is at.
+  void work() {
+    switch (step) {
+      case Step::shape:
+        next_part();
+        return;
+      case Step::rows:
+        row();
+        if (++y < surface->h) return;
+        if (stroke) {
+          shape = shape->next;
+          stroke = false;
+        } else {
+          stroke = true;
+        }
+        step = Step::shape;
+        return;
+      case Step::unpremultiply:
+        unpremultiply_row();
+        if (++y < surface->h) return;
+        step = Step::defringe;
+        y = 0;
+        return;
+      case Step::defringe:
+        defringe_row();
+        if (++y < surface->h) return;
+        step = Step::done;
+        rasterizer->bitmap = nullptr;
+        return;
+      case Step::done:
+        return;
+    }
+  }
+};
+
+SlicedSvg::SlicedSvg(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+SlicedSvg::~SlicedSvg() = default;
+
+std::unique_ptr<SlicedSvg> SlicedSvg::start(std::string_view svg, int width, int height) {
+  std::string text(svg);  // the parser writes into its text
+  auto state = std::make_unique<State>();
+  state->image = nsvgParse(text.data(), "px", 96.0f);
+  NSVGimage* image = state->image;
+  if (!image || image->width <= 0.0f || image->height <= 0.0f) {
+    SDL_SetError("Couldn't parse SVG image");
+    return nullptr;
+  }
+  state->rasterizer = nsvgCreateRasterizer();
+  if (!state->rasterizer) {
+    SDL_SetError("Couldn't create SVG rasterizer");
+    return nullptr;
+  }
+  // Sized as IMG_LoadSizedSVG_RW sizes it.
+  float scale = 1.0f;
+  if (width > 0 && height > 0) {
+    const float scale_x = static_cast<float>(width) / image->width;
+    const float scale_y = static_cast<float>(height) / image->height;
+    scale = SDL_min(scale_x, scale_y);
+  } else if (width > 0) {
+    scale = static_cast<float>(width) / image->width;
+  } else if (height > 0) {
+    scale = static_cast<float>(height) / image->height;
+  }
+  state->scale = scale;
+  // A new surface is cleared already, as nsvgRasterize clears its target.
+  state->surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(SDL_ceilf(image->width * scale)),
+                                                  static_cast<int>(SDL_ceilf(image->height * scale)), 32,
+                                                  SDL_PIXELFORMAT_RGBA32);
+  if (!state->surface) return nullptr;
+  NSVGrasterizer* r = state->rasterizer;
+  r->bitmap = static_cast<unsigned char*>(state->surface->pixels);
+  r->width = state->surface->w;
+  r->height = state->surface->h;
+  r->stride = state->surface->pitch;
+  if (r->width > r->cscanline) {
+    r->cscanline = r->width;
+    r->scanline = static_cast<unsigned char*>(SDL_realloc(r->scanline, static_cast<size_t>(r->width)));
+    if (r->scanline == nullptr) {
+      SDL_OutOfMemory();
+      return nullptr;
+    }
+  }
+  state->shape = image->shapes;
+  return std::unique_ptr<SlicedSvg>(new SlicedSvg(std::move(state)));
+}
+
+bool SlicedSvg::advance(const std::function<bool()>& more) {
+  while (!done()) {
+    state_->work();
+    if (state_->step == State::Step::rows || state_->step == State::Step::unpremultiply ||
+        state_->step == State::Step::defringe) {
+      if (!more()) break;
+    }
+  }
+  return done();
+}
+
+bool SlicedSvg::done() const { return state_->step == State::Step::done; }
+
+SDL_Surface* SlicedSvg::take() {
+  if (!done()) return nullptr;
+  return std::exchange(state_->surface, nullptr);
+}
+
+}  // namespace tambrik::platform::sdl

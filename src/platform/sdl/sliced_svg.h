@@ -1,0 +1,38 @@
+// An SVG rasterized a few rows at a time, for work that must leave the thread free between
+// its slices (the page's idle time): the same parser and rasterizer SDL2_image draws SVG
+// with, in the same order, so the picture comes out as Art::rasterize_svg draws it, pixel
+// for pixel; only the work is cut between rows.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace tambrik::platform::sdl {
+
+class SlicedSvg {
+ public:
+  // `svg` for a raster of `width` x `height` pixels (kept in proportion, fitted inside, as
+  // Art::rasterize_svg sizes it); null, with SDL's error set, when it cannot be drawn.
+  static std::unique_ptr<SlicedSvg> start(std::string_view svg, int width, int height);
+  ~SlicedSvg();
+  SlicedSvg(const SlicedSvg&) = delete;
+  SlicedSvg& operator=(const SlicedSvg&) = delete;
+
+  // Rasterizes on, a row at a time, for as long as `more()` says (asked after each row, so at
+  // least one row goes); true once the picture is whole.
+  bool advance(const std::function<bool()>& more);
+  bool done() const;
+  // The whole picture, RGBA32, once done (the caller frees it); null before, or once taken.
+  SDL_Surface* take();
+
+  struct State;
+
+ private:
+  explicit SlicedSvg(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tambrik::platform::sdl
