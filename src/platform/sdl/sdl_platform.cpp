@@ -81,8 +81,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   const std::filesystem::path font_folder =
       options.font_folder.empty() ? options.assets / "fonts" : options.font_folder;
   std::future<OpenedText> opening_text;
-  auto start_workers = [&] {
-    for (const engine::Look* look : first_looks) art->prefetch(*look, scale);
+  // The longest first: rasterizing pictures, where they must be; else the fonts and the
+  // caller's work (the content), which take twice as long as reading the pictures back.
+  auto start_workers = [&](bool pictures_first) {
+    if (pictures_first) {
+      for (const engine::Look* look : first_looks) art->prefetch(*look, scale);
+    }
     opening_text = std::async(kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale] {
       OpenedText opened;
       opened.text = Text::open(folder, fonts, opened.error);
@@ -90,6 +94,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
       return opened;
     });
     if (start_threads) start_threads();
+    if (!pictures_first) {
+      for (const engine::Look* look : first_looks) art->prefetch(*look, scale);
+    }
   };
   // They start after SDL has connected to the display, unless a picture must be rasterized.
   // Connecting, Xlib reads its table of compose sequences (half a megabyte) one character
@@ -97,7 +104,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   // second thread: about 5 ms more, a third of the connection. Rasterizing takes longer.
   const bool all_kept = std::all_of(first_looks.begin(), first_looks.end(),
                                     [&](const engine::Look* look) { return art->kept(*look, scale); });
-  if (!all_kept) start_workers();
+  if (!all_kept) start_workers(true);
 
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a text game must not keep the display awake
@@ -119,7 +126,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
     error = no_display({});
     return nullptr;
   }
-  if (all_kept) start_workers();
+  if (all_kept) start_workers(false);
   platform->frame_ = std::make_unique<FrameRenderer>(options.looks, std::move(art));
   platform->opening_text_ = std::move(opening_text);
   return platform;
