@@ -542,6 +542,34 @@ TEST_F(SdlRendererTest, PicturesKeptByAnEarlierLaunchAreDrawnUntilTheArtChanges)
   EXPECT_TRUE(near(launch(), kBlue)) << "new art must not be drawn from the old raster";
 }
 
+// The first frame's pictures, read back on workers once SDL has connected (in the pixel
+// format their textures will have), draw exactly as those a first launch rasterized before
+// it connected and made into textures on the window's thread.
+TEST_F(SdlRendererTest, PicturesReadBackOnWorkersDrawAsThoseRasterizedAtTheFirstLaunch) {
+  Options o = options(720, 1280);
+  o.kept_art = folder_.path() / "kept";
+  o.first_looks = {"paper", "box", "strip"};
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  const std::unique_ptr<Picture> first = shoot(*platform_, scene());
+  platform_.reset();
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  const std::unique_ptr<Picture> later = shoot(*platform_, scene());
+  ASSERT_EQ(later->width(), first->width());
+  ASSERT_EQ(later->height(), first->height());
+  int differ = 0;
+  for (int y = 0; y < later->height(); ++y) {
+    for (int x = 0; x < later->width(); ++x) {
+      const SDL_Color a = later->at(x, y);
+      const SDL_Color b = first->at(x, y);
+      if (a.r != b.r || a.g != b.g || a.b != b.b) ++differ;
+    }
+  }
+  EXPECT_EQ(differ, 0) << "pixels that differ";
+}
+
 // A picture kept ahead of need (the page's idle time) is read back at its first use, not
 // rasterized again; once every one asked for is kept there is nothing more to do.
 TEST_F(SdlRendererTest, APictureKeptAheadIsReadBackAtItsFirstUse) {

@@ -19,10 +19,12 @@
 
 namespace tambrik::platform::sdl {
 
-// A part of a raster: where it lies, and whether it is opaque (copied) or blended.
+// A part of a raster: where it lies, whether it is opaque (copied) or blended, and its pixels
+// already in the format its texture will most likely have, when a worker could tell.
 struct Part {
   SDL_Rect rect;
   bool opaque;
+  SDL_Surface* pixels = nullptr;
 };
 
 struct Raster {
@@ -35,7 +37,12 @@ struct Raster {
   Raster() = default;
   Raster(const Raster&) = delete;
   Raster& operator=(const Raster&) = delete;
-  ~Raster() { SDL_FreeSurface(surface); }
+  ~Raster() {
+    SDL_FreeSurface(surface);
+    for (std::vector<Part>& parts : frames) {
+      for (Part& part : parts) SDL_FreeSurface(part.pixels);
+    }
+  }
 };
 
 namespace {
@@ -107,32 +114,49 @@ SDL_Rect opaque_core(const SDL_Surface* surface, const SDL_Rect& area) {
 }
 
 // The pixel format a piece is best kept in: an opaque one in the window's own, so drawing it
-// is a plain copy; one with transparency in ARGB8888, the one SDL blends fastest. Unknown
-// when the renderer takes neither, and SDL chooses.
+// is a plain copy; one with transparency in ARGB8888, the one SDL blends fastest.
+Uint32 piece_format(Uint32 window_format, bool is_opaque) {
+  return is_opaque ? window_format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+}
+
+// That format for a piece to be drawn by `renderer`; unknown when the renderer takes
+// neither, and SDL chooses.
 Uint32 texture_format(SDL_Renderer* renderer, bool is_opaque) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0) return SDL_PIXELFORMAT_UNKNOWN;
   SDL_Window* window = SDL_RenderGetWindow(renderer);
-  const Uint32 wanted =
-      is_opaque && window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+  const Uint32 wanted = piece_format(window ? SDL_GetWindowPixelFormat(window) : 0, is_opaque && window);
   for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
     if (info.texture_formats[i] == wanted) return wanted;
   }
   return SDL_PIXELFORMAT_UNKNOWN;
 }
 
-// The texture of `rect` of an RGBA32 raster, in the format it draws fastest from.
-SDL_Texture* piece_texture(SDL_Renderer* renderer, SDL_Surface* raster, SDL_Rect rect, bool is_opaque) {
-  Uint32 format = texture_format(renderer, is_opaque);
-  if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+// `rect` of an RGBA32 raster as a surface of its own in `format`; null when SDL cannot.
+SDL_Surface* part_pixels(SDL_Surface* raster, SDL_Rect rect, Uint32 format) {
   SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, format);
   if (!part) return nullptr;
   SDL_SetSurfaceBlendMode(raster, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha and all
-  SDL_Texture* texture = SDL_BlitSurface(raster, &rect, part, nullptr) == 0
-                             ? SDL_CreateTextureFromSurface(renderer, part)
-                             : nullptr;
-  SDL_FreeSurface(part);
-  if (texture) SDL_SetTextureBlendMode(texture, is_opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (SDL_BlitSurface(raster, &rect, part, nullptr) != 0) {
+    SDL_FreeSurface(part);
+    return nullptr;
+  }
+  return part;
+}
+
+// The texture of `part` of an RGBA32 raster, in the format it draws fastest from: from the
+// pixels a worker made when they are in that format, else made here.
+SDL_Texture* piece_texture(SDL_Renderer* renderer, SDL_Surface* raster, const Part& part) {
+  Uint32 format = texture_format(renderer, part.opaque);
+  if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_Texture* texture = nullptr;
+  if (part.pixels && part.pixels->format->format == format) {
+    texture = SDL_CreateTextureFromSurface(renderer, part.pixels);
+  } else if (SDL_Surface* pixels = part_pixels(raster, part.rect, format)) {
+    texture = SDL_CreateTextureFromSurface(renderer, pixels);
+    SDL_FreeSurface(pixels);
+  }
+  if (texture) SDL_SetTextureBlendMode(texture, part.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return texture;
 }
 
@@ -182,19 +206,6 @@ std::string read_svg(const std::filesystem::path& file) {
   return std::move(*svg);
 }
 
-// An RGBA32 surface of pixels kept on disk, or null.
-SDL_Surface* surface_of(const RasterStore::Pixels& pixels) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, pixels.width, pixels.height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) return nullptr;
-  const auto row = static_cast<std::size_t>(pixels.width) * 4;
-  for (int y = 0; y < pixels.height; ++y) {
-    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                pixels.rgba.data() + static_cast<std::size_t>(y) * row, row);
-  }
-  return surface;
-}
-
 RasterStore::Pixels pixels_of(const SDL_Surface* surface) {
   RasterStore::Pixels pixels{surface->w, surface->h, {}};
   const auto row = static_cast<std::size_t>(surface->w) * 4;
@@ -215,9 +226,15 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
   const std::string svg = read_svg(file);
   if (svg.empty()) return nullptr;
   const RasterStore::Key key{look, size.x, size.y, RasterStore::hash(svg)};
-  if (std::optional<RasterStore::Pixels> kept = store.load(key)) {
-    if (SDL_Surface* surface = surface_of(*kept)) return surface;
-  }
+  // Read straight into the surface: a background is megabytes.
+  SDL_Surface* kept = nullptr;
+  const bool read = store.load_into(key, [&kept](int width, int height) -> std::uint8_t* {
+    kept = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!kept || kept->pitch != width * 4) return nullptr;
+    return static_cast<std::uint8_t*>(kept->pixels);
+  });
+  if (read) return kept;
+  SDL_FreeSurface(kept);
   SDL_Surface* surface = Art::rasterize_svg(svg, size.x, size.y);
   if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -228,9 +245,12 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
   return surface;
 }
 
-// Rasterizes (or reads back) and cuts; touches no renderer, so it may run on any thread.
+// Rasterizes (or reads back) and cuts; touches no renderer, so it may run on any thread. Where
+// the window's pixel format is known, the parts are made in their textures' formats too, so
+// that the window's thread only has them copied into textures.
 std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view look,
-                                    const std::filesystem::path& file, SDL_Point size, int frames) {
+                                    const std::filesystem::path& file, SDL_Point size, int frames,
+                                    Uint32 window_format = SDL_PIXELFORMAT_UNKNOWN) {
   auto raster = std::make_unique<Raster>();
   SDL_Surface* surface = rgba_raster(store, look, file, size);
   if (!surface) {
@@ -247,6 +267,12 @@ std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view l
     raster->opaque = raster->opaque && cover(surface, frame) == Cover::opaque;
     raster->frame_x.push_back(frame.x);
     cut_frame(surface, frame, raster->frames.emplace_back());
+  }
+  if (window_format != SDL_PIXELFORMAT_UNKNOWN) {
+    for (std::vector<Part>& parts : raster->frames) {
+      for (Part& part : parts)
+        part.pixels = part_pixels(surface, part.rect, piece_format(window_format, part.opaque));
+    }
   }
   return raster;
 }
@@ -328,7 +354,7 @@ void Art::prefetch(const engine::Look& look, float scale) {
   under_way_.emplace(
       Key{std::string(look.name), scale},
       std::async(kWorkerLaunch, make_raster, std::cref(store_), look.name, svg_file(folder_, look.name),
-                 strip_size(look, scale), look.frames > 0 ? look.frames : 1));
+                 strip_size(look, scale), look.frames > 0 ? look.frames : 1, window_format_));
 }
 
 bool Art::kept(const engine::Look& look, float scale) const {
@@ -364,7 +390,7 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
     for (std::size_t f = 0; f < raster->frames.size() && ok; ++f) {
       std::vector<Piece>& pieces = picture.frames.emplace_back();
       for (const Part& part : raster->frames[f]) {
-        SDL_Texture* texture = piece_texture(renderer_, raster->surface, part.rect, part.opaque);
+        SDL_Texture* texture = piece_texture(renderer_, raster->surface, part);
         if (!texture) {
           ok = false;
           error = SDL_GetError();

@@ -58,6 +58,9 @@ class Art {
 
   // Where the pictures' textures are made; before any picture.
   void set_renderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+  // The pixel format the window will most likely have, before it is made: pictures prefetched
+  // from then on are made ready for its textures on their workers.
+  void expect_window_format(Uint32 format) { window_format_ = format; }
 
   // "" when every look has its file in `folder`, else one line naming the first missing one.
   static std::string check_files(const std::filesystem::path& folder, std::span<const engine::Look> looks);
@@ -110,6 +113,7 @@ class Art {
   };
 
   SDL_Renderer* renderer_ = nullptr;
+  Uint32 window_format_ = SDL_PIXELFORMAT_UNKNOWN;
   std::filesystem::path folder_;
   RasterStore store_;
   TextureCache<Key, Picture> cache_;

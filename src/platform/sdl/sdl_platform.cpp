@@ -126,6 +126,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
     error = no_display({});
     return nullptr;
   }
+  // The desktop's pixel format, which a window on it takes: pictures read from here on are
+  // made ready for their textures on their workers.
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) art->expect_window_format(desktop.format);
   if (all_kept) start_workers(false);
   platform->frame_ = std::make_unique<FrameRenderer>(options.looks, std::move(art));
   platform->opening_text_ = std::move(opening_text);

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <mutex>
+#include <vector>
 
 #include "engine/line_break.h"
 #include "platform/sdl/regular_file.h"
+#include "platform/sdl/workers.h"
 
 namespace tambrik::platform::sdl {
 namespace {
@@ -39,9 +43,19 @@ unsigned scaled_dpi(int size, float scale) {
   return std::max(1u, static_cast<unsigned>(std::lround(72.0f * static_cast<float>(size) * scale)));
 }
 
+// FreeType makes and frees the faces of one library one thread at a time; a face once made is
+// used by one thread alone, so fonts warm up side by side.
+std::mutex faces_made;
+
 TTF_Font* open_font(const std::string& bytes, int points, unsigned dpi) {
+  const std::lock_guard<std::mutex> hold(faces_made);
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   return source ? TTF_OpenFontDPIRW(source, 1, points, dpi, dpi) : nullptr;
+}
+
+void close_font(TTF_Font* font) {
+  const std::lock_guard<std::mutex> hold(faces_made);
+  TTF_CloseFont(font);
 }
 
 // Opacity multiplies the coverage once here, so drawing is a plain blend every frame.
@@ -64,8 +78,8 @@ Text::Text() : cache_(kTextBudgetBytes) {}
 Text::~Text() {
   cache_.clear();
   for (Face& f : faces_) {
-    if (f.scaled) TTF_CloseFont(f.scaled);
-    if (f.logical) TTF_CloseFont(f.logical);
+    if (f.scaled) close_font(f.scaled);
+    if (f.logical) close_font(f.logical);
   }
   TTF_Quit();
 }
@@ -115,7 +129,7 @@ TTF_Font* Text::font_at(Face& f, float scale) {
   if (dpi == scaled_dpi(f.size, 1.0f)) return f.logical;
   if (f.scaled && f.scaled_dpi == dpi) return f.scaled;
   // One scaled size per font: the window's. A new scale comes only with a resize.
-  if (f.scaled) TTF_CloseFont(f.scaled);
+  if (f.scaled) close_font(f.scaled);
   f.scaled = open_font(*f.bytes, 1, dpi);
   // Hinted only up and down: fitting each glyph's width to whole pixels at the window's size
   // would make the lines some percent wider or narrower than those measured at the logical one.
@@ -125,13 +139,19 @@ TTF_Font* Text::font_at(Face& f, float scale) {
 }
 
 void Text::warm_up(float scale) {
+  std::vector<std::future<void>> others;
+  for (std::size_t i = 1; i < faces_.size(); ++i)
+    others.push_back(std::async(kWorkerLaunch, [this, i, scale] { warm_up(faces_[i], scale); }));
+  if (!faces_.empty()) warm_up(faces_.front(), scale);
+  for (std::future<void>& other : others) other.get();
+}
+
+void Text::warm_up(Face& f, float scale) {
   static constexpr const char* kWords = "Начать игру: Start the game!";
   constexpr SDL_Color kInk{0, 0, 0, 255};
-  for (Face& f : faces_) {
-    int width = 0;
-    TTF_SizeUTF8(f.logical, kWords, &width, nullptr);
-    if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(font_at(f, scale), kWords, kInk)) SDL_FreeSurface(drawn);
-  }
+  int width = 0;
+  TTF_SizeUTF8(f.logical, kWords, &width, nullptr);
+  if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(font_at(f, scale), kWords, kInk)) SDL_FreeSurface(drawn);
 }
 
 int Text::measure(engine::Font role, std::string_view text) {

@@ -31,7 +31,8 @@ class Text {
   static std::unique_ptr<Text> open(const std::filesystem::path& folder,
                                     std::span<const engine::FontSpec> fonts, std::string& error);
   // Opens each font at `scale` too and shapes and draws a few words with it: a font's first
-  // words cost several times what later ones do. Needs no renderer.
+  // words cost several times what later ones do. Each font on a worker of its own. Needs no
+  // renderer.
   void warm_up(float scale);
 
   // Where the blocks' textures are made; before any block.
@@ -65,6 +66,8 @@ class Text {
     TTF_Font* scaled = nullptr;                // at the current output scale
     unsigned scaled_dpi = 0;                   // its size, in 1/72 pixel
   };
+  void warm_up(Face& f, float scale);
+
   struct Key {
     std::string text;
     engine::Font font;
