@@ -348,6 +348,14 @@ bool Art::keep_ahead(const engine::Look& look, float scale) {
   return true;
 }
 
+void Art::keep(const engine::Look& look, float scale) const {
+  const std::filesystem::path file = svg_file(folder_, look.name);
+  const std::string svg = read_svg(file);
+  const SDL_Point size = strip_size(look, scale);
+  if (svg.empty() || store_.has({look.name, size.x, size.y, RasterStore::hash(svg)})) return;
+  SDL_FreeSurface(rgba_raster(store_, look.name, file, size));
+}
+
 void Art::prefetch(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
   if (cache_.find(key) || under_way_.find(key) != under_way_.end() || failed_.contains(key)) return;

@@ -83,6 +83,11 @@ class Art {
   // already (or cannot be drawn): its first use then only reads it back. True when it did
   // that work, false when there was none to do. Nothing when nothing is kept.
   bool keep_ahead(const engine::Look& look, float scale);
+  // Rasterizes `look` at `scale` into the store unless it is kept there already; touches
+  // nothing but the store, so that several may run at once on threads of their own.
+  void keep(const engine::Look& look, float scale) const;
+  // Whether there is a store to keep pictures in.
+  bool keeps() const { return store_.keeps(); }
 
   // `look` at `scale`; null when it cannot be drawn at that scale (said once on stderr).
   const Picture* picture(const engine::Look& look, float scale);

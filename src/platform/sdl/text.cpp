@@ -85,34 +85,49 @@ Text::~Text() {
 }
 
 std::unique_ptr<Text> Text::open(const std::filesystem::path& folder, std::span<const engine::FontSpec> fonts,
-                                 std::string& error) {
+                                 std::string& error, std::optional<float> warm_scale) {
   if (TTF_Init() != 0) {
     error = std::string("Cannot start the font library: ") + TTF_GetError();
     return nullptr;
   }
   std::unique_ptr<Text> text(new Text());  // from here its destructor balances TTF_Init
-  for (const engine::FontSpec& wanted : fonts) {
+  text->faces_.resize(fonts.size());
+  std::vector<std::string> errors(fonts.size());
+  // Each font read, opened and warmed up on a worker of its own; the first that fails is said.
+  auto open_one = [&](std::size_t i) {
+    const engine::FontSpec& wanted = fonts[i];
     const std::filesystem::path file = folder / wanted.file;
-    Face face{wanted.role, wanted.size, file.string(), nullptr};
+    Face& face = text->faces_[i];
+    face = {wanted.role, wanted.size, file.string(), nullptr};
     std::error_code missing;
     if (!std::filesystem::exists(file, missing)) {
-      error = "Missing font file " + face.file + ": install the Debian package " +
-              std::string(wanted.package) + " and rebuild, or reinstall the game";
-      return nullptr;
+      errors[i] = "Missing font file " + face.file + ": install the Debian package " +
+                  std::string(wanted.package) + " and rebuild, or reinstall the game";
+      return;
     }
     std::string why;
     std::optional<std::string> bytes = read_regular_file(file, kLargestFontBytes, why);
     if (bytes) {
       face.bytes = std::make_shared<const std::string>(std::move(*bytes));
       face.logical = open_font(*face.bytes, wanted.size, 72);
-      if (!face.logical) why = TTF_GetError();
+      if (!face.logical) why = TTF_GetError();  // this thread's own
     }
     if (!face.logical) {
-      error = "Cannot open font file " + face.file + " (" + why + "): reinstall the Debian package " +
-              std::string(wanted.package);
+      errors[i] = "Cannot open font file " + face.file + " (" + why + "): reinstall the Debian package " +
+                  std::string(wanted.package);
+      return;
+    }
+    if (warm_scale) text->warm_up(face, *warm_scale);
+  };
+  std::vector<std::future<void>> others;
+  for (std::size_t i = 1; i < fonts.size(); ++i) others.push_back(std::async(kWorkerLaunch, open_one, i));
+  if (!fonts.empty()) open_one(0);
+  for (std::future<void>& other : others) other.get();
+  for (const std::string& why : errors) {
+    if (!why.empty()) {
+      error = why;
       return nullptr;
     }
-    text->faces_.push_back(std::move(face));
   }
   return text;
 }

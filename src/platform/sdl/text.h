@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,11 +26,13 @@ namespace tambrik::platform::sdl {
 
 class Text {
  public:
-  // Opens every font at its logical size; nullptr and one line naming the file (and the
-  // package that installs it) when one cannot be opened.
+  // Opens every font at its logical size (each on a worker of its own), and warms each up at
+  // `warm_scale` when one is given (see warm_up); nullptr and one line naming the file (and
+  // the package that installs it) when one cannot be opened, the first in `fonts` that fails.
   // Needs no window, so a missing font stops start-up before one appears.
   static std::unique_ptr<Text> open(const std::filesystem::path& folder,
-                                    std::span<const engine::FontSpec> fonts, std::string& error);
+                                    std::span<const engine::FontSpec> fonts, std::string& error,
+                                    std::optional<float> warm_scale = std::nullopt);
   // Opens each font at `scale` too and shapes and draws a few words with it: a font's first
   // words cost several times what later ones do. Each font on a worker of its own. Needs no
   // renderer.
