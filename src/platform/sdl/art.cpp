@@ -132,10 +132,33 @@ Uint32 texture_format(SDL_Renderer* renderer, bool is_opaque) {
   return SDL_PIXELFORMAT_UNKNOWN;
 }
 
+// `rect` of an RGBA32 raster copied into `part` where that is ARGB8888 or RGB888, the formats
+// pieces are kept in: red and blue change places, in a fraction of the time SDL's general
+// conversion takes. False for any other format.
+bool copy_swapping_red_blue(const SDL_Surface* raster, SDL_Rect rect, SDL_Surface* part) {
+  const Uint32 format = part->format->format;
+  if (raster->format->format != SDL_PIXELFORMAT_RGBA32 ||
+      (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888))
+    return false;
+  for (int y = 0; y < rect.h; ++y) {
+    const auto* from = static_cast<const std::uint8_t*>(raster->pixels) +
+                       static_cast<std::ptrdiff_t>(rect.y + y) * raster->pitch +
+                       static_cast<std::ptrdiff_t>(rect.x) * 4;
+    auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(part->pixels) +
+                                                static_cast<std::ptrdiff_t>(y) * part->pitch);
+    for (int x = 0; x < rect.w; ++x, from += 4) {
+      to[x] = static_cast<std::uint32_t>(from[3]) << 24 | static_cast<std::uint32_t>(from[0]) << 16 |
+              static_cast<std::uint32_t>(from[1]) << 8 | from[2];
+    }
+  }
+  return true;
+}
+
 // `rect` of an RGBA32 raster as a surface of its own in `format`; null when SDL cannot.
 SDL_Surface* part_pixels(SDL_Surface* raster, SDL_Rect rect, Uint32 format) {
   SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, format);
   if (!part) return nullptr;
+  if (copy_swapping_red_blue(raster, rect, part)) return part;
   SDL_SetSurfaceBlendMode(raster, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha and all
   if (SDL_BlitSurface(raster, &rect, part, nullptr) != 0) {
     SDL_FreeSurface(part);
