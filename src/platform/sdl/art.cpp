@@ -308,7 +308,8 @@ Art::Art(std::filesystem::path folder, std::filesystem::path kept)
 }
 
 Art::~Art() {
-  under_way_.clear();  // waits for the workers
+  in_turn_.clear();    // waits for the workers that read in turn
+  under_way_.clear();  // and for the others
   cache_.clear();
 }
 
@@ -386,6 +387,42 @@ void Art::prefetch(const engine::Look& look, float scale) {
       Key{std::string(look.name), scale},
       std::async(kWorkerLaunch, make_raster, std::cref(store_), look.name, svg_file(folder_, look.name),
                  strip_size(look, scale), look.frames > 0 ? look.frames : 1, window_format_));
+}
+
+void Art::prefetch_in_turn(std::span<const engine::Look* const> looks, float scale) {
+  if constexpr (kWorkerLaunch != std::launch::async) {  // no threads: each is made where it is asked for
+    for (const engine::Look* look : looks) prefetch(*look, scale);
+    return;
+  }
+  struct Job {
+    std::string name;
+    std::filesystem::path file;
+    SDL_Point size;
+    int frames;
+    std::promise<std::unique_ptr<Raster>> done;
+  };
+  std::vector<Job> jobs;
+  for (const engine::Look* look : looks) {
+    const Key::View key{look->name, scale};
+    if (cache_.find(key) || under_way_.find(key) != under_way_.end() || failed_.contains(key)) continue;
+    Job& job = jobs.emplace_back(Job{std::string(look->name),
+                                     svg_file(folder_, look->name),
+                                     strip_size(*look, scale),
+                                     look->frames > 0 ? look->frames : 1,
+                                     {}});
+    under_way_.emplace(Key{std::string(look->name), scale}, job.done.get_future());
+  }
+  if (jobs.empty()) return;
+  in_turn_.push_back(
+      std::async(std::launch::async, [this, jobs = std::move(jobs), format = window_format_]() mutable {
+        for (Job& job : jobs) {
+          try {
+            job.done.set_value(make_raster(store_, job.name, job.file, job.size, job.frames, format));
+          } catch (...) {
+            job.done.set_exception(std::current_exception());
+          }
+        }
+      }));
 }
 
 bool Art::kept(const engine::Look& look, float scale) const {

@@ -75,6 +75,9 @@ class Art {
 
   // Starts rasterizing `look` at `scale` on a worker thread, unless it is kept or under way.
   void prefetch(const engine::Look& look, float scale);
+  // The same for `looks` one after another on a single worker, in that order: for pictures
+  // kept on disk, whose reading back takes less than a thread apiece costs the caller.
+  void prefetch_in_turn(std::span<const engine::Look* const> looks, float scale);
   // Whether an earlier launch kept `look` at `scale` on disk, to be read back, not rasterized.
   bool kept(const engine::Look& look, float scale) const;
   bool cached(const engine::Look& look, float scale) { return cache_.find({look.name, scale}) != nullptr; }
@@ -123,6 +126,7 @@ class Art {
   RasterStore store_;
   TextureCache<Key, Picture> cache_;
   std::map<Key, std::future<std::unique_ptr<Raster>>, KeyLess> under_way_;
+  std::vector<std::future<void>> in_turn_;       // the workers of prefetch_in_turn
   std::set<Key, KeyLess> failed_;                // looks that could not be drawn, at that scale
   std::set<std::string, std::less<>> reported_;  // failures said on stderr, once per look
 };

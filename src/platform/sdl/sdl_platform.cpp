@@ -95,9 +95,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
       return opened;
     });
     if (start_threads) start_threads();
-    if (pictures == Pictures::last) {
-      for (const engine::Look* look : first_looks) art->prefetch(*look, scale);
-    }
+    if (pictures == Pictures::last) art->prefetch_in_turn(first_looks, scale);
   };
   // They start after SDL has connected to the display. Connecting, Xlib reads its table of
   // compose sequences (half a megabyte) one character at a time through stdio, which locks
@@ -169,7 +167,7 @@ void SdlPlatform::prepare_window() {
 void SdlPlatform::take_apart_pictures() {
   if (!apart_ || !apart_->under_way()) return;
   apart_->wait();
-  for (const engine::Look* look : apart_looks_) frame_->art().prefetch(*look, apart_scale_);
+  frame_->art().prefetch_in_turn(apart_looks_, apart_scale_);
 }
 
 bool SdlPlatform::open_window(std::string& error) {
