@@ -156,9 +156,6 @@ void SdlPlatform::prepare_window() {
   if (!window_.open(options_.window_width, options_.window_height, window_error_, kept_place(), true)) return;
   window_.take_place_change();  // where it opened is no news
   frame_->attach(window_);
-  // Its pixels are touched once now, unseen: a software renderer's first fill of them costs
-  // the system their pages, which the first frame's drawing need not wait for then.
-  SDL_RenderClear(window_.renderer());
   take_apart_pictures();
   window_.refresh();
   frame_->make_pictures(window_.letterbox(), first_look_names(options_));
@@ -166,6 +163,10 @@ void SdlPlatform::prepare_window() {
 
 void SdlPlatform::take_apart_pictures() {
   if (!apart_ || !apart_->under_way()) return;
+  // While the process apart finishes, the window's pixels are touched once, unseen: a software
+  // renderer's first fill of them costs the system their pages, a millisecond the first
+  // frame's drawing need not spend then. (A later launch has no such wait to fill.)
+  if (window_.renderer()) SDL_RenderClear(window_.renderer());
   apart_->wait();
   frame_->art().prefetch_in_turn(apart_looks_, apart_scale_);
 }
