@@ -86,7 +86,8 @@ int play(const Options& options, engine::Backend& backend, engine::Analytics* an
   // A script with a window leaves its copies on the system's clipboard too, where a test reads them.
   if (scripted && backend.shows_frames()) session.recorder().forward_copies(&backend.clipboard());
   session.start();
-  session.play_frame();
+  // Drawn before the window's own events are taken: start-up is over a millisecond sooner.
+  session.show_first_frame();
   if (!scripted) {
     session.play();
     backend.finish();

@@ -91,6 +91,15 @@ void Session::start() { runtime_->start("menu"); }
 
 void Session::play_frame() {
   engine::play_frame(backend_, *runtime_, *input_);
+  after_frame();
+}
+
+void Session::show_first_frame() {
+  engine::first_frame(backend_, *runtime_);
+  after_frame();
+}
+
+void Session::after_frame() {
   if (std::exchange(first_frame_played_, true)) return;
   if (note_) access_->messages().show(*note_);
   records_.attach(access_->messages(), world_);

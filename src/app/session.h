@@ -57,6 +57,9 @@ class Session {
   // One frame of the game. After the first, the seat's note is shown over it, so that the
   // player sees the game behind it, and then the records' notices from then on.
   void play_frame();
+  // The first frame of a window just shown, drawn before its events are taken (see
+  // engine::first_frame), with what follows the first frame as play_frame has it.
+  void show_first_frame();
   // A frame no one would see, as the next runs at once after it: its input, timers and draw,
   // but no present.
   void unseen_frame();
@@ -81,6 +84,8 @@ class Session {
   screens::World world_;
   std::optional<std::string> note_;
   bool first_frame_played_ = false;
+
+  void after_frame();  // the note and the records' notices after the first
   engine::RuntimeEvents* events_;
   platform::automation::Recorder log_;
   std::unique_ptr<engine::Speech> both_voices_;  // a script's with a voice: printed and spoken

@@ -1,6 +1,8 @@
 #include "content/loader.h"
 
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <set>
 
 #include <toml++/toml.h>
@@ -263,35 +265,54 @@ bool load(const Source& source, File& file) {
   return file.read(source, bytes) && file.parse(bytes);
 }
 
+// A launch waits for the content: where there are threads, the Russian story, endings and
+// interface are read on one while the rest are read on the caller's.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kBesideLaunch = std::launch::deferred;
+#else
+constexpr std::launch kBesideLaunch = std::launch::async;
+#endif
+
+// One language's story, endings and interface; the interface's file stays open for the
+// cross-check of both languages.
+template <typename Source>
+void read_language(const Source& source, const std::vector<NodeShape>& story, const std::string& code,
+                   Language& language, File& ui_file, std::set<std::string>& ui_seen,
+                   std::vector<Fault>& faults) {
+  File story_file(code + "/story.toml", faults);
+  if (load(source, story_file)) read_story(story_file, story, language);
+  story_file.report_stray_bytes();
+  File endings_file(code + "/endings.toml", faults);
+  if (load(source, endings_file)) read_endings(endings_file, language);
+  endings_file.report_stray_bytes();
+  if (load(source, ui_file)) read_ui(ui_file, language.ui, ui_seen);
+}
+
 template <typename Source>
 LoadResult load_from(const Source& source, const std::vector<NodeShape>& story) {
   LoadResult result;
   std::vector<Fault>& faults = result.faults;
   Content& content = result.content;
 
+  // Each language's faults apart until both are read; each file's stay in their order.
+  std::vector<Fault> language_faults[2];
   std::set<std::string> ui_seen[2];
-  File ui_files[2] = {File("ru/ui.toml", faults), File("en/ui.toml", faults)};
-  Language* languages[2] = {&content.ru, &content.en};
-  const char* codes[2] = {"ru", "en"};
-  for (int i = 0; i < 2; ++i) {
-    const std::string code = codes[i];
-    File story_file(code + "/story.toml", faults);
-    if (load(source, story_file)) read_story(story_file, story, *languages[i]);
-    story_file.report_stray_bytes();
-    File endings_file(code + "/endings.toml", faults);
-    if (load(source, endings_file)) read_endings(endings_file, *languages[i]);
-    endings_file.report_stray_bytes();
-    if (load(source, ui_files[i])) read_ui(ui_files[i], languages[i]->ui, ui_seen[i]);
-  }
-  cross_check_ui(ui_files[0], ui_seen[0], ui_files[1], ui_seen[1]);
-  for (File& f : ui_files) f.report_stray_bytes();
-
+  File ui_files[2] = {File("ru/ui.toml", language_faults[0]), File("en/ui.toml", language_faults[1])};
+  std::future<void> russian = std::async(kBesideLaunch, [&] {
+    read_language(source, story, "ru", content.ru, ui_files[0], ui_seen[0], language_faults[0]);
+  });
+  read_language(source, story, "en", content.en, ui_files[1], ui_seen[1], language_faults[1]);
   File quest_file("ru/quest.toml", faults);
   if (load(source, quest_file)) read_quest(quest_file, content.quest);
   quest_file.report_stray_bytes();
   File settings_file("settings.toml", faults);
   if (load(source, settings_file)) read_settings(settings_file, content.settings);
   settings_file.report_stray_bytes();
+  russian.get();
+  cross_check_ui(ui_files[0], ui_seen[0], ui_files[1], ui_seen[1]);
+  for (File& f : ui_files) f.report_stray_bytes();
+  for (std::vector<Fault>& some : language_faults)
+    faults.insert(faults.end(), std::make_move_iterator(some.begin()), std::make_move_iterator(some.end()));
 
   std::stable_sort(faults.begin(), faults.end(),
                    [](const Fault& a, const Fault& b) { return file_rank(a.file) < file_rank(b.file); });

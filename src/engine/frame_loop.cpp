@@ -10,6 +10,12 @@ void play_frame(Backend& backend, Runtime& runtime, InputSink& input) {
   backend.wait_next_frame();
 }
 
+void first_frame(Backend& backend, Runtime& runtime) {
+  backend.present(runtime.finish_frame());
+  runtime.presented();
+  backend.wait_next_frame();
+}
+
 void unseen_frame(Backend& backend, Runtime& runtime, InputSink& input) {
   backend.pump(input);
   if (runtime.ended()) return;

@@ -11,6 +11,11 @@ namespace tambrik::engine {
 // the game. The browser calls this from its own frame callback.
 void play_frame(Backend& backend, Runtime& runtime, InputSink& input);
 
+// The first frame of a window just shown, drawn before anything is taken from it: all it can
+// have to say yet is that it was shown, and no one can have touched a window not drawn yet.
+// Its events, kept in order, come with the next frame's input.
+void first_frame(Backend& backend, Runtime& runtime);
+
 // One frame whose picture no one would see, as the next runs at once after it (a display
 // slower than the ticks, ticks caught up): its input, timers and draw, but no present.
 void unseen_frame(Backend& backend, Runtime& runtime, InputSink& input);

@@ -132,12 +132,21 @@ Shot card_after(bool key) {
   }
   SDL_PushEvent(&input);
   platform->pump(ignore);
-  // Dismissed by Escape, which leaves the ring as it was, once drawn.
-  SDL_Event escape{};
+  // Dismissed by Escape, which leaves the ring as it was, once drawn: pushed a moment after
+  // the card shows, from SDL's timer thread, as the card takes no key from before it.
+  static SDL_Event escape{};
+  escape = {};
   escape.type = SDL_KEYDOWN;
   escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
   escape.key.windowID = window;
-  SDL_PushEvent(&escape);
+  const SDL_TimerID later = SDL_AddTimer(
+      20,
+      [](Uint32, void*) -> Uint32 {
+        SDL_PushEvent(&escape);
+        return 0;
+      },
+      nullptr);
+  EXPECT_NE(later, 0) << SDL_GetError();
   platform->messages().show("Progress cannot be saved.");
   Shot shot;
   shot.pixels.resize(720 * 1280);

@@ -542,6 +542,54 @@ TEST_F(SdlRendererTest, PicturesKeptByAnEarlierLaunchAreDrawnUntilTheArtChanges)
   EXPECT_TRUE(near(launch(), kBlue)) << "new art must not be drawn from the old raster";
 }
 
+// The number of pixels that differ between two pictures of the same size.
+int differing_pixels(const Picture& a, const Picture& b) {
+  EXPECT_EQ(a.width(), b.width());
+  EXPECT_EQ(a.height(), b.height());
+  int differ = 0;
+  for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+    for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+      const SDL_Color p = a.at(x, y);
+      const SDL_Color q = b.at(x, y);
+      if (p.r != q.r || p.g != q.g || p.b != q.b) ++differ;
+    }
+  }
+  return differ;
+}
+
+// The first frame's pictures come out the same however they were made: rasterized on the
+// game's own workers (nowhere to keep them), by a process apart at a first launch and read
+// back (in the pixel format of their textures) on workers, or read back at a later launch;
+// and where the process apart cannot keep them, the game makes them itself.
+TEST_F(SdlRendererTest, TheFirstFramesPicturesAreTheSameHoweverTheyWereMade) {
+  Options o = options(720, 1280);
+  o.first_looks = {"paper", "box", "strip"};
+  auto launch = [&](const fs::path& kept) {
+    o.kept_art = kept;
+    std::string error;
+    platform_ = SdlPlatform::create_backend(o, error);
+    EXPECT_TRUE(platform_) << error;
+    std::unique_ptr<Picture> shot = shoot(*platform_, scene());
+    platform_.reset();
+    return shot;
+  };
+  const std::unique_ptr<Picture> in_process = launch({});
+  ASSERT_TRUE(in_process->loaded());
+  const fs::path kept = folder_.path() / "kept";
+  EXPECT_EQ(differing_pixels(*launch(kept), *in_process), 0) << "a first launch";
+  for (const std::string_view look : {"paper-", "box-", "strip-"}) {
+    const auto found =
+        std::find_if(fs::directory_iterator(kept), fs::directory_iterator(),
+                     [&](const auto& entry) { return entry.path().filename().string().starts_with(look); });
+    EXPECT_NE(found, fs::directory_iterator()) << look << " was not kept";
+  }
+  EXPECT_EQ(differing_pixels(*launch(kept), *in_process), 0) << "a later launch";
+
+  const fs::path unwritable = folder_.path() / "a file";
+  std::ofstream(unwritable) << "not a folder";
+  EXPECT_EQ(differing_pixels(*launch(unwritable), *in_process), 0) << "nowhere to keep them";
+}
+
 // A picture kept ahead of need (the page's idle time) is rasterized a slice at a time and
 // read back at its first use, not rasterized again; once every one asked for is kept there
 // is nothing more to do.

@@ -50,11 +50,18 @@ class X11WindowTest : public SdlTest {
   }
 
   // The real window, opened as the player gets it: fitted to the desktop, remembered in `place`.
-  SdlPlatform& open_fitted(const fs::path& place = {}) {
+  // `ahead`: made hidden first, while the game would read its content, and shown after.
+  SdlPlatform& open_fitted(const fs::path& place = {}, bool ahead = false) {
     Options o = options(0, 0);
     o.window_place = place;
     std::string error;
-    platform_ = SdlPlatform::create_backend(o, error);
+    if (ahead) {
+      platform_ = SdlPlatform::connect_backend(o, error);
+      if (platform_) platform_->prepare_window();
+      if (platform_ && !platform_->open_window(error)) platform_.reset();
+    } else {
+      platform_ = SdlPlatform::create_backend(o, error);
+    }
     if (!platform_) throw std::runtime_error(error);
     settle();
     return *platform_;
@@ -167,19 +174,22 @@ TEST_F(X11WindowTest, FullscreenKeysToggleToTheScreensSizeAndBack) {
 }
 
 TEST_F(X11WindowTest, TheWindowManagerKnowsTheSmallestSize) {
-  SdlPlatform& p = open_fitted();
-  const std::string hints = output_of("xprop -id " + window_id() + " WM_NORMAL_HINTS");
-  EXPECT_NE(hints.find("minimum size: 288 by 512"), std::string::npos) << hints;
-  output_of("xdotool windowsize " + window_id() + " 150 200");
-  settle();
-  EXPECT_GE(size().x, 288);
-  EXPECT_GE(size().y, 512);
-  // Fullscreen and back must not lose it.
-  type("F11");
-  type("F11");
-  EXPECT_NE(output_of("xprop -id " + window_id() + " WM_NORMAL_HINTS").find("minimum size: 288 by 512"),
-            std::string::npos);
-  (void)p;
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "made hidden ahead" : "opened at once");
+    open_fitted({}, ahead);
+    const std::string hints = output_of("xprop -id " + window_id() + " WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("minimum size: 288 by 512"), std::string::npos) << hints;
+    output_of("xdotool windowsize " + window_id() + " 150 200");
+    settle();
+    EXPECT_GE(size().x, 288);
+    EXPECT_GE(size().y, 512);
+    // Fullscreen and back must not lose it.
+    type("F11");
+    type("F11");
+    EXPECT_NE(output_of("xprop -id " + window_id() + " WM_NORMAL_HINTS").find("minimum size: 288 by 512"),
+              std::string::npos);
+    platform_.reset();
+  }
 }
 
 TEST_F(X11WindowTest, TheWindowOpensAgainWhereItWasLeft) {
@@ -241,14 +251,19 @@ TEST_F(X11WindowTest, APlaceOffEveryDisplayComesBackOnOne) {
 }
 
 TEST_F(X11WindowTest, TheFirstWindowFollowsTheDesktopsScale) {
-  open_fitted();
-  const SDL_Point plain = size();
-  platform_.reset();
-  output_of("echo 'Xft.dpi: 192' | xrdb -merge");
-  open_fitted();
-  EXPECT_NEAR(size().y, 2 * plain.y, 2) << "opened at half its size on a 2x desktop";
-  const std::string hints = output_of("xprop -id " + window_id() + " WM_NORMAL_HINTS");
-  EXPECT_NE(hints.find("minimum size: 576 by 1024"), std::string::npos) << hints;
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "made hidden ahead" : "opened at once");
+    output_of("xrdb -remove 2>/dev/null");
+    open_fitted({}, ahead);
+    const SDL_Point plain = size();
+    platform_.reset();
+    output_of("echo 'Xft.dpi: 192' | xrdb -merge");
+    open_fitted({}, ahead);
+    EXPECT_NEAR(size().y, 2 * plain.y, 2) << "opened at half its size on a 2x desktop";
+    const std::string hints = output_of("xprop -id " + window_id() + " WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("minimum size: 576 by 1024"), std::string::npos) << hints;
+    platform_.reset();
+  }
 }
 
 // What the server's clipboard holds, read by xclip while the platform answers for it.

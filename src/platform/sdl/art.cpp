@@ -19,10 +19,12 @@
 
 namespace tambrik::platform::sdl {
 
-// A part of a raster: where it lies, and whether it is opaque (copied) or blended.
+// A part of a raster: where it lies, whether it is opaque (copied) or blended, and its pixels
+// already in the format its texture will most likely have, when a worker could tell.
 struct Part {
   SDL_Rect rect;
   bool opaque;
+  SDL_Surface* pixels = nullptr;
 };
 
 struct Raster {
@@ -35,7 +37,12 @@ struct Raster {
   Raster() = default;
   Raster(const Raster&) = delete;
   Raster& operator=(const Raster&) = delete;
-  ~Raster() { SDL_FreeSurface(surface); }
+  ~Raster() {
+    SDL_FreeSurface(surface);
+    for (std::vector<Part>& parts : frames) {
+      for (Part& part : parts) SDL_FreeSurface(part.pixels);
+    }
+  }
 };
 
 namespace {
@@ -107,32 +114,72 @@ SDL_Rect opaque_core(const SDL_Surface* surface, const SDL_Rect& area) {
 }
 
 // The pixel format a piece is best kept in: an opaque one in the window's own, so drawing it
-// is a plain copy; one with transparency in ARGB8888, the one SDL blends fastest. Unknown
-// when the renderer takes neither, and SDL chooses.
+// is a plain copy; one with transparency in ARGB8888, the one SDL blends fastest.
+Uint32 piece_format(Uint32 window_format, bool is_opaque) {
+  return is_opaque ? window_format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+}
+
+// That format for a piece to be drawn by `renderer`; unknown when the renderer takes
+// neither, and SDL chooses.
 Uint32 texture_format(SDL_Renderer* renderer, bool is_opaque) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0) return SDL_PIXELFORMAT_UNKNOWN;
   SDL_Window* window = SDL_RenderGetWindow(renderer);
-  const Uint32 wanted =
-      is_opaque && window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+  const Uint32 wanted = piece_format(window ? SDL_GetWindowPixelFormat(window) : 0, is_opaque && window);
   for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
     if (info.texture_formats[i] == wanted) return wanted;
   }
   return SDL_PIXELFORMAT_UNKNOWN;
 }
 
-// The texture of `rect` of an RGBA32 raster, in the format it draws fastest from.
-SDL_Texture* piece_texture(SDL_Renderer* renderer, SDL_Surface* raster, SDL_Rect rect, bool is_opaque) {
-  Uint32 format = texture_format(renderer, is_opaque);
-  if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+// `rect` of an RGBA32 raster copied into `part` where that is ARGB8888 or RGB888, the formats
+// pieces are kept in: red and blue change places, in a fraction of the time SDL's general
+// conversion takes. False for any other format.
+bool copy_swapping_red_blue(const SDL_Surface* raster, SDL_Rect rect, SDL_Surface* part) {
+  const Uint32 format = part->format->format;
+  if (raster->format->format != SDL_PIXELFORMAT_RGBA32 ||
+      (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888))
+    return false;
+  for (int y = 0; y < rect.h; ++y) {
+    const auto* from = static_cast<const std::uint8_t*>(raster->pixels) +
+                       static_cast<std::ptrdiff_t>(rect.y + y) * raster->pitch +
+                       static_cast<std::ptrdiff_t>(rect.x) * 4;
+    auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(part->pixels) +
+                                                static_cast<std::ptrdiff_t>(y) * part->pitch);
+    for (int x = 0; x < rect.w; ++x, from += 4) {
+      to[x] = static_cast<std::uint32_t>(from[3]) << 24 | static_cast<std::uint32_t>(from[0]) << 16 |
+              static_cast<std::uint32_t>(from[1]) << 8 | from[2];
+    }
+  }
+  return true;
+}
+
+// `rect` of an RGBA32 raster as a surface of its own in `format`; null when SDL cannot.
+SDL_Surface* part_pixels(SDL_Surface* raster, SDL_Rect rect, Uint32 format) {
   SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, format);
   if (!part) return nullptr;
+  if (copy_swapping_red_blue(raster, rect, part)) return part;
   SDL_SetSurfaceBlendMode(raster, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha and all
-  SDL_Texture* texture = SDL_BlitSurface(raster, &rect, part, nullptr) == 0
-                             ? SDL_CreateTextureFromSurface(renderer, part)
-                             : nullptr;
-  SDL_FreeSurface(part);
-  if (texture) SDL_SetTextureBlendMode(texture, is_opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (SDL_BlitSurface(raster, &rect, part, nullptr) != 0) {
+    SDL_FreeSurface(part);
+    return nullptr;
+  }
+  return part;
+}
+
+// The texture of `part` of an RGBA32 raster, in the format it draws fastest from: from the
+// pixels a worker made when they are in that format, else made here.
+SDL_Texture* piece_texture(SDL_Renderer* renderer, SDL_Surface* raster, const Part& part) {
+  Uint32 format = texture_format(renderer, part.opaque);
+  if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_Texture* texture = nullptr;
+  if (part.pixels && part.pixels->format->format == format) {
+    texture = SDL_CreateTextureFromSurface(renderer, part.pixels);
+  } else if (SDL_Surface* pixels = part_pixels(raster, part.rect, format)) {
+    texture = SDL_CreateTextureFromSurface(renderer, pixels);
+    SDL_FreeSurface(pixels);
+  }
+  if (texture) SDL_SetTextureBlendMode(texture, part.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return texture;
 }
 
@@ -182,19 +229,6 @@ std::string read_svg(const std::filesystem::path& file) {
   return std::move(*svg);
 }
 
-// An RGBA32 surface of pixels kept on disk, or null.
-SDL_Surface* surface_of(const RasterStore::Pixels& pixels) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, pixels.width, pixels.height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) return nullptr;
-  const auto row = static_cast<std::size_t>(pixels.width) * 4;
-  for (int y = 0; y < pixels.height; ++y) {
-    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                pixels.rgba.data() + static_cast<std::size_t>(y) * row, row);
-  }
-  return surface;
-}
-
 // The look's SVG at `size` as RGBA32: from the store when it kept this size of this art,
 // else rasterized (and kept). Null, with SDL's error set, when it cannot be drawn.
 SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const std::filesystem::path& file,
@@ -202,9 +236,15 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
   const std::string svg = read_svg(file);
   if (svg.empty()) return nullptr;
   const RasterStore::Key key{look, size.x, size.y, RasterStore::hash(svg)};
-  if (std::optional<RasterStore::Pixels> kept = store.load(key)) {
-    if (SDL_Surface* surface = surface_of(*kept)) return surface;
-  }
+  // Read straight into the surface: a background is megabytes.
+  SDL_Surface* kept = nullptr;
+  const bool read = store.load_into(key, [&kept](int width, int height) -> std::uint8_t* {
+    kept = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!kept || kept->pitch != width * 4) return nullptr;
+    return static_cast<std::uint8_t*>(kept->pixels);
+  });
+  if (read) return kept;
+  SDL_FreeSurface(kept);
   SDL_Surface* surface = Art::rasterize_svg(svg, size.x, size.y);
   if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -219,9 +259,12 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
   return surface;
 }
 
-// Rasterizes (or reads back) and cuts; touches no renderer, so it may run on any thread.
+// Rasterizes (or reads back) and cuts; touches no renderer, so it may run on any thread. Where
+// the window's pixel format is known, the parts are made in their textures' formats too, so
+// that the window's thread only has them copied into textures.
 std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view look,
-                                    const std::filesystem::path& file, SDL_Point size, int frames) {
+                                    const std::filesystem::path& file, SDL_Point size, int frames,
+                                    Uint32 window_format = SDL_PIXELFORMAT_UNKNOWN) {
   auto raster = std::make_unique<Raster>();
   SDL_Surface* surface = rgba_raster(store, look, file, size);
   if (!surface) {
@@ -239,6 +282,12 @@ std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view l
     raster->frame_x.push_back(frame.x);
     cut_frame(surface, frame, raster->frames.emplace_back());
   }
+  if (window_format != SDL_PIXELFORMAT_UNKNOWN) {
+    for (std::vector<Part>& parts : raster->frames) {
+      for (Part& part : parts)
+        part.pixels = part_pixels(surface, part.rect, piece_format(window_format, part.opaque));
+    }
+  }
   return raster;
 }
 
@@ -250,7 +299,8 @@ Art::Art(std::filesystem::path folder, std::filesystem::path kept)
 }
 
 Art::~Art() {
-  under_way_.clear();  // waits for the workers
+  in_turn_.clear();    // waits for the workers that read in turn
+  under_way_.clear();  // and for the others
   cache_.clear();
 }
 
@@ -311,8 +361,8 @@ SDL_Surface* Art::surface(std::string_view look, int width, int height) const {
 
 bool Art::keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more) {
   const Key::View key{look.name, scale};
-  if (!ready(look.name) || failed_.contains(key) || under_way_.find(key) != under_way_.end() || cache_.find(key) ||
-      kept_ahead_.contains(key))
+  if (!ready(look.name) || failed_.contains(key) || under_way_.find(key) != under_way_.end() ||
+      cache_.find(key) || kept_ahead_.contains(key))
     return false;
   if (!ahead_ || ahead_->key.view() != key) {
     const std::string svg = read_svg(svg_file(folder_, look.name));
@@ -351,6 +401,14 @@ void Art::keep_ahead_whole() {
   SDL_FreeSurface(surface);
 }
 
+void Art::keep(const engine::Look& look, float scale) const {
+  const std::filesystem::path file = svg_file(folder_, look.name);
+  const std::string svg = read_svg(file);
+  const SDL_Point size = strip_size(look, scale);
+  if (svg.empty() || store_.has({look.name, size.x, size.y, RasterStore::hash(svg)})) return;
+  SDL_FreeSurface(rgba_raster(store_, look.name, file, size));
+}
+
 void Art::prefetch(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
   if (!ready(look.name) || cache_.find(key) || under_way_.find(key) != under_way_.end() ||
@@ -359,7 +417,43 @@ void Art::prefetch(const engine::Look& look, float scale) {
   under_way_.emplace(
       Key{std::string(look.name), scale},
       std::async(kWorkerLaunch, make_raster, std::cref(store_), look.name, svg_file(folder_, look.name),
-                 strip_size(look, scale), look.frames > 0 ? look.frames : 1));
+                 strip_size(look, scale), look.frames > 0 ? look.frames : 1, window_format_));
+}
+
+void Art::prefetch_in_turn(std::span<const engine::Look* const> looks, float scale) {
+  if constexpr (kWorkerLaunch != std::launch::async) {  // no threads: each is made where it is asked for
+    for (const engine::Look* look : looks) prefetch(*look, scale);
+    return;
+  }
+  struct Job {
+    std::string name;
+    std::filesystem::path file;
+    SDL_Point size;
+    int frames;
+    std::promise<std::unique_ptr<Raster>> done;
+  };
+  std::vector<Job> jobs;
+  for (const engine::Look* look : looks) {
+    const Key::View key{look->name, scale};
+    if (cache_.find(key) || under_way_.find(key) != under_way_.end() || failed_.contains(key)) continue;
+    Job& job = jobs.emplace_back(Job{std::string(look->name),
+                                     svg_file(folder_, look->name),
+                                     strip_size(*look, scale),
+                                     look->frames > 0 ? look->frames : 1,
+                                     {}});
+    under_way_.emplace(Key{std::string(look->name), scale}, job.done.get_future());
+  }
+  if (jobs.empty()) return;
+  in_turn_.push_back(
+      std::async(std::launch::async, [this, jobs = std::move(jobs), format = window_format_]() mutable {
+        for (Job& job : jobs) {
+          try {
+            job.done.set_value(make_raster(store_, job.name, job.file, job.size, job.frames, format));
+          } catch (...) {
+            job.done.set_exception(std::current_exception());
+          }
+        }
+      }));
 }
 
 bool Art::kept(const engine::Look& look, float scale) const {
@@ -397,7 +491,7 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
     for (std::size_t f = 0; f < raster->frames.size() && ok; ++f) {
       std::vector<Piece>& pieces = picture.frames.emplace_back();
       for (const Part& part : raster->frames[f]) {
-        SDL_Texture* texture = piece_texture(renderer_, raster->surface, part.rect, part.opaque);
+        SDL_Texture* texture = piece_texture(renderer_, raster->surface, part);
         if (!texture) {
           ok = false;
           error = SDL_GetError();

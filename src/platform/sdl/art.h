@@ -61,6 +61,9 @@ class Art {
 
   // Where the pictures' textures are made; before any picture.
   void set_renderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+  // The pixel format the window will most likely have, before it is made: pictures prefetched
+  // from then on are made ready for its textures on their workers.
+  void expect_window_format(Uint32 format) { window_format_ = format; }
 
   // "" when every look has its file in `folder`, else one line naming the first missing one.
   static std::string check_files(const std::filesystem::path& folder, std::span<const engine::Look> looks);
@@ -83,6 +86,9 @@ class Art {
 
   // Starts rasterizing `look` at `scale` on a worker thread, unless it is kept or under way.
   void prefetch(const engine::Look& look, float scale);
+  // The same for `looks` one after another on a single worker, in that order: for pictures
+  // kept on disk, whose reading back takes less than a thread apiece costs the caller.
+  void prefetch_in_turn(std::span<const engine::Look* const> looks, float scale);
   // Whether an earlier launch kept `look` at `scale` on disk, to be read back, not rasterized.
   bool kept(const engine::Look& look, float scale) const;
   bool cached(const engine::Look& look, float scale) { return cache_.find({look.name, scale}) != nullptr; }
@@ -93,6 +99,11 @@ class Art {
   // when it did some of that work, false when there was none to do. Nothing when nothing is
   // kept.
   bool keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more);
+  // Rasterizes `look` at `scale` into the store unless it is kept there already; touches
+  // nothing but the store, so that several may run at once on threads of their own.
+  void keep(const engine::Look& look, float scale) const;
+  // Whether there is a store to keep pictures in.
+  bool keeps() const { return store_.keeps(); }
 
   // `look` at `scale`; null when it cannot be drawn at that scale (said once on stderr).
   const Picture* picture(const engine::Look& look, float scale);
@@ -133,10 +144,12 @@ class Art {
   void keep_ahead_whole();
 
   SDL_Renderer* renderer_ = nullptr;
+  Uint32 window_format_ = SDL_PIXELFORMAT_UNKNOWN;
   std::filesystem::path folder_;
   RasterStore store_;
   TextureCache<Key, Picture> cache_;
   std::map<Key, std::future<std::unique_ptr<Raster>>, KeyLess> under_way_;
+  std::vector<std::future<void>> in_turn_;       // the workers of prefetch_in_turn
   std::set<Key, KeyLess> failed_;                // looks that could not be drawn, at that scale
   std::set<std::string, std::less<>> reported_;  // failures said on stderr, once per look
   std::unique_ptr<Ahead> ahead_;

@@ -83,26 +83,37 @@ bool RasterStore::has(const Key& key) const {
 }
 
 std::optional<RasterStore::Pixels> RasterStore::load(const Key& key) const {
-  if (folder_.empty() || key.width <= 0 || key.height <= 0) return std::nullopt;
+  Pixels pixels;
+  const bool read = load_into(key, [&pixels](int width, int height) {
+    pixels = {width, height, std::vector<std::uint8_t>(pixel_bytes(width, height))};
+    return pixels.rgba.data();
+  });
+  if (!read) return std::nullopt;
+  return pixels;
+}
+
+bool RasterStore::load_into(const Key& key,
+                            const std::function<std::uint8_t*(int width, int height)>& into) const {
+  if (folder_.empty() || key.width <= 0 || key.height <= 0) return false;
   // Never more than the size asked for, so a foreign file cannot make a huge allocation.
   std::string error;
   const std::size_t limit = kHeaderBytes + std::min(pixel_bytes(key.width, key.height), kLargestKept);
   std::optional<RegularFile> in = RegularFile::open(file(key), limit, error);
   std::array<char, kHeaderBytes> header;
-  if (!in || !in->read(header.data(), header.size())) return std::nullopt;
+  if (!in || !in->read(header.data(), header.size())) return false;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::memcpy(&width, header.data() + kMagic.size(), sizeof width);
   std::memcpy(&height, header.data() + kMagic.size() + sizeof width, sizeof height);
   if (!std::equal(kMagic.begin(), kMagic.end(), header.begin()) || width == 0 || height == 0 ||
       width > static_cast<std::uint32_t>(key.width) || height > static_cast<std::uint32_t>(key.height))
-    return std::nullopt;
-  Pixels pixels{static_cast<int>(width), static_cast<int>(height), {}};
+    return false;
+  const auto w = static_cast<int>(width);
+  const auto h = static_cast<int>(height);
   // Torn, or longer than its header says: not ours.
-  if (in->size() != kHeaderBytes + pixel_bytes(pixels.width, pixels.height)) return std::nullopt;
-  pixels.rgba.resize(pixel_bytes(pixels.width, pixels.height));
-  if (!in->read(pixels.rgba.data(), pixels.rgba.size())) return std::nullopt;
-  return pixels;
+  if (in->size() != kHeaderBytes + pixel_bytes(w, h)) return false;
+  std::uint8_t* bytes = into(w, h);
+  return bytes && in->read(bytes, pixel_bytes(w, h));
 }
 
 void RasterStore::sweep() const {

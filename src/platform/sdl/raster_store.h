@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -33,6 +34,10 @@ class RasterStore {
   };
 
   std::optional<Pixels> load(const Key& key) const;
+  // The same read straight into the width * height * 4 bytes `into` gives for the size found
+  // (null: none); false when nothing sound is kept.
+  bool load_into(const Key& key, const std::function<std::uint8_t*(int width, int height)>& into) const;
+  bool keeps() const { return !folder_.empty(); }
   // Whether a file is kept for `key`; load may still find it torn or foreign.
   bool has(const Key& key) const;
   void save(const Key& key, const Pixels& pixels) const {

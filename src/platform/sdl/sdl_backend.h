@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform.h"
 #include "platform/sdl/audio.h"
@@ -21,6 +22,7 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/message_card.h"
 #include "platform/sdl/pacer.h"
+#include "platform/sdl/raster_apart.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/system_links.h"
 #include "platform/sdl/text.h"
@@ -87,6 +89,7 @@ class SdlPlatform final : public Platform,
 
   explicit SdlPlatform(const Options& options);
   void set_icon();
+  void take_apart_pictures();                  // once the process apart is done: read back on workers
   void keep_place(bool now);                   // writes the window's place when it changed
   void render();                               // the kept frame, now
   void redraw_message();                       // when it needs it
@@ -95,9 +98,12 @@ class SdlPlatform final : public Platform,
   Options options_;
   Window window_;
   std::unique_ptr<FrameRenderer> frame_;
-  std::future<OpenedText> opening_text_;  // until open_window takes it
-  std::string window_error_;              // why prepare_window could not open the window
-  bool window_shown_ = false;             // open_window's work is done
+  std::future<OpenedText> opening_text_;     // until open_window takes it
+  std::unique_ptr<RasterizingApart> apart_;  // a first launch's pictures, rasterized apart
+  std::vector<const engine::Look*> apart_looks_;
+  float apart_scale_ = 1.0f;
+  std::string window_error_;   // why prepare_window could not open the window
+  bool window_shown_ = false;  // open_window's work is done
   std::unique_ptr<DeferredAudio> audio_;
   Input input_;
   std::optional<MessageCard> message_;  // while one is up

@@ -86,24 +86,33 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   const std::filesystem::path font_folder =
       options.font_folder.empty() ? options.assets / "fonts" : options.font_folder;
   std::future<OpenedText> opening_text;
-  auto start_workers = [&] {
-    for (const engine::Look* look : first_looks) art->prefetch(*look, scale);
-    opening_text = std::async(
-        kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale, later = options.files_later] {
-          OpenedText opened;
-          opened.text = Text::open(folder, fonts, opened.error, later);
-          if (opened.text) opened.text->warm_up(scale);
-          return opened;
-        });
+  // The longest first: rasterizing pictures, where they must be; else the fonts and the
+  // caller's work (the content), which take twice as long as reading the pictures back.
+  // Pictures a process apart rasterizes are read back once it is done (take_apart_pictures).
+  enum class Pictures { first, last, apart };
+  auto start_workers = [&](Pictures pictures) {
+    if (pictures == Pictures::first) {
+      for (const engine::Look* look : first_looks) art->prefetch(*look, scale);
+    }
+    opening_text = std::async(kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale, later = options.files_later] {
+      OpenedText opened;
+      opened.text = Text::open(folder, fonts, opened.error, scale, later);
+      return opened;
+    });
     if (start_threads) start_threads();
+    if (pictures == Pictures::last) art->prefetch_in_turn(first_looks, scale);
   };
-  // They start after SDL has connected to the display, unless a picture must be rasterized.
-  // Connecting, Xlib reads its table of compose sequences (half a megabyte) one character
-  // at a time through stdio, which locks the file for every character once a process has a
-  // second thread: about 5 ms more, a third of the connection. Rasterizing takes longer.
+  // They start after SDL has connected to the display. Connecting, Xlib reads its table of
+  // compose sequences (half a megabyte) one character at a time through stdio, which locks
+  // the file for every character once a process has a second thread: about 5 ms more, a
+  // third of the connection. Pictures that must be rasterized take longer than the
+  // connection: a process apart, forked while this one has a single thread, rasterizes them
+  // into the kept pictures meanwhile; where there can be none, workers start before it.
   const bool all_kept = std::all_of(first_looks.begin(), first_looks.end(),
                                     [&](const engine::Look* look) { return art->kept(*look, scale); });
-  if (!all_kept) start_workers();
+  auto apart = std::make_unique<RasterizingApart>();
+  const bool rasterizing_apart = !all_kept && apart->start(*art, first_looks, scale);
+  if (!all_kept && !rasterizing_apart) start_workers(Pictures::first);
 
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a text game must not keep the display awake
@@ -125,9 +134,17 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
     error = no_display({});
     return nullptr;
   }
-  if (all_kept) start_workers();
+  // The desktop's pixel format, which a window on it takes: pictures read from here on are
+  // made ready for their textures on their workers.
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) art->expect_window_format(desktop.format);
+  if (all_kept) start_workers(Pictures::last);
+  if (rasterizing_apart) start_workers(Pictures::apart);
   platform->frame_ = std::make_unique<FrameRenderer>(options.looks, std::move(art));
   platform->opening_text_ = std::move(opening_text);
+  platform->apart_ = std::move(apart);
+  platform->apart_looks_ = std::move(first_looks);
+  platform->apart_scale_ = scale;
   return platform;
 }
 
@@ -144,12 +161,24 @@ void SdlPlatform::prepare_window() {
   if (!window_.open(options_.window_width, options_.window_height, window_error_, kept_place(), true)) return;
   window_.take_place_change();  // where it opened is no news
   frame_->attach(window_);
+  take_apart_pictures();
   window_.refresh();
   frame_->make_pictures(window_.letterbox(), first_look_names(options_));
 }
 
+void SdlPlatform::take_apart_pictures() {
+  if (!apart_ || !apart_->under_way()) return;
+  // While the process apart finishes, the window's pixels are touched once, unseen: a software
+  // renderer's first fill of them costs the system their pages, a millisecond the first
+  // frame's drawing need not spend then. (A later launch has no such wait to fill.)
+  if (window_.renderer()) SDL_RenderClear(window_.renderer());
+  apart_->wait();
+  frame_->art().prefetch_in_turn(apart_looks_, apart_scale_);
+}
+
 bool SdlPlatform::open_window(std::string& error) {
   if (window_shown_) return true;
+  take_apart_pictures();
   if (!frame_->has_text()) {
     OpenedText opened = opening_text_.valid() ? opening_text_.get() : OpenedText{};
     if (!opened.text) {

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "engine/line_break.h"
 #include "platform/sdl/regular_file.h"
+#include "platform/sdl/workers.h"
 
 namespace tambrik::platform::sdl {
 namespace {
@@ -40,9 +44,19 @@ unsigned scaled_dpi(int size, float scale) {
   return std::max(1u, static_cast<unsigned>(std::lround(72.0f * static_cast<float>(size) * scale)));
 }
 
+// FreeType makes and frees the faces of one library one thread at a time; a face once made is
+// used by one thread alone, so fonts warm up side by side.
+std::mutex faces_made;
+
 TTF_Font* open_font(const std::string& bytes, int points, unsigned dpi) {
+  const std::lock_guard<std::mutex> hold(faces_made);
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   return source ? TTF_OpenFontDPIRW(source, 1, points, dpi, dpi) : nullptr;
+}
+
+void close_font(TTF_Font* font) {
+  const std::lock_guard<std::mutex> hold(faces_made);
+  TTF_CloseFont(font);
 }
 
 // Opacity multiplies the coverage once here, so drawing is a plain blend every frame.
@@ -65,8 +79,8 @@ Text::Text() : cache_(kTextBudgetBytes) {}
 Text::~Text() {
   cache_.clear();
   for (Face& f : faces_) {
-    if (f.scaled) TTF_CloseFont(f.scaled);
-    if (f.logical) TTF_CloseFont(f.logical);
+    if (f.scaled) close_font(f.scaled);
+    if (f.logical) close_font(f.logical);
   }
   TTF_Quit();
 }
@@ -97,22 +111,39 @@ bool Text::open_face(const std::filesystem::path& folder, const engine::FontSpec
 }
 
 std::unique_ptr<Text> Text::open(const std::filesystem::path& folder, std::span<const engine::FontSpec> fonts,
-                                 std::string& error, bool later) {
+                                 std::string& error, std::optional<float> warm_scale, bool later) {
   if (TTF_Init() != 0) {
     error = std::string("Cannot start the font library: ") + TTF_GetError();
     return nullptr;
   }
   std::unique_ptr<Text> text(new Text());  // from here its destructor balances TTF_Init
   text->folder_ = folder;
+  std::vector<engine::FontSpec> now;
   for (const engine::FontSpec& wanted : fonts) {
     std::error_code missing;
     if (later && !std::filesystem::exists(folder / wanted.file, missing)) {
       text->later_.push_back(wanted);
-      continue;
+    } else {
+      now.push_back(wanted);
     }
-    Face face;
-    if (!open_face(folder, wanted, face, error)) return nullptr;
-    text->faces_.push_back(std::move(face));
+  }
+  text->faces_.resize(now.size());
+  std::vector<std::string> errors(now.size());
+  // Each font read, opened and warmed up on a worker of its own; the first that fails is said.
+  auto open_one = [&](std::size_t i) {
+    if (open_face(folder, now[i], text->faces_[i], errors[i]) && warm_scale) {
+      text->warm_up(text->faces_[i], *warm_scale);
+    }
+  };
+  std::vector<std::future<void>> others;
+  for (std::size_t i = 1; i < now.size(); ++i) others.push_back(std::async(kWorkerLaunch, open_one, i));
+  if (!now.empty()) open_one(0);
+  for (std::future<void>& other : others) other.get();
+  for (const std::string& why : errors) {
+    if (!why.empty()) {
+      error = why;
+      return nullptr;
+    }
   }
   return text;
 }
@@ -146,7 +177,7 @@ TTF_Font* Text::font_at(Face& f, float scale) {
   if (dpi == scaled_dpi(f.size, 1.0f)) return f.logical;
   if (f.scaled && f.scaled_dpi == dpi) return f.scaled;
   // One scaled size per font: the window's. A new scale comes only with a resize.
-  if (f.scaled) TTF_CloseFont(f.scaled);
+  if (f.scaled) close_font(f.scaled);
   f.scaled = open_font(*f.bytes, 1, dpi);
   // Hinted only up and down: fitting each glyph's width to whole pixels at the window's size
   // would make the lines some percent wider or narrower than those measured at the logical one.
@@ -156,7 +187,11 @@ TTF_Font* Text::font_at(Face& f, float scale) {
 }
 
 void Text::warm_up(float scale) {
-  for (Face& f : faces_) warm_up(f, scale);
+  std::vector<std::future<void>> others;
+  for (std::size_t i = 1; i < faces_.size(); ++i)
+    others.push_back(std::async(kWorkerLaunch, [this, i, scale] { warm_up(faces_[i], scale); }));
+  if (!faces_.empty()) warm_up(faces_.front(), scale);
+  for (std::future<void>& other : others) other.get();
 }
 
 void Text::warm_up(Face& f, float scale) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,14 +26,15 @@ namespace tambrik::platform::sdl {
 
 class Text {
  public:
-  // Opens every font at its logical size; nullptr and one line naming the file (and the
-  // package that installs it) when one cannot be opened.
+  // Opens every font at its logical size (each on a worker of its own), and warms each up at
+  // `warm_scale` when one is given (see warm_up); nullptr and one line naming the file (and
+  // the package that installs it) when one cannot be opened, the first in `fonts` that fails.
   // Needs no window, so a missing font stops start-up before one appears.
   // `later`: files come after the start (a page's second download); a font whose file is not
   // there yet is not ready (it measures and draws nothing) until `arrived`.
   static std::unique_ptr<Text> open(const std::filesystem::path& folder,
                                     std::span<const engine::FontSpec> fonts, std::string& error,
-                                    bool later = false);
+                                    std::optional<float> warm_scale = std::nullopt, bool later = false);
   // Whether texts in `font` can be drawn now, or its file is still to come.
   bool ready(engine::Font font) const;
   bool expecting() const { return !later_.empty(); }
@@ -40,7 +42,8 @@ class Text {
   // warm_up). One that cannot is said on stderr, and its texts are not drawn.
   void arrived(float scale);
   // Opens each font at `scale` too and shapes and draws a few words with it: a font's first
-  // words cost several times what later ones do. Needs no renderer.
+  // words cost several times what later ones do. Each font on a worker of its own. Needs no
+  // renderer.
   void warm_up(float scale);
 
   // Where the blocks' textures are made; before any block.
@@ -74,6 +77,8 @@ class Text {
     TTF_Font* scaled = nullptr;                // at the current output scale
     unsigned scaled_dpi = 0;                   // its size, in 1/72 pixel
   };
+  void warm_up(Face& f, float scale);
+
   struct Key {
     std::string text;
     engine::Font font;
@@ -100,7 +105,6 @@ class Text {
   static bool open_face(const std::filesystem::path& folder, const engine::FontSpec& wanted, Face& face,
                         std::string& error);
   Face* face(engine::Font role);
-  void warm_up(Face& face, float scale);
   TTF_Font* font_at(Face& face, float scale);
   SDL_Surface* render_block(const engine::DrawOp& op, TTF_Font* font, float scale);
 

@@ -38,16 +38,6 @@ void fit_desktop(int& width, int& height, float scale) {
   width = std::max(height * kScreenWidth / kScreenHeight, kMinWindowWidth);
 }
 
-// The desktop's scale, asked of a window that is never shown: the first window is made at
-// the size the scale gives, which a window manager takes better than a change of size.
-float probe_scale() {
-  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-  if (!probe) return 1.0f;
-  const float scale = desktop_scale(probe);
-  SDL_DestroyWindow(probe);
-  return scale;
-}
-
 std::vector<DisplayArea> usable_displays() {
   std::vector<DisplayArea> displays;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
@@ -56,6 +46,45 @@ std::vector<DisplayArea> usable_displays() {
       displays.push_back({r.x, r.y, r.w, r.h});
   }
   return displays;
+}
+
+// Where a new window goes and how small it may be made, on a desktop of `scale`.
+struct Geometry {
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  int width = 0;
+  int height = 0;
+  int min_width = 0;
+  int min_height = 0;
+  std::optional<WindowPlace> kept;  // the place given, moved onto a display
+
+  bool same_place(const Geometry& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height;
+  }
+};
+
+Geometry geometry(int width, int height, const std::optional<WindowPlace>& place, float scale) {
+  Geometry g;
+  g.min_width = scaled(kMinWindowWidth, scale);
+  g.min_height = scaled(kMinWindowHeight, scale);
+  if (place) g.kept = clamp_to_displays(*place, usable_displays(), g.min_width, g.min_height);
+  if (g.kept) {
+    g.x = g.kept->x;
+    g.y = g.kept->y;
+    width = g.kept->width;
+    height = g.kept->height;
+  } else if (width <= 0 || height <= 0) {
+    fit_desktop(width, height, scale);
+  }
+  g.width = width;
+  g.height = height;
+  return g;
+}
+
+SDL_Window* create_window(const Geometry& g) {
+  // A window manager takes the place it is created at, not one it is moved to before it shows.
+  return SDL_CreateWindow("Tambrik", g.x, g.y, g.width, g.height,
+                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
 }
 
 }  // namespace
@@ -72,24 +101,22 @@ float expected_scale(int width, int height) {
 bool Window::open(int width, int height, std::string& error, const std::optional<WindowPlace>& place,
                   bool hidden) {
   const bool fitted = width <= 0 || height <= 0;
-  const float scale = fitted ? probe_scale() : 1.0f;
-  const int min_width = scaled(kMinWindowWidth, scale);
-  const int min_height = scaled(kMinWindowHeight, scale);
-  std::optional<WindowPlace> kept;
-  if (place) kept = clamp_to_displays(*place, usable_displays(), min_width, min_height);
-  int x = SDL_WINDOWPOS_CENTERED;
-  int y = SDL_WINDOWPOS_CENTERED;
-  if (kept) {
-    x = kept->x;
-    y = kept->y;
-    width = kept->width;
-    height = kept->height;
-  } else if (fitted) {
-    fit_desktop(width, height, scale);
+  Geometry g = geometry(width, height, place, 1.0f);
+  window_ = create_window(g);
+  // A window fitted to the desktop follows its scale, which the window itself is asked, still
+  // hidden: on a denser desktop it is made again at the size the scale gives, which a window
+  // manager takes better than a change of size. A plain desktop, the most common, needs no
+  // second window.
+  if (window_ && fitted) {
+    if (const float scale = desktop_scale(window_); scale != 1.0f) {
+      const Geometry denser = geometry(width, height, place, scale);
+      if (!denser.same_place(g)) {
+        SDL_DestroyWindow(window_);
+        window_ = create_window(denser);
+      }
+      g = denser;
+    }
   }
-  // A window manager takes the place it is created at, not one it is moved to before it shows.
-  window_ = SDL_CreateWindow("Tambrik", x, y, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) {
     error = std::string("Cannot open the game window: ") + SDL_GetError();
     return false;
@@ -101,11 +128,15 @@ bool Window::open(int width, int height, std::string& error, const std::optional
     error = std::string("Cannot draw in the game window: ") + SDL_GetError();
     return false;
   }
-  min_width_ = min_width;
-  min_height_ = min_height;
-  opens_fullscreen_ = kept && kept->fullscreen;
-  place_ = kept ? *kept : WindowPlace{};
-  if (!kept) {
+  min_width_ = g.min_width;
+  min_height_ = g.min_height;
+  // After the renderer, which on X11 leaves the window manager's hints without it; still
+  // hidden, so that its round trips to the server overlap the workers' start-up rather than
+  // hold up the window's showing.
+  tell_minimum_size();
+  opens_fullscreen_ = g.kept && g.kept->fullscreen;
+  place_ = g.kept ? *g.kept : WindowPlace{};
+  if (!g.kept) {
     SDL_GetWindowPosition(window_, &place_.x, &place_.y);
     SDL_GetWindowSize(window_, &place_.width, &place_.height);
   }
@@ -123,11 +154,11 @@ bool Window::open(int width, int height, std::string& error, const std::optional
 
 void Window::show() {
   SDL_ShowWindow(window_);
-  // After the renderer, which on X11 leaves the window manager's hints without it.
-  SDL_SetWindowMinimumSize(window_, min_width_, min_height_);
   if (opens_fullscreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   place_.fullscreen = fullscreen();
 }
+
+void Window::tell_minimum_size() { SDL_SetWindowMinimumSize(window_, min_width_, min_height_); }
 
 void Window::close() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -143,7 +174,7 @@ void Window::toggle_fullscreen() {
   if (leaving) {
     // Back to the window it was: one made fullscreen as it opened has no other size to go
     // back to, and the window manager is told its smallest size again.
-    SDL_SetWindowMinimumSize(window_, min_width_, min_height_);
+    tell_minimum_size();
     if (place_.width > 0 && place_.height > 0) {
       SDL_SetWindowSize(window_, place_.width, place_.height);
       SDL_SetWindowPosition(window_, place_.x, place_.y);

@@ -49,8 +49,7 @@ class Window {
   // cannot; the window may then be open without a renderer.
   bool open(int width, int height, std::string& error, const std::optional<WindowPlace>& place = {},
             bool hidden = false);
-  // Shows a window opened hidden, with its minimum size (which the window manager takes only
-  // from a shown window) and fullscreen where its place was.
+  // Shows a window opened hidden (with its minimum size already), fullscreen where its place was.
   void show();
   void close();
 
@@ -112,6 +111,7 @@ class Window {
   bool opens_fullscreen_ = false;  // its kept place was fullscreen: so it shows
 
   void set_minimised(bool minimised);
+  void tell_minimum_size();
   void note_place();  // after a move, a resize or a change of fullscreen
 };
 
