@@ -153,8 +153,8 @@ class Art {
   std::set<Key, KeyLess> failed_;                // looks that could not be drawn, at that scale
   std::set<std::string, std::less<>> reported_;  // failures said on stderr, once per look
   std::unique_ptr<Ahead> ahead_;
-  std::set<Key, KeyLess> kept_ahead_;  // found kept by keep_ahead
-  std::set<std::string, std::less<>> later_;     // looks whose files have not come yet
+  std::set<Key, KeyLess> kept_ahead_;         // found kept by keep_ahead
+  std::set<std::string, std::less<>> later_;  // looks whose files have not come yet
 };
 
 }  // namespace tambrik::platform::sdl
