@@ -94,11 +94,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
     if (pictures == Pictures::first) {
       for (const engine::Look* look : first_looks) art->prefetch(*look, scale);
     }
-    opening_text = std::async(kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale, later = options.files_later] {
-      OpenedText opened;
-      opened.text = Text::open(folder, fonts, opened.error, scale, later);
-      return opened;
-    });
+    opening_text = std::async(
+        kWorkerLaunch, [folder = font_folder, fonts = options.fonts, scale, later = options.files_later] {
+          OpenedText opened;
+          opened.text = Text::open(folder, fonts, opened.error, scale, later);
+          return opened;
+        });
     if (start_threads) start_threads();
     if (pictures == Pictures::last) art->prefetch_in_turn(first_looks, scale);
   };
