@@ -19,7 +19,7 @@ void tambrik_page_save_kept_art();
 void tambrik_page_screen(const char* name);
 void tambrik_page_game_ended();
 void tambrik_page_first_frame();
-void tambrik_page_spare_soon();  // a task soon that calls tambrik_spare_slice
+void tambrik_page_spare_soon();   // a task soon that calls tambrik_spare_slice
 double tambrik_page_input_age();  // ms since the input event being handed over came
 void tambrik_page_script_done(int status);
 // 1: the frame waits for files still to come; 0: it waits no more.
