@@ -186,14 +186,6 @@ TTF_Font* Text::font_at(Face& f, float scale) {
   return f.scaled ? f.scaled : f.logical;
 }
 
-void Text::warm_up(float scale) {
-  std::vector<std::future<void>> others;
-  for (std::size_t i = 1; i < faces_.size(); ++i)
-    others.push_back(std::async(kWorkerLaunch, [this, i, scale] { warm_up(faces_[i], scale); }));
-  if (!faces_.empty()) warm_up(faces_.front(), scale);
-  for (std::future<void>& other : others) other.get();
-}
-
 void Text::warm_up(Face& f, float scale) {
   static constexpr const char* kWords = "Начать игру: Start the game!";
   constexpr SDL_Color kInk{0, 0, 0, 255};

@@ -41,10 +41,6 @@ class Text {
   // The files that were to come are there: their fonts open, warmed up at `scale` (see
   // warm_up). One that cannot is said on stderr, and its texts are not drawn.
   void arrived(float scale);
-  // Opens each font at `scale` too and shapes and draws a few words with it: a font's first
-  // words cost several times what later ones do. Each font on a worker of its own. Needs no
-  // renderer.
-  void warm_up(float scale);
 
   // Where the blocks' textures are made; before any block.
   void set_renderer(SDL_Renderer* renderer) { renderer_ = renderer; }
@@ -77,6 +73,8 @@ class Text {
     TTF_Font* scaled = nullptr;                // at the current output scale
     unsigned scaled_dpi = 0;                   // its size, in 1/72 pixel
   };
+  // Opens the font at `scale` too and shapes and draws a few words with it: a font's first
+  // words cost several times what later ones do. Needs no renderer.
   void warm_up(Face& f, float scale);
 
   struct Key {
