@@ -185,7 +185,9 @@ class PageGame {
       const bool timing =
           session_ && session_->runtime().find_if([](const engine::Object& o) { return o.timer >= 0; });
       if (timing) return web::Spare::later;
-      return backend_->keep_ahead(screens::ahead_looks()) ? web::Spare::more : web::Spare::done;
+      if (backend_->keep_ahead(screens::ahead_looks())) return web::Spare::more;
+      web::save_kept_art();  // all kept: into IndexedDB with them, so a reload need not make them again
+      return web::Spare::done;
     });
   }
 

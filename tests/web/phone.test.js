@@ -664,7 +664,7 @@ test('a reload draws its menu from the pictures kept in IndexedDB, rasterizing n
   const kept = () => page.evaluate(() => window.tambrik.keptArt());
   await page.waitForFunction(() => {
     const art = window.tambrik.keptArt();
-    return !art.pending && art.saves > 0 && Object.keys(art.files).length > 0;
+    return !art.pending && !art.ahead && art.saves > 0 && Object.keys(art.files).length > 0;
   });
   const visited = (await kept()).files;
 

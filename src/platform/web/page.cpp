@@ -101,6 +101,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tambrik_spare_slice(int shown) {
   if (left == web::Spare::more) ask_for_spare_slice();
 }
 
+// Whether work ahead of need is still to do (for tests, which wait for the pictures it keeps).
+extern "C" EMSCRIPTEN_KEEPALIVE int tambrik_working_ahead() { return spare_work ? 1 : 0; }
+
 // A touch or a key has reached the game's own listeners: its answer is drawn now, inside
 // its event's handler, so that the browser shows it in the frame it is making, rather than
 // at the next animation frame's. The ticks and the guard's times are as they would be then:

@@ -60,7 +60,7 @@
         });
       }
       return { saves: kept ? kept.saves : 0, pending: !!kept && (kept.busy || kept.timer !== null),
-               files: files };
+               ahead: !!(window.Module && Module.calledRun && Module._tambrik_working_ahead()), files: files };
     },
   };
   window.tambrik = run;
