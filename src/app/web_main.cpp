@@ -137,6 +137,8 @@ class PageGame {
       session_->unseen_frame();
     }
     mirror_->update();
+    // A picture drawn as a draft is made whole in the spare time, which may have ended.
+    if (backend_->drafting() && !web::working_ahead()) keep_ahead_in_spare_time();
     // A new screen has drawn its pictures, rasterized or read back: keep the new ones.
     if (shown && events_.take_entered()) web::save_kept_art();
     return drawn == 0 || backend_->rendered_frames() != drawn;
@@ -165,6 +167,7 @@ class PageGame {
     page.sdl.kept_art = kKeptArt;
     page.sdl.looks = screens::looks();
     page.sdl.fonts = screens::kFonts;
+    page.sdl.drafts = !options_.script;
     page.analytics_endpoint = content_.settings.analytics_endpoint;
     std::string error;
     backend_ = web::WebBackend::create(page, error);

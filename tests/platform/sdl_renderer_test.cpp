@@ -630,3 +630,52 @@ TEST_F(SdlRendererTest, APictureHalfKeptAheadIsFinishedAtItsFirstUse) {
 
 }  // namespace
 }  // namespace tambrik::platform::sdl::testing
+
+namespace tambrik::platform::sdl::testing {
+namespace {
+
+// Where the frame cannot wait (a page), a large picture not made yet is drawn at first from a
+// draft of half its size, magnified; then made whole between frames, kept, and drawn as it
+// is drawn without drafts. A small one is made whole at once. The window is wider than the
+// screen, so that the bars beside it are drawn from the picture's edges too.
+TEST_F(SdlRendererTest, ADraftGivesWayToTheWholePictureMadeBetweenFrames) {
+  DrawList frame;
+  frame.set_background("shaded");
+  frame.picture("box", 200, 300);
+  Options o = options(800, 1280);  // bars of 40 pixels on either side
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  const std::unique_ptr<Picture> whole = shoot(*platform_, frame);
+  ASSERT_TRUE(whole->loaded());
+  EXPECT_FALSE(platform_->drafting()) << "no drafts unless asked for";
+  platform_.reset();
+
+  o.drafts = true;
+  o.kept_art = folder_.path() / "kept";
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  const std::unique_ptr<Picture> drafted = shoot(*platform_, frame);
+  EXPECT_TRUE(platform_->drafting());
+  EXPECT_GT(differing_pixels(*drafted, *whole), 0) << "the background is its draft";
+  for (const SDL_Point p : {SDL_Point{50, 10}, SDL_Point{740, 20}, SDL_Point{400, 640}, SDL_Point{740, 1270},
+                            SDL_Point{10, 640}, SDL_Point{790, 1000}})
+    EXPECT_TRUE(near(drafted->at(p.x, p.y), whole->at(p.x, p.y), 16)) << p.x << "," << p.y;
+  EXPECT_TRUE(near(drafted->at(240, 300), kRed)) << "the box is drawn whole";
+
+  int steps = 0;
+  while (platform_->keep_ahead({}, std::chrono::microseconds{0}) && steps < 100000) ++steps;
+  EXPECT_GT(steps, 3) << "made whole a step at a time";
+  EXPECT_FALSE(platform_->drafting());
+  const std::unique_ptr<Picture> refined = shoot(*platform_, frame);
+  EXPECT_EQ(differing_pixels(*refined, *whole), 0);
+  EXPECT_EQ(paint_kept_green(o.kept_art, "shaded-"), 1) << "kept for the next start";
+  platform_.reset();
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  shoot(*platform_, frame);
+  EXPECT_FALSE(platform_->drafting()) << "a kept picture is read back whole, never drafted";
+}
+
+}  // namespace
+}  // namespace tambrik::platform::sdl::testing

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -259,18 +260,11 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
   return surface;
 }
 
-// Rasterizes (or reads back) and cuts; touches no renderer, so it may run on any thread. Where
-// the window's pixel format is known, the parts are made in their textures' formats too, so
-// that the window's thread only has them copied into textures.
-std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view look,
-                                    const std::filesystem::path& file, SDL_Point size, int frames,
-                                    Uint32 window_format = SDL_PIXELFORMAT_UNKNOWN) {
+// `surface` (RGBA32, taken over) cut into its frames' parts. Where the window's pixel format
+// is known, the parts are made in their textures' formats too, so that the window's thread
+// only has them copied into textures.
+std::unique_ptr<Raster> cut_raster(SDL_Surface* surface, int frames, Uint32 window_format) {
   auto raster = std::make_unique<Raster>();
-  SDL_Surface* surface = rgba_raster(store, look, file, size);
-  if (!surface) {
-    raster->error = SDL_GetError();  // the worker's own error, which the main thread cannot see
-    return raster;
-  }
   raster->surface = surface;
   raster->frame_width = surface->w / frames;
   raster->opaque = true;
@@ -291,6 +285,52 @@ std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view l
   return raster;
 }
 
+// Rasterizes (or reads back) and cuts; touches no renderer, so it may run on any thread.
+std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view look,
+                                    const std::filesystem::path& file, SDL_Point size, int frames,
+                                    Uint32 window_format = SDL_PIXELFORMAT_UNKNOWN) {
+  SDL_Surface* surface = rgba_raster(store, look, file, size);
+  if (!surface) {
+    auto raster = std::make_unique<Raster>();
+    raster->error = SDL_GetError();  // the worker's own error, which the main thread cannot see
+    return raster;
+  }
+  return cut_raster(surface, frames, window_format);
+}
+
+enum class Made { all, some, failed };
+
+// The textures of `raster`'s parts into `picture`, on from the last it has, for as long as
+// `more()` says (asked after each). `failed`, with `error`, when one cannot be made.
+Made add_pieces(SDL_Renderer* renderer, const Raster& raster, Picture& picture, std::size_t& bytes,
+                std::string& error, const std::function<bool()>& more) {
+  for (std::size_t f = picture.frames.empty() ? 0 : picture.frames.size() - 1; f < raster.frames.size();
+       ++f) {
+    if (f == picture.frames.size()) picture.frames.emplace_back();
+    std::vector<Piece>& pieces = picture.frames[f];
+    for (std::size_t p = pieces.size(); p < raster.frames[f].size(); ++p) {
+      const Part& part = raster.frames[f][p];
+      SDL_Texture* texture = piece_texture(renderer, raster.surface, part);
+      if (!texture) {
+        error = SDL_GetError();
+        return Made::failed;
+      }
+      pieces.push_back(
+          {texture, {part.rect.x - raster.frame_x[f], part.rect.y, part.rect.w, part.rect.h}, part.opaque});
+      bytes += static_cast<std::size_t>(part.rect.w) * static_cast<std::size_t>(part.rect.h) * 4;
+      const bool last = p + 1 == raster.frames[f].size() && f + 1 == raster.frames.size();
+      if (!last && !more()) return Made::some;
+    }
+  }
+  return Made::all;
+}
+
+// A draft is rasterized at 1/kDraftShrink of the picture's width and height: a quarter of the
+// pixels, and about a quarter of the time.
+constexpr int kDraftShrink = 2;
+// A smaller picture is made whole at once: its draft would save a few milliseconds.
+constexpr long kDraftFromPixels = 64L * 1024;
+
 }  // namespace
 
 Art::Art(std::filesystem::path folder, std::filesystem::path kept)
@@ -301,7 +341,7 @@ Art::Art(std::filesystem::path folder, std::filesystem::path kept)
 Art::~Art() {
   in_turn_.clear();    // waits for the workers that read in turn
   under_way_.clear();  // and for the others
-  cache_.clear();
+  clear();
 }
 
 std::string Art::check_files(const std::filesystem::path& folder, std::span<const engine::Look> looks) {
@@ -462,10 +502,20 @@ bool Art::kept(const engine::Look& look, float scale) const {
   return !svg.empty() && store_.has({look.name, size.x, size.y, RasterStore::hash(svg)});
 }
 
+SDL_Rect texture_part(const Piece& piece, const SDL_Rect& part) {
+  if (piece.texels.x <= 0 || piece.at.w <= 0 || piece.at.h <= 0) return part;
+  const int left = part.x * piece.texels.x / piece.at.w;
+  const int top = part.y * piece.texels.y / piece.at.h;
+  const int right = ((part.x + part.w) * piece.texels.x + piece.at.w - 1) / piece.at.w;
+  const int bottom = ((part.y + part.h) * piece.texels.y + piece.at.h - 1) / piece.at.h;
+  return {left, top, std::max(1, right - left), std::max(1, bottom - top)};
+}
+
 const Picture* Art::picture(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
   if (const Picture* cached = cache_.find(key)) return cached;
   if (failed_.contains(key) || !ready(look.name)) return nullptr;  // not failed: its file is still to come
+  if (const Picture* drafted = draft(look, scale)) return drafted;
   // Needed now: what was rasterized ahead is finished at once, and read back below.
   if (ahead_ && ahead_->key.view() == key) keep_ahead_whole();
 
@@ -488,21 +538,7 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
     picture.frame_width = raster->frame_width;
     picture.height = raster->surface->h;
     picture.opaque = raster->opaque;
-    for (std::size_t f = 0; f < raster->frames.size() && ok; ++f) {
-      std::vector<Piece>& pieces = picture.frames.emplace_back();
-      for (const Part& part : raster->frames[f]) {
-        SDL_Texture* texture = piece_texture(renderer_, raster->surface, part);
-        if (!texture) {
-          ok = false;
-          error = SDL_GetError();
-          break;
-        }
-        pieces.push_back({texture,
-                          {part.rect.x - raster->frame_x[f], part.rect.y, part.rect.w, part.rect.h},
-                          part.opaque});
-        bytes += static_cast<std::size_t>(part.rect.w) * static_cast<std::size_t>(part.rect.h) * 4;
-      }
-    }
+    ok = add_pieces(renderer_, *raster, picture, bytes, error, [] { return true; }) == Made::all;
   }
   if (!ok) {
     // Said once per look, however many sizes it fails at; tried again at each new size, since
@@ -516,6 +552,132 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
     return nullptr;
   }
   return &cache_.insert(Key{std::string(look.name), scale}, std::move(picture), bytes);
+}
+
+const Picture* Art::draft(const engine::Look& look, float scale) {
+  const SDL_Point size = strip_size(look, scale);
+  const int frames = look.frames > 0 ? look.frames : 1;
+  if (!drafts_ || !renderer_ || static_cast<long>(size.x) * size.y < kDraftFromPixels) return nullptr;
+  const std::string svg = read_svg(svg_file(folder_, look.name));
+  if (svg.empty()) return nullptr;  // the whole picture's path says why
+  const std::uint64_t source = RasterStore::hash(svg);
+  if (store_.has({look.name, size.x, size.y, source})) return nullptr;  // read back whole at once
+  SDL_Surface* small =
+      rasterize_svg(svg, std::max(frames, size.x / kDraftShrink), std::max(1, size.y / kDraftShrink));
+  if (small && small->format->format != SDL_PIXELFORMAT_RGBA32) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(small, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(small);
+    small = converted;
+  }
+  if (!small) return nullptr;
+
+  // Each frame one piece, magnified over the whole frame's place; smoothly, since it is drawn
+  // at twice its size.
+  Picture picture;
+  picture.draft = true;
+  picture.frame_width = size.x / frames;
+  picture.height = size.y;
+  picture.opaque = true;
+  std::size_t bytes = 0;
+  bool ok = true;
+  for (int f = 0; f < frames && ok; ++f) {
+    const SDL_Rect frame{f * small->w / frames, 0, (f + 1) * small->w / frames - f * small->w / frames,
+                         small->h};
+    const Cover c = cover(small, frame);
+    picture.opaque = picture.opaque && c == Cover::opaque;
+    std::vector<Piece>& pieces = picture.frames.emplace_back();
+    if (c == Cover::transparent) continue;
+    SDL_Texture* texture = piece_texture(renderer_, small, {frame, c == Cover::opaque});
+    ok = texture != nullptr;
+    if (!ok) break;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    pieces.push_back(
+        {texture, {0, 0, picture.frame_width, picture.height}, c == Cover::opaque, {frame.w, frame.h}});
+    bytes += static_cast<std::size_t>(frame.w) * static_cast<std::size_t>(frame.h) * 4;
+  }
+  SDL_FreeSurface(small);
+  if (!ok) {
+    release(picture);
+    return nullptr;  // the whole picture's path tries, and says why it cannot
+  }
+  std::erase_if(under_way_, [&](const auto& job) { return job.first.name == look.name; });
+  Key whole{std::string(look.name), scale};
+  // Rows already rasterized ahead of need are not done again.
+  if (ahead_ && ahead_->key.view() == whole.view() && !refining_) {
+    refining_.reset(new Refining{whole, size, frames, source, std::move(ahead_->svg), nullptr, {}, 0});
+    ahead_.reset();
+  } else {
+    std::erase_if(drafted_, [&](const Key& k) { return k.view() == whole.view(); });
+    drafted_.push_back(whole);
+  }
+  return &cache_.insert(std::move(whole), std::move(picture), bytes);
+}
+
+bool Art::refine(const std::function<bool()>& more) {
+  bool worked = false;
+  for (;;) {
+    while (!refining_ && !drafted_.empty()) {
+      const Key key = std::move(drafted_.back());
+      drafted_.pop_back();
+      const Picture* shown = cache_.find(key.view());
+      if (!shown || !shown->draft) continue;  // gone from the cache: drafted again if drawn again
+      const std::string svg = read_svg(svg_file(folder_, key.name));
+      const SDL_Point size{shown->frame_width * static_cast<int>(shown->frames.size()), shown->height};
+      std::unique_ptr<SlicedSvg> sliced = svg.empty() ? nullptr : SlicedSvg::start(svg, size.x, size.y);
+      if (!sliced) continue;  // the draft stays
+      refining_.reset(new Refining{key,
+                                   size,
+                                   static_cast<int>(shown->frames.size()),
+                                   RasterStore::hash(svg),
+                                   std::move(sliced),
+                                   nullptr,
+                                   {},
+                                   0});
+      return true;  // its parsing was this step's work
+    }
+    if (!refining_) return worked;
+    worked = true;
+    Refining& r = *refining_;
+    if (!r.svg->done()) {
+      r.svg->advance(more);
+    } else if (!r.raster) {
+      SDL_Surface* surface = r.svg->take();
+      if (!surface) {
+        refining_.reset();
+        continue;
+      }
+      if (surface->pitch == surface->w * 4) {
+        store_.save({r.key.name, r.size.x, r.size.y, r.source}, surface->w, surface->h,
+                    {static_cast<const std::uint8_t*>(surface->pixels),
+                     static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)});
+      }
+      r.raster = cut_raster(surface, r.frames, SDL_PIXELFORMAT_UNKNOWN);
+      r.picture.frame_width = r.raster->frame_width;
+      r.picture.height = surface->h;
+      r.picture.opaque = r.raster->opaque;
+    } else {
+      std::string error;
+      const Made made = add_pieces(renderer_, *r.raster, r.picture, r.bytes, error, more);
+      if (made != Made::some) {
+        // In the draft's place (the cache lets the draft's textures go); a failure keeps the draft.
+        if (made == Made::all) {
+          cache_.insert(r.key, std::move(r.picture), r.bytes);
+          refined_ = true;
+        } else {
+          release(r.picture);
+        }
+        refining_.reset();
+      }
+    }
+    if (!more()) return true;
+  }
+}
+
+void Art::clear() {
+  if (refining_) release(refining_->picture);
+  refining_.reset();
+  drafted_.clear();
+  cache_.clear();
 }
 
 }  // namespace tambrik::platform::sdl

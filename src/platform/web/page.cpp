@@ -129,6 +129,8 @@ void run_frames(std::function<bool(bool shown)> frame) {
 
 void spare_time(std::function<Spare()> work) { spare_work = std::move(work); }
 
+bool working_ahead() { return static_cast<bool>(spare_work); }
+
 void stop_frames() {
   running = false;
   hidden = false;

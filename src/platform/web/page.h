@@ -24,6 +24,8 @@ enum class Spare {
   later,  // nothing to do now: asked again at the next frame that draws nothing
 };
 void spare_time(std::function<Spare()> work);
+// Whether spare_time's work is still to do.
+bool working_ahead();
 void stop_frames();
 
 // A screen was entered: the page keeps a history entry that turns the browser's back into
