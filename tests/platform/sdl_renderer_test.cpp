@@ -635,7 +635,7 @@ namespace tambrik::platform::sdl::testing {
 namespace {
 
 // Where the frame cannot wait (a page), a large picture not made yet is drawn at first from a
-// draft of half its size, magnified; then made whole between frames, kept, and drawn as it
+// draft of a third of its size, magnified; then made whole between frames, kept, and drawn as it
 // is drawn without drafts. A small one is made whole at once. The window is wider than the
 // screen, so that the bars beside it are drawn from the picture's edges too.
 TEST_F(SdlRendererTest, ADraftGivesWayToTheWholePictureMadeBetweenFrames) {

@@ -325,9 +325,10 @@ Made add_pieces(SDL_Renderer* renderer, const Raster& raster, Picture& picture, 
   return Made::all;
 }
 
-// A draft is rasterized at 1/kDraftShrink of the picture's width and height: a quarter of the
-// pixels, and about a quarter of the time.
-constexpr int kDraftShrink = 2;
+// A draft is rasterized at 1/kDraftShrink of the picture's width and height: a ninth of the
+// pixels, and about a fifth of the time. On a phone's screen it looks a little soft for the
+// second or two until the whole picture takes its place.
+constexpr int kDraftShrink = 3;
 // A smaller picture is made whole at once: its draft would save a few milliseconds.
 constexpr long kDraftFromPixels = 64L * 1024;
 
@@ -572,7 +573,7 @@ const Picture* Art::draft(const engine::Look& look, float scale) {
   if (!small) return nullptr;
 
   // Each frame one piece, magnified over the whole frame's place; smoothly, since it is drawn
-  // at twice its size.
+  // at three times its size.
   Picture picture;
   picture.draft = true;
   picture.frame_width = size.x / frames;

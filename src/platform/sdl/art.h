@@ -115,9 +115,9 @@ class Art {
   const Picture* picture(const engine::Look& look, float scale);
 
   // Where one thread does everything (a page), a large picture needed now that is neither kept
-  // nor rasterized ahead is drawn first from a raster of half its size, magnified, and made
-  // whole by `refine` between frames: rasterizing it whole would hold the frame for as long
-  // as four drafts take. Natively the workers make it whole in time.
+  // nor rasterized ahead is drawn first from a raster of a third of its size, magnified, and
+  // made whole by `refine` between frames: rasterizing it whole would hold the frame for as
+  // long as five drafts take. Natively the workers make it whole in time.
   void draft_when_needed(bool on) { drafts_ = on; }
   // Makes the drafts whole, the latest first, a step at a time for as long as `more()` says:
   // rasterized a few rows at a time, kept, cut, made into textures one by one, and put in the

@@ -40,7 +40,7 @@ struct Options {
   // False for the window: everything must be there before it opens.
   bool files_later = false;
   // A large picture that is neither kept nor made when a frame first needs it is drawn from a
-  // draft of half its size, and made whole between frames (keep_ahead): for a page, whose one
+  // draft of a third of its size, and made whole between frames (keep_ahead): for a page, whose one
   // thread would hold the frame for it. False for a script, whose screenshots are of the whole.
   bool drafts = false;
   // A message card takes keys only once it has been up this long: a key that went down
