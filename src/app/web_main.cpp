@@ -115,6 +115,7 @@ class PageGame {
       if (!web::records_ready() || !web::kept_art_ready()) return true;
       started_ = true;
       if (!start()) web::stop_frames();
+      web::ticks_from_first_frame();
       return true;
     }
     const long drawn = backend_->rendered_frames();
