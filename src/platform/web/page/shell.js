@@ -230,10 +230,19 @@
   }
 
   const kVoices = 4;  // clicks that ring together; one more stops the oldest
-  const music = audioContext(0.25);
   const audio = {
-    context: music,                                       // the music's
-    clicks: music ? audioContext('playback') || music : null,  // the clicks'
+    // Made as the downloads begin (begin), while the page waits for them: the first takes
+    // some 40 ms here, more on a phone, which the loading screen's first paint need not wait
+    // for, nor a tap on the menu.
+    context: null,  // the music's
+    clicks: null,   // the clicks'
+    opened: false,
+    open: function () {
+      if (audio.opened) return;
+      audio.opened = true;
+      audio.context = audioContext(0.25);
+      audio.clicks = audio.context ? audioContext('playback') || audio.context : null;
+    },
     touched: false,
     click: null,       // AudioBuffer
     track: null,       // the music's AudioBuffer, once the game has made it
@@ -248,6 +257,7 @@
     // Null where the browser cannot hold it (some older ones refuse a rate this low):
     // the game plays on, silent.
     buffer: function (samples, rate) {
+      audio.open();
       if (!audio.context || samples.length === 0) return null;
       let buffer;
       try {
@@ -602,6 +612,7 @@
       return {};
     };
     addScript('tambrik.js').catch(loadFailed);
+    audio.open();
   }
   requestAnimationFrame(function () { setTimeout(begin, 0); });
   setTimeout(begin, 200);  // a tab opened out of sight paints no frame
