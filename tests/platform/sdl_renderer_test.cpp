@@ -679,3 +679,73 @@ TEST_F(SdlRendererTest, ADraftGivesWayToTheWholePictureMadeBetweenFrames) {
 
 }  // namespace
 }  // namespace tambrik::platform::sdl::testing
+
+namespace tambrik::platform::sdl::testing {
+namespace {
+
+// Uncut, each frame is one blended piece, its texture filled straight from the raster's rows:
+// drawn, it gives the pixels the cut pieces give (an opaque background, a circle with
+// transparent corners, which is cut in five, an opaque box, a strip's second frame).
+TEST(ArtPieces, UncutFramesDrawAsTheCutOnes) {
+  use_headless_drivers();
+  TempFolder folder;
+  make_assets(folder.path());
+  struct Drawn {
+    SDL_Surface* surface;
+    std::size_t pieces;
+  };
+  auto draw = [&](bool cut) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    std::size_t pieces = 0;
+    {
+      Art art(folder.path() / "art");
+      art.set_renderer(renderer);
+      art.cut_frames(cut);
+      struct Placed {
+        const char* look;
+        int x, y, frame;
+      };
+      for (const Placed p : {Placed{"shaded", 0, 0, 0}, Placed{"icon", 300, 500, 0},
+                             Placed{"box", 100, 700, 0}, Placed{"strip", 500, 900, 1}}) {
+        const engine::Look* look = engine::find_look(kTestLooks, p.look);
+        const sdl::Picture* picture = look ? art.picture(*look, 1.0f) : nullptr;
+        EXPECT_TRUE(picture) << p.look;
+        if (!picture) continue;
+        for (const Piece& piece : frame_pieces(*picture, p.frame)) {
+          const SDL_Rect to{p.x + piece.at.x, p.y + piece.at.y, piece.at.w, piece.at.h};
+          SDL_RenderCopy(renderer, piece.texture, nullptr, &to);
+          ++pieces;
+        }
+      }
+      SDL_RenderPresent(renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+    return Drawn{target, pieces};
+  };
+  const Drawn cut = draw(true);
+  const Drawn uncut = draw(false);
+  EXPECT_EQ(uncut.pieces, 4u) << "one piece a frame";
+  EXPECT_GT(cut.pieces, uncut.pieces) << "the circle is cut";
+  // The software renderer blends a texture of the raster's own byte order with rounding a
+  // little apart from its ARGB one's: a blended edge may differ by two.
+  int differing = 0;
+  for (int y = 0; y < 1280; ++y) {
+    for (int x = 0; x < 720; ++x) {
+      const auto channel = [&](const SDL_Surface* s, int shift) {
+        return static_cast<int>(static_cast<const std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] >> shift &
+                                0xFF);
+      };
+      for (int shift : {0, 8, 16}) {
+        const int d = std::abs(channel(cut.surface, shift) - channel(uncut.surface, shift));
+        differing += d > 2;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  SDL_FreeSurface(cut.surface);
+  SDL_FreeSurface(uncut.surface);
+}
+
+}  // namespace
+}  // namespace tambrik::platform::sdl::testing

@@ -26,6 +26,7 @@ struct Part {
   SDL_Rect rect;
   bool opaque;
   SDL_Surface* pixels = nullptr;
+  bool straight = false;  // a whole frame, uncut: its texture is filled straight from the raster
 };
 
 struct Raster {
@@ -155,9 +156,52 @@ bool copy_swapping_red_blue(const SDL_Surface* raster, SDL_Rect rect, SDL_Surfac
   return true;
 }
 
+// A 32-bit surface for pixels about to be written whole: SDL's own zeroes them first, which
+// for the story's backdrop is 17 MB, some 70 ms of a phone's page. Null when SDL cannot.
+SDL_Surface* surface_to_fill(int width, int height, Uint32 format) {
+  if (width <= 0 || height <= 0) return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+  const auto pitch = static_cast<std::size_t>(width) * 4;
+  void* pixels = SDL_malloc(pitch * static_cast<std::size_t>(height));
+  if (!pixels) {
+    SDL_OutOfMemory();
+    return nullptr;
+  }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, static_cast<int>(pitch), format);
+  if (!surface) {
+    SDL_free(pixels);
+    return nullptr;
+  }
+  surface->flags &= ~static_cast<Uint32>(SDL_PREALLOC);  // SDL_FreeSurface frees the pixels, with SDL_free
+  return surface;
+}
+
+// A blended texture of `rect` of an RGBA32 raster, filled straight from the raster's rows in
+// its own format; null where the renderer does not take that format (the caller then makes
+// it another way).
+SDL_Texture* straight_texture(SDL_Renderer* renderer, const SDL_Surface* raster, const SDL_Rect& rect) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+      std::find(info.texture_formats, info.texture_formats + info.num_texture_formats,
+                static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32)) ==
+          info.texture_formats + info.num_texture_formats)
+    return nullptr;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, rect.w, rect.h);
+  const auto* from = static_cast<const std::uint8_t*>(raster->pixels) +
+                     static_cast<std::ptrdiff_t>(rect.y) * raster->pitch +
+                     static_cast<std::ptrdiff_t>(rect.x) * 4;
+  if (texture && SDL_UpdateTexture(texture, nullptr, from, raster->pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return texture;
+}
+
 // `rect` of an RGBA32 raster as a surface of its own in `format`; null when SDL cannot.
 SDL_Surface* part_pixels(SDL_Surface* raster, SDL_Rect rect, Uint32 format) {
-  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, format);
+  SDL_Surface* part = surface_to_fill(rect.w, rect.h, format);
   if (!part) return nullptr;
   if (copy_swapping_red_blue(raster, rect, part)) return part;
   SDL_SetSurfaceBlendMode(raster, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha and all
@@ -171,6 +215,9 @@ SDL_Surface* part_pixels(SDL_Surface* raster, SDL_Rect rect, Uint32 format) {
 // The texture of `part` of an RGBA32 raster, in the format it draws fastest from: from the
 // pixels a worker made when they are in that format, else made here.
 SDL_Texture* piece_texture(SDL_Renderer* renderer, SDL_Surface* raster, const Part& part) {
+  if (part.straight) {
+    if (SDL_Texture* texture = straight_texture(renderer, raster, part.rect)) return texture;
+  }
   Uint32 format = texture_format(renderer, part.opaque);
   if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
   SDL_Texture* texture = nullptr;
@@ -240,7 +287,7 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
   // Read straight into the surface: a background is megabytes.
   SDL_Surface* kept = nullptr;
   const bool read = store.load_into(key, [&kept](int width, int height) -> std::uint8_t* {
-    kept = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    kept = surface_to_fill(width, height, SDL_PIXELFORMAT_RGBA32);
     if (!kept || kept->pitch != width * 4) return nullptr;
     return static_cast<std::uint8_t*>(kept->pixels);
   });
@@ -262,20 +309,25 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
 
 // `surface` (RGBA32, taken over) cut into its frames' parts. Where the window's pixel format
 // is known, the parts are made in their textures' formats too, so that the window's thread
-// only has them copied into textures.
-std::unique_ptr<Raster> cut_raster(SDL_Surface* surface, int frames, Uint32 window_format) {
+// only has them copied into textures. Uncut (`cut` false), each frame is one blended part.
+std::unique_ptr<Raster> cut_raster(SDL_Surface* surface, int frames, Uint32 window_format, bool cut = true) {
   auto raster = std::make_unique<Raster>();
   raster->surface = surface;
   raster->frame_width = surface->w / frames;
-  raster->opaque = true;
+  raster->opaque = cut;
   for (int f = 0; f < frames; ++f) {
     // The frames' edges in the strip, as a strip of `frames` equal parts has them.
     const SDL_Rect frame{f * surface->w / frames, 0, (f + 1) * surface->w / frames - f * surface->w / frames,
                          surface->h};
-    raster->opaque = raster->opaque && cover(surface, frame) == Cover::opaque;
     raster->frame_x.push_back(frame.x);
+    if (!cut) {
+      raster->frames.emplace_back().push_back({frame, false, nullptr, true});
+      continue;
+    }
+    raster->opaque = raster->opaque && cover(surface, frame) == Cover::opaque;
     cut_frame(surface, frame, raster->frames.emplace_back());
   }
+  if (!cut) return raster;
   if (window_format != SDL_PIXELFORMAT_UNKNOWN) {
     for (std::vector<Part>& parts : raster->frames) {
       for (Part& part : parts)
@@ -288,14 +340,14 @@ std::unique_ptr<Raster> cut_raster(SDL_Surface* surface, int frames, Uint32 wind
 // Rasterizes (or reads back) and cuts; touches no renderer, so it may run on any thread.
 std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view look,
                                     const std::filesystem::path& file, SDL_Point size, int frames,
-                                    Uint32 window_format = SDL_PIXELFORMAT_UNKNOWN) {
+                                    Uint32 window_format = SDL_PIXELFORMAT_UNKNOWN, bool cut = true) {
   SDL_Surface* surface = rgba_raster(store, look, file, size);
   if (!surface) {
     auto raster = std::make_unique<Raster>();
     raster->error = SDL_GetError();  // the worker's own error, which the main thread cannot see
     return raster;
   }
-  return cut_raster(surface, frames, window_format);
+  return cut_raster(surface, frames, window_format, cut);
 }
 
 enum class Made { all, some, failed };
@@ -458,7 +510,7 @@ void Art::prefetch(const engine::Look& look, float scale) {
   under_way_.emplace(
       Key{std::string(look.name), scale},
       std::async(kWorkerLaunch, make_raster, std::cref(store_), look.name, svg_file(folder_, look.name),
-                 strip_size(look, scale), look.frames > 0 ? look.frames : 1, window_format_));
+                 strip_size(look, scale), look.frames > 0 ? look.frames : 1, window_format_, cut_));
 }
 
 void Art::prefetch_in_turn(std::span<const engine::Look* const> looks, float scale) {
@@ -485,11 +537,11 @@ void Art::prefetch_in_turn(std::span<const engine::Look* const> looks, float sca
     under_way_.emplace(Key{std::string(look->name), scale}, job.done.get_future());
   }
   if (jobs.empty()) return;
-  in_turn_.push_back(
-      std::async(std::launch::async, [this, jobs = std::move(jobs), format = window_format_]() mutable {
+  in_turn_.push_back(std::async(
+      std::launch::async, [this, jobs = std::move(jobs), format = window_format_, cut = cut_]() mutable {
         for (Job& job : jobs) {
           try {
-            job.done.set_value(make_raster(store_, job.name, job.file, job.size, job.frames, format));
+            job.done.set_value(make_raster(store_, job.name, job.file, job.size, job.frames, format, cut));
           } catch (...) {
             job.done.set_exception(std::current_exception());
           }
@@ -526,7 +578,7 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
     under_way_.erase(job);
   } else {
     raster = make_raster(store_, look.name, svg_file(folder_, look.name), strip_size(look, scale),
-                         look.frames > 0 ? look.frames : 1);
+                         look.frames > 0 ? look.frames : 1, SDL_PIXELFORMAT_UNKNOWN, cut_);
   }
   // Work for the same look at another scale is for a size the window no longer has.
   std::erase_if(under_way_, [&](const auto& job) { return job.first.name == look.name; });
@@ -584,7 +636,7 @@ const Picture* Art::draft(const engine::Look& look, float scale) {
   for (int f = 0; f < frames && ok; ++f) {
     const SDL_Rect frame{f * small->w / frames, 0, (f + 1) * small->w / frames - f * small->w / frames,
                          small->h};
-    const Cover c = cover(small, frame);
+    const Cover c = cut_ ? cover(small, frame) : Cover::mixed;
     picture.opaque = picture.opaque && c == Cover::opaque;
     std::vector<Piece>& pieces = picture.frames.emplace_back();
     if (c == Cover::transparent) continue;
@@ -652,7 +704,7 @@ bool Art::refine(const std::function<bool()>& more) {
                     {static_cast<const std::uint8_t*>(surface->pixels),
                      static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)});
       }
-      r.raster = cut_raster(surface, r.frames, SDL_PIXELFORMAT_UNKNOWN);
+      r.raster = cut_raster(surface, r.frames, SDL_PIXELFORMAT_UNKNOWN, cut_);
       r.picture.frame_width = r.raster->frame_width;
       r.picture.height = surface->h;
       r.picture.opaque = r.raster->opaque;

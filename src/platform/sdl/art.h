@@ -119,6 +119,12 @@ class Art {
   // made whole by `refine` between frames: rasterizing it whole would hold the frame for as
   // long as five drafts take. Natively the workers make it whole in time.
   void draft_when_needed(bool on) { drafts_ = on; }
+  // Whether each frame is cut in its opaque middle, copied, and its edges, blended (the
+  // default): the software renderer copies several times faster than it blends. A GPU blends
+  // as fast, and on a page the cut (looking at every pixel, and a copy of each part) is work
+  // for its only thread: there each frame is one blended piece, its texture filled straight
+  // from the raster. Pictures made from then on.
+  void cut_frames(bool cut) { cut_ = cut; }
   // Makes the drafts whole, the latest first, a step at a time for as long as `more()` says:
   // rasterized a few rows at a time, kept, cut, made into textures one by one, and put in the
   // draft's place. True when it did some of that work, false when there was none to do.
@@ -192,6 +198,7 @@ class Art {
   std::set<Key, KeyLess> kept_ahead_;         // found kept by keep_ahead
   std::set<std::string, std::less<>> later_;  // looks whose files have not come yet
   bool drafts_ = false;
+  bool cut_ = true;
   std::vector<Key> drafted_;  // drafts to make whole, the latest last
   std::unique_ptr<Refining> refining_;
   bool refined_ = false;

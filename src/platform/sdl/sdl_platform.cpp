@@ -163,6 +163,7 @@ void SdlPlatform::prepare_window() {
   if (!window_.open(options_.window_width, options_.window_height, window_error_, kept_place(), true)) return;
   window_.take_place_change();  // where it opened is no news
   frame_->attach(window_);
+  frame_->art().cut_frames(options_.cut_frames || window_.software());
   take_apart_pictures();
   window_.refresh();
   frame_->make_pictures(window_.letterbox(), first_look_names(options_));
@@ -199,6 +200,7 @@ bool SdlPlatform::open_window(std::string& error) {
     if (!window_.open(options_.window_width, options_.window_height, error, kept_place())) return false;
     window_.take_place_change();  // where it opened is no news
     frame_->attach(window_);
+    frame_->art().cut_frames(options_.cut_frames || window_.software());
   }
   window_shown_ = true;
   window_.on_textures_lost = [this] { frame_->forget_textures(); };

@@ -43,6 +43,9 @@ struct Options {
   // draft of a third of its size, and made whole between frames (keep_ahead): for a page, whose one
   // thread would hold the frame for it. False for a script, whose screenshots are of the whole.
   bool drafts = false;
+  // False: each picture's frame is one blended piece (Art::cut_frames) where the renderer is
+  // not the software one, which copies opaque pixels several times faster than it blends them.
+  bool cut_frames = true;
   // A message card takes keys only once it has been up this long: a key that went down
   // before it showed, or in its first moments, was meant for the game behind it. The same
   // 250 ms as the touch guard after a screen switch.
