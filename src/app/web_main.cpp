@@ -113,8 +113,14 @@ class PageGame {
   bool frame(bool shown) {
     if (!started_) {
       if (!web::records_ready() || !web::kept_art_ready()) return true;
-      started_ = true;
-      if (!start()) web::stop_frames();
+      // A step per browser frame: together a long task on a phone, which nothing could
+      // interrupt (the page's loading look, a touch) until the menu's first frame.
+      const Step step = start_step();
+      if (step == Step::failed) web::stop_frames();
+      if (step != Step::more) {
+        started_ = true;
+        web::ticks_from_first_frame();
+      }
       return true;
     }
     const long drawn = backend_->rendered_frames();
@@ -137,6 +143,8 @@ class PageGame {
       session_->unseen_frame();
     }
     mirror_->update();
+    // A picture drawn as a draft is made whole in the spare time, which may have ended.
+    if (backend_->drafting() && !web::working_ahead()) keep_ahead_in_spare_time();
     // A new screen has drawn its pictures, rasterized or read back: keep the new ones.
     if (shown && events_.take_entered()) web::save_kept_art();
     return drawn == 0 || backend_->rendered_frames() != drawn;
@@ -151,8 +159,20 @@ class PageGame {
   }
 
  private:
-  bool start() {
-    if (!load_content()) return false;
+  enum class Step { more, done, failed };
+  // The next step of the start: the content, the canvas, the game.
+  Step start_step() {
+    if (!content_loaded_) {
+      content_loaded_ = true;
+      return load_content() ? Step::more : Step::failed;
+    }
+    if (!backend_) return open_canvas() ? (options_.script ? Step::done : Step::more) : Step::failed;
+    new_game();
+    keep_ahead_in_spare_time();
+    return Step::done;
+  }
+
+  bool open_canvas() {
     // A script's records, and those of a browser that keeps none, are the folder's alone.
     const bool kept = !options_.script && web::records_kept();
     records_ = kept ? web::make_synced_records(storage()) : records::make_folder_records(storage());
@@ -165,6 +185,7 @@ class PageGame {
     page.sdl.kept_art = kKeptArt;
     page.sdl.looks = screens::looks();
     page.sdl.fonts = screens::kFonts;
+    page.sdl.drafts = !options_.script;
     page.analytics_endpoint = content_.settings.analytics_endpoint;
     std::string error;
     backend_ = web::WebBackend::create(page, error);
@@ -173,8 +194,6 @@ class PageGame {
       return false;
     }
     if (options_.script) return run_script();
-    new_game();
-    keep_ahead_in_spare_time();
     return true;
   }
 
@@ -253,6 +272,7 @@ class PageGame {
 
   app::Options options_;
   bool started_ = false;
+  bool content_loaded_ = false;
   content::Content content_;
   std::unique_ptr<records::RecordFiles> records_;
   std::unique_ptr<app::SaveNotices> told_;  // the records as the world uses them

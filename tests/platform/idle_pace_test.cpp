@@ -87,6 +87,17 @@ TEST(IdlePace, AStallStartsTheTicksAfresh) {
   EXPECT_EQ(pace.due(PageTime{1300 + 1000 / 60.0 + 610}), 36);  // 610 ms of ticks
 }
 
+// The ticks of the game's start (the content read, the canvas opened: 200 ms on a phone)
+// are not owed to its first frames: the menu's half-second timer lasts half a second on screen.
+TEST(IdlePace, TheStartsOwnTimeIsNotCaughtUp) {
+  IdlePace pace;
+  pace.due(PageTime{0});  // the frame in which the game starts
+  pace.start_afresh();
+  EXPECT_EQ(pace.due(PageTime{200}), 1) << "the first frame";
+  pace.ran(1, true);
+  EXPECT_EQ(pace.due(PageTime{200 + 1000 / 60.0}), 1);
+}
+
 TEST(IdlePace, StillForTheStillFramesIdlesAndKeepsTheFrameCountInStepWithTime) {
   IdlePace pace;
   const double start = until_idle(pace, 1000);

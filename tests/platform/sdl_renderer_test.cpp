@@ -630,3 +630,122 @@ TEST_F(SdlRendererTest, APictureHalfKeptAheadIsFinishedAtItsFirstUse) {
 
 }  // namespace
 }  // namespace tambrik::platform::sdl::testing
+
+namespace tambrik::platform::sdl::testing {
+namespace {
+
+// Where the frame cannot wait (a page), a large picture not made yet is drawn at first from a
+// draft of a third of its size, magnified; then made whole between frames, kept, and drawn as it
+// is drawn without drafts. A small one is made whole at once. The window is wider than the
+// screen, so that the bars beside it are drawn from the picture's edges too.
+TEST_F(SdlRendererTest, ADraftGivesWayToTheWholePictureMadeBetweenFrames) {
+  DrawList frame;
+  frame.set_background("shaded");
+  frame.picture("box", 200, 300);
+  Options o = options(800, 1280);  // bars of 40 pixels on either side
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  const std::unique_ptr<Picture> whole = shoot(*platform_, frame);
+  ASSERT_TRUE(whole->loaded());
+  EXPECT_FALSE(platform_->drafting()) << "no drafts unless asked for";
+  platform_.reset();
+
+  o.drafts = true;
+  o.kept_art = folder_.path() / "kept";
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  const std::unique_ptr<Picture> drafted = shoot(*platform_, frame);
+  EXPECT_TRUE(platform_->drafting());
+  EXPECT_GT(differing_pixels(*drafted, *whole), 0) << "the background is its draft";
+  for (const SDL_Point p : {SDL_Point{50, 10}, SDL_Point{740, 20}, SDL_Point{400, 640}, SDL_Point{740, 1270},
+                            SDL_Point{10, 640}, SDL_Point{790, 1000}})
+    EXPECT_TRUE(near(drafted->at(p.x, p.y), whole->at(p.x, p.y), 16)) << p.x << "," << p.y;
+  EXPECT_TRUE(near(drafted->at(240, 300), kRed)) << "the box is drawn whole";
+
+  int steps = 0;
+  while (platform_->keep_ahead({}, std::chrono::microseconds{0}) && steps < 100000) ++steps;
+  EXPECT_GT(steps, 3) << "made whole a step at a time";
+  EXPECT_FALSE(platform_->drafting());
+  const std::unique_ptr<Picture> refined = shoot(*platform_, frame);
+  EXPECT_EQ(differing_pixels(*refined, *whole), 0);
+  EXPECT_EQ(paint_kept_green(o.kept_art, "shaded-"), 1) << "kept for the next start";
+  platform_.reset();
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  shoot(*platform_, frame);
+  EXPECT_FALSE(platform_->drafting()) << "a kept picture is read back whole, never drafted";
+}
+
+}  // namespace
+}  // namespace tambrik::platform::sdl::testing
+
+namespace tambrik::platform::sdl::testing {
+namespace {
+
+// Uncut, each frame is one blended piece, its texture filled straight from the raster's rows:
+// drawn, it gives the pixels the cut pieces give (an opaque background, a circle with
+// transparent corners, which is cut in five, an opaque box, a strip's second frame).
+TEST(ArtPieces, UncutFramesDrawAsTheCutOnes) {
+  use_headless_drivers();
+  TempFolder folder;
+  make_assets(folder.path());
+  struct Drawn {
+    SDL_Surface* surface;
+    std::size_t pieces;
+  };
+  auto draw = [&](bool cut) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    std::size_t pieces = 0;
+    {
+      Art art(folder.path() / "art");
+      art.set_renderer(renderer);
+      art.cut_frames(cut);
+      struct Placed {
+        const char* look;
+        int x, y, frame;
+      };
+      for (const Placed p : {Placed{"shaded", 0, 0, 0}, Placed{"icon", 300, 500, 0},
+                             Placed{"box", 100, 700, 0}, Placed{"strip", 500, 900, 1}}) {
+        const engine::Look* look = engine::find_look(kTestLooks, p.look);
+        const sdl::Picture* picture = look ? art.picture(*look, 1.0f) : nullptr;
+        EXPECT_TRUE(picture) << p.look;
+        if (!picture) continue;
+        for (const Piece& piece : frame_pieces(*picture, p.frame)) {
+          const SDL_Rect to{p.x + piece.at.x, p.y + piece.at.y, piece.at.w, piece.at.h};
+          SDL_RenderCopy(renderer, piece.texture, nullptr, &to);
+          ++pieces;
+        }
+      }
+      SDL_RenderPresent(renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+    return Drawn{target, pieces};
+  };
+  const Drawn cut = draw(true);
+  const Drawn uncut = draw(false);
+  EXPECT_EQ(uncut.pieces, 4u) << "one piece a frame";
+  EXPECT_GT(cut.pieces, uncut.pieces) << "the circle is cut";
+  // The software renderer blends a texture of the raster's own byte order with rounding a
+  // little apart from its ARGB one's: a blended edge may differ by two.
+  int differing = 0;
+  for (int y = 0; y < 1280; ++y) {
+    for (int x = 0; x < 720; ++x) {
+      const auto channel = [&](const SDL_Surface* s, int shift) {
+        return static_cast<int>(static_cast<const std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] >> shift &
+                                0xFF);
+      };
+      for (int shift : {0, 8, 16}) {
+        const int d = std::abs(channel(cut.surface, shift) - channel(uncut.surface, shift));
+        differing += d > 2;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  SDL_FreeSurface(cut.surface);
+  SDL_FreeSurface(uncut.surface);
+}
+
+}  // namespace
+}  // namespace tambrik::platform::sdl::testing

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Part {
   SDL_Rect rect;
   bool opaque;
   SDL_Surface* pixels = nullptr;
+  bool straight = false;  // a whole frame, uncut: its texture is filled straight from the raster
 };
 
 struct Raster {
@@ -154,9 +156,52 @@ bool copy_swapping_red_blue(const SDL_Surface* raster, SDL_Rect rect, SDL_Surfac
   return true;
 }
 
+// A 32-bit surface for pixels about to be written whole: SDL's own zeroes them first, which
+// for the story's backdrop is 17 MB, some 70 ms of a phone's page. Null when SDL cannot.
+SDL_Surface* surface_to_fill(int width, int height, Uint32 format) {
+  if (width <= 0 || height <= 0) return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+  const auto pitch = static_cast<std::size_t>(width) * 4;
+  void* pixels = SDL_malloc(pitch * static_cast<std::size_t>(height));
+  if (!pixels) {
+    SDL_OutOfMemory();
+    return nullptr;
+  }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, static_cast<int>(pitch), format);
+  if (!surface) {
+    SDL_free(pixels);
+    return nullptr;
+  }
+  surface->flags &= ~static_cast<Uint32>(SDL_PREALLOC);  // SDL_FreeSurface frees the pixels, with SDL_free
+  return surface;
+}
+
+// A blended texture of `rect` of an RGBA32 raster, filled straight from the raster's rows in
+// its own format; null where the renderer does not take that format (the caller then makes
+// it another way).
+SDL_Texture* straight_texture(SDL_Renderer* renderer, const SDL_Surface* raster, const SDL_Rect& rect) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+      std::find(info.texture_formats, info.texture_formats + info.num_texture_formats,
+                static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32)) ==
+          info.texture_formats + info.num_texture_formats)
+    return nullptr;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, rect.w, rect.h);
+  const auto* from = static_cast<const std::uint8_t*>(raster->pixels) +
+                     static_cast<std::ptrdiff_t>(rect.y) * raster->pitch +
+                     static_cast<std::ptrdiff_t>(rect.x) * 4;
+  if (texture && SDL_UpdateTexture(texture, nullptr, from, raster->pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return texture;
+}
+
 // `rect` of an RGBA32 raster as a surface of its own in `format`; null when SDL cannot.
 SDL_Surface* part_pixels(SDL_Surface* raster, SDL_Rect rect, Uint32 format) {
-  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, format);
+  SDL_Surface* part = surface_to_fill(rect.w, rect.h, format);
   if (!part) return nullptr;
   if (copy_swapping_red_blue(raster, rect, part)) return part;
   SDL_SetSurfaceBlendMode(raster, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha and all
@@ -170,6 +215,9 @@ SDL_Surface* part_pixels(SDL_Surface* raster, SDL_Rect rect, Uint32 format) {
 // The texture of `part` of an RGBA32 raster, in the format it draws fastest from: from the
 // pixels a worker made when they are in that format, else made here.
 SDL_Texture* piece_texture(SDL_Renderer* renderer, SDL_Surface* raster, const Part& part) {
+  if (part.straight) {
+    if (SDL_Texture* texture = straight_texture(renderer, raster, part.rect)) return texture;
+  }
   Uint32 format = texture_format(renderer, part.opaque);
   if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
   SDL_Texture* texture = nullptr;
@@ -239,7 +287,7 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
   // Read straight into the surface: a background is megabytes.
   SDL_Surface* kept = nullptr;
   const bool read = store.load_into(key, [&kept](int width, int height) -> std::uint8_t* {
-    kept = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    kept = surface_to_fill(width, height, SDL_PIXELFORMAT_RGBA32);
     if (!kept || kept->pitch != width * 4) return nullptr;
     return static_cast<std::uint8_t*>(kept->pixels);
   });
@@ -259,29 +307,27 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
   return surface;
 }
 
-// Rasterizes (or reads back) and cuts; touches no renderer, so it may run on any thread. Where
-// the window's pixel format is known, the parts are made in their textures' formats too, so
-// that the window's thread only has them copied into textures.
-std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view look,
-                                    const std::filesystem::path& file, SDL_Point size, int frames,
-                                    Uint32 window_format = SDL_PIXELFORMAT_UNKNOWN) {
+// `surface` (RGBA32, taken over) cut into its frames' parts. Where the window's pixel format
+// is known, the parts are made in their textures' formats too, so that the window's thread
+// only has them copied into textures. Uncut (`cut` false), each frame is one blended part.
+std::unique_ptr<Raster> cut_raster(SDL_Surface* surface, int frames, Uint32 window_format, bool cut = true) {
   auto raster = std::make_unique<Raster>();
-  SDL_Surface* surface = rgba_raster(store, look, file, size);
-  if (!surface) {
-    raster->error = SDL_GetError();  // the worker's own error, which the main thread cannot see
-    return raster;
-  }
   raster->surface = surface;
   raster->frame_width = surface->w / frames;
-  raster->opaque = true;
+  raster->opaque = cut;
   for (int f = 0; f < frames; ++f) {
     // The frames' edges in the strip, as a strip of `frames` equal parts has them.
     const SDL_Rect frame{f * surface->w / frames, 0, (f + 1) * surface->w / frames - f * surface->w / frames,
                          surface->h};
-    raster->opaque = raster->opaque && cover(surface, frame) == Cover::opaque;
     raster->frame_x.push_back(frame.x);
+    if (!cut) {
+      raster->frames.emplace_back().push_back({frame, false, nullptr, true});
+      continue;
+    }
+    raster->opaque = raster->opaque && cover(surface, frame) == Cover::opaque;
     cut_frame(surface, frame, raster->frames.emplace_back());
   }
+  if (!cut) return raster;
   if (window_format != SDL_PIXELFORMAT_UNKNOWN) {
     for (std::vector<Part>& parts : raster->frames) {
       for (Part& part : parts)
@@ -290,6 +336,53 @@ std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view l
   }
   return raster;
 }
+
+// Rasterizes (or reads back) and cuts; touches no renderer, so it may run on any thread.
+std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view look,
+                                    const std::filesystem::path& file, SDL_Point size, int frames,
+                                    Uint32 window_format = SDL_PIXELFORMAT_UNKNOWN, bool cut = true) {
+  SDL_Surface* surface = rgba_raster(store, look, file, size);
+  if (!surface) {
+    auto raster = std::make_unique<Raster>();
+    raster->error = SDL_GetError();  // the worker's own error, which the main thread cannot see
+    return raster;
+  }
+  return cut_raster(surface, frames, window_format, cut);
+}
+
+enum class Made { all, some, failed };
+
+// The textures of `raster`'s parts into `picture`, on from the last it has, for as long as
+// `more()` says (asked after each). `failed`, with `error`, when one cannot be made.
+Made add_pieces(SDL_Renderer* renderer, const Raster& raster, Picture& picture, std::size_t& bytes,
+                std::string& error, const std::function<bool()>& more) {
+  for (std::size_t f = picture.frames.empty() ? 0 : picture.frames.size() - 1; f < raster.frames.size();
+       ++f) {
+    if (f == picture.frames.size()) picture.frames.emplace_back();
+    std::vector<Piece>& pieces = picture.frames[f];
+    for (std::size_t p = pieces.size(); p < raster.frames[f].size(); ++p) {
+      const Part& part = raster.frames[f][p];
+      SDL_Texture* texture = piece_texture(renderer, raster.surface, part);
+      if (!texture) {
+        error = SDL_GetError();
+        return Made::failed;
+      }
+      pieces.push_back(
+          {texture, {part.rect.x - raster.frame_x[f], part.rect.y, part.rect.w, part.rect.h}, part.opaque});
+      bytes += static_cast<std::size_t>(part.rect.w) * static_cast<std::size_t>(part.rect.h) * 4;
+      const bool last = p + 1 == raster.frames[f].size() && f + 1 == raster.frames.size();
+      if (!last && !more()) return Made::some;
+    }
+  }
+  return Made::all;
+}
+
+// A draft is rasterized at 1/kDraftShrink of the picture's width and height: a ninth of the
+// pixels, and about a fifth of the time. On a phone's screen it looks a little soft for the
+// second or two until the whole picture takes its place.
+constexpr int kDraftShrink = 3;
+// A smaller picture is made whole at once: its draft would save a few milliseconds.
+constexpr long kDraftFromPixels = 64L * 1024;
 
 }  // namespace
 
@@ -301,7 +394,7 @@ Art::Art(std::filesystem::path folder, std::filesystem::path kept)
 Art::~Art() {
   in_turn_.clear();    // waits for the workers that read in turn
   under_way_.clear();  // and for the others
-  cache_.clear();
+  clear();
 }
 
 std::string Art::check_files(const std::filesystem::path& folder, std::span<const engine::Look> looks) {
@@ -417,7 +510,7 @@ void Art::prefetch(const engine::Look& look, float scale) {
   under_way_.emplace(
       Key{std::string(look.name), scale},
       std::async(kWorkerLaunch, make_raster, std::cref(store_), look.name, svg_file(folder_, look.name),
-                 strip_size(look, scale), look.frames > 0 ? look.frames : 1, window_format_));
+                 strip_size(look, scale), look.frames > 0 ? look.frames : 1, window_format_, cut_));
 }
 
 void Art::prefetch_in_turn(std::span<const engine::Look* const> looks, float scale) {
@@ -444,11 +537,11 @@ void Art::prefetch_in_turn(std::span<const engine::Look* const> looks, float sca
     under_way_.emplace(Key{std::string(look->name), scale}, job.done.get_future());
   }
   if (jobs.empty()) return;
-  in_turn_.push_back(
-      std::async(std::launch::async, [this, jobs = std::move(jobs), format = window_format_]() mutable {
+  in_turn_.push_back(std::async(
+      std::launch::async, [this, jobs = std::move(jobs), format = window_format_, cut = cut_]() mutable {
         for (Job& job : jobs) {
           try {
-            job.done.set_value(make_raster(store_, job.name, job.file, job.size, job.frames, format));
+            job.done.set_value(make_raster(store_, job.name, job.file, job.size, job.frames, format, cut));
           } catch (...) {
             job.done.set_exception(std::current_exception());
           }
@@ -462,10 +555,20 @@ bool Art::kept(const engine::Look& look, float scale) const {
   return !svg.empty() && store_.has({look.name, size.x, size.y, RasterStore::hash(svg)});
 }
 
+SDL_Rect texture_part(const Piece& piece, const SDL_Rect& part) {
+  if (piece.texels.x <= 0 || piece.at.w <= 0 || piece.at.h <= 0) return part;
+  const int left = part.x * piece.texels.x / piece.at.w;
+  const int top = part.y * piece.texels.y / piece.at.h;
+  const int right = ((part.x + part.w) * piece.texels.x + piece.at.w - 1) / piece.at.w;
+  const int bottom = ((part.y + part.h) * piece.texels.y + piece.at.h - 1) / piece.at.h;
+  return {left, top, std::max(1, right - left), std::max(1, bottom - top)};
+}
+
 const Picture* Art::picture(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
   if (const Picture* cached = cache_.find(key)) return cached;
   if (failed_.contains(key) || !ready(look.name)) return nullptr;  // not failed: its file is still to come
+  if (const Picture* drafted = draft(look, scale)) return drafted;
   // Needed now: what was rasterized ahead is finished at once, and read back below.
   if (ahead_ && ahead_->key.view() == key) keep_ahead_whole();
 
@@ -475,7 +578,7 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
     under_way_.erase(job);
   } else {
     raster = make_raster(store_, look.name, svg_file(folder_, look.name), strip_size(look, scale),
-                         look.frames > 0 ? look.frames : 1);
+                         look.frames > 0 ? look.frames : 1, SDL_PIXELFORMAT_UNKNOWN, cut_);
   }
   // Work for the same look at another scale is for a size the window no longer has.
   std::erase_if(under_way_, [&](const auto& job) { return job.first.name == look.name; });
@@ -488,21 +591,7 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
     picture.frame_width = raster->frame_width;
     picture.height = raster->surface->h;
     picture.opaque = raster->opaque;
-    for (std::size_t f = 0; f < raster->frames.size() && ok; ++f) {
-      std::vector<Piece>& pieces = picture.frames.emplace_back();
-      for (const Part& part : raster->frames[f]) {
-        SDL_Texture* texture = piece_texture(renderer_, raster->surface, part);
-        if (!texture) {
-          ok = false;
-          error = SDL_GetError();
-          break;
-        }
-        pieces.push_back({texture,
-                          {part.rect.x - raster->frame_x[f], part.rect.y, part.rect.w, part.rect.h},
-                          part.opaque});
-        bytes += static_cast<std::size_t>(part.rect.w) * static_cast<std::size_t>(part.rect.h) * 4;
-      }
-    }
+    ok = add_pieces(renderer_, *raster, picture, bytes, error, [] { return true; }) == Made::all;
   }
   if (!ok) {
     // Said once per look, however many sizes it fails at; tried again at each new size, since
@@ -516,6 +605,132 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
     return nullptr;
   }
   return &cache_.insert(Key{std::string(look.name), scale}, std::move(picture), bytes);
+}
+
+const Picture* Art::draft(const engine::Look& look, float scale) {
+  const SDL_Point size = strip_size(look, scale);
+  const int frames = look.frames > 0 ? look.frames : 1;
+  if (!drafts_ || !renderer_ || static_cast<long>(size.x) * size.y < kDraftFromPixels) return nullptr;
+  const std::string svg = read_svg(svg_file(folder_, look.name));
+  if (svg.empty()) return nullptr;  // the whole picture's path says why
+  const std::uint64_t source = RasterStore::hash(svg);
+  if (store_.has({look.name, size.x, size.y, source})) return nullptr;  // read back whole at once
+  SDL_Surface* small =
+      rasterize_svg(svg, std::max(frames, size.x / kDraftShrink), std::max(1, size.y / kDraftShrink));
+  if (small && small->format->format != SDL_PIXELFORMAT_RGBA32) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(small, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(small);
+    small = converted;
+  }
+  if (!small) return nullptr;
+
+  // Each frame one piece, magnified over the whole frame's place; smoothly, since it is drawn
+  // at three times its size.
+  Picture picture;
+  picture.draft = true;
+  picture.frame_width = size.x / frames;
+  picture.height = size.y;
+  picture.opaque = true;
+  std::size_t bytes = 0;
+  bool ok = true;
+  for (int f = 0; f < frames && ok; ++f) {
+    const SDL_Rect frame{f * small->w / frames, 0, (f + 1) * small->w / frames - f * small->w / frames,
+                         small->h};
+    const Cover c = cut_ ? cover(small, frame) : Cover::mixed;
+    picture.opaque = picture.opaque && c == Cover::opaque;
+    std::vector<Piece>& pieces = picture.frames.emplace_back();
+    if (c == Cover::transparent) continue;
+    SDL_Texture* texture = piece_texture(renderer_, small, {frame, c == Cover::opaque});
+    ok = texture != nullptr;
+    if (!ok) break;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    pieces.push_back(
+        {texture, {0, 0, picture.frame_width, picture.height}, c == Cover::opaque, {frame.w, frame.h}});
+    bytes += static_cast<std::size_t>(frame.w) * static_cast<std::size_t>(frame.h) * 4;
+  }
+  SDL_FreeSurface(small);
+  if (!ok) {
+    release(picture);
+    return nullptr;  // the whole picture's path tries, and says why it cannot
+  }
+  std::erase_if(under_way_, [&](const auto& job) { return job.first.name == look.name; });
+  Key whole{std::string(look.name), scale};
+  // Rows already rasterized ahead of need are not done again.
+  if (ahead_ && ahead_->key.view() == whole.view() && !refining_) {
+    refining_.reset(new Refining{whole, size, frames, source, std::move(ahead_->svg), nullptr, {}, 0});
+    ahead_.reset();
+  } else {
+    std::erase_if(drafted_, [&](const Key& k) { return k.view() == whole.view(); });
+    drafted_.push_back(whole);
+  }
+  return &cache_.insert(std::move(whole), std::move(picture), bytes);
+}
+
+bool Art::refine(const std::function<bool()>& more) {
+  bool worked = false;
+  for (;;) {
+    while (!refining_ && !drafted_.empty()) {
+      const Key key = std::move(drafted_.back());
+      drafted_.pop_back();
+      const Picture* shown = cache_.find(key.view());
+      if (!shown || !shown->draft) continue;  // gone from the cache: drafted again if drawn again
+      const std::string svg = read_svg(svg_file(folder_, key.name));
+      const SDL_Point size{shown->frame_width * static_cast<int>(shown->frames.size()), shown->height};
+      std::unique_ptr<SlicedSvg> sliced = svg.empty() ? nullptr : SlicedSvg::start(svg, size.x, size.y);
+      if (!sliced) continue;  // the draft stays
+      refining_.reset(new Refining{key,
+                                   size,
+                                   static_cast<int>(shown->frames.size()),
+                                   RasterStore::hash(svg),
+                                   std::move(sliced),
+                                   nullptr,
+                                   {},
+                                   0});
+      return true;  // its parsing was this step's work
+    }
+    if (!refining_) return worked;
+    worked = true;
+    Refining& r = *refining_;
+    if (!r.svg->done()) {
+      r.svg->advance(more);
+    } else if (!r.raster) {
+      SDL_Surface* surface = r.svg->take();
+      if (!surface) {
+        refining_.reset();
+        continue;
+      }
+      if (surface->pitch == surface->w * 4) {
+        store_.save({r.key.name, r.size.x, r.size.y, r.source}, surface->w, surface->h,
+                    {static_cast<const std::uint8_t*>(surface->pixels),
+                     static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)});
+      }
+      r.raster = cut_raster(surface, r.frames, SDL_PIXELFORMAT_UNKNOWN, cut_);
+      r.picture.frame_width = r.raster->frame_width;
+      r.picture.height = surface->h;
+      r.picture.opaque = r.raster->opaque;
+    } else {
+      std::string error;
+      const Made made = add_pieces(renderer_, *r.raster, r.picture, r.bytes, error, more);
+      if (made != Made::some) {
+        // In the draft's place (the cache lets the draft's textures go); a failure keeps the draft.
+        if (made == Made::all) {
+          cache_.insert(r.key, std::move(r.picture), r.bytes);
+          refined_ = true;
+        } else {
+          release(r.picture);
+        }
+        refining_.reset();
+      }
+    }
+    if (!more()) return true;
+  }
+}
+
+void Art::clear() {
+  if (refining_) release(refining_->picture);
+  refining_.reset();
+  drafted_.clear();
+  cache_.clear();
 }
 
 }  // namespace tambrik::platform::sdl

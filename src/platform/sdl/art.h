@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/look.h"
@@ -35,13 +36,18 @@ struct Piece {
   SDL_Texture* texture = nullptr;
   SDL_Rect at{};
   bool opaque = false;  // hides whatever lies under it
+  // The texture's size where it is smaller than `at` (a draft's, drawn magnified); else 0 x 0.
+  SDL_Point texels{};
 };
+// `part` of a piece, from its top-left corner in the frame's pixels, in its texture's pixels.
+SDL_Rect texture_part(const Piece& piece, const SDL_Rect& part);
 
 // A look at one scale: the pieces of each of its frames, which together cover the frame.
 struct Picture {
   int frame_width = 0;  // pixels
   int height = 0;
   bool opaque = false;  // every pixel of every frame: drawing it hides whatever lies under it
+  bool draft = false;   // made from a smaller raster, in place of the whole picture for now
   std::vector<std::vector<Piece>> frames;
 };
 void release(Picture& picture);
@@ -108,8 +114,28 @@ class Art {
   // `look` at `scale`; null when it cannot be drawn at that scale (said once on stderr).
   const Picture* picture(const engine::Look& look, float scale);
 
+  // Where one thread does everything (a page), a large picture needed now that is neither kept
+  // nor rasterized ahead is drawn first from a raster of a third of its size, magnified, and
+  // made whole by `refine` between frames: rasterizing it whole would hold the frame for as
+  // long as five drafts take. Natively the workers make it whole in time.
+  void draft_when_needed(bool on) { drafts_ = on; }
+  // Whether each frame is cut in its opaque middle, copied, and its edges, blended (the
+  // default): the software renderer copies several times faster than it blends. A GPU blends
+  // as fast, and on a page the cut (looking at every pixel, and a copy of each part) is work
+  // for its only thread: there each frame is one blended piece, its texture filled straight
+  // from the raster. Pictures made from then on.
+  void cut_frames(bool cut) { cut_ = cut; }
+  // Makes the drafts whole, the latest first, a step at a time for as long as `more()` says:
+  // rasterized a few rows at a time, kept, cut, made into textures one by one, and put in the
+  // draft's place. True when it did some of that work, false when there was none to do.
+  bool refine(const std::function<bool()>& more);
+  // Whether a draft is drawn in place of a picture still to be made whole.
+  bool drafting() const { return refining_ || !drafted_.empty(); }
+  // Whether a draft gave way to its whole picture since last asked: the frame is to be drawn again.
+  bool take_refined() { return std::exchange(refined_, false); }
+
   void begin_frame() { cache_.begin_frame(); }
-  void clear() { cache_.clear(); }  // after the renderer lost its textures
+  void clear();  // after the renderer lost its textures
   std::size_t cached_bytes() const { return cache_.bytes(); }
 
  private:
@@ -143,6 +169,22 @@ class Art {
   // Finishes it and keeps it.
   void keep_ahead_whole();
 
+  // A draft of `look` at `scale` put in the cache when drafts are on and the picture is large,
+  // not kept and not made yet; null otherwise.
+  const Picture* draft(const engine::Look& look, float scale);
+  // A drafted picture on its way to whole: each step of `refine` in turn.
+  struct Refining {
+    Key key;
+    SDL_Point size;
+    int frames;
+    std::uint64_t source;
+    std::unique_ptr<SlicedSvg> svg;
+    std::unique_ptr<Raster> raster;  // once whole: kept, and cut
+    Picture picture;                 // its textures, one more at each step
+    std::size_t bytes = 0;
+  };
+  // The next step of the one under way; false when it cannot go on (the draft then stays).
+
   SDL_Renderer* renderer_ = nullptr;
   Uint32 window_format_ = SDL_PIXELFORMAT_UNKNOWN;
   std::filesystem::path folder_;
@@ -155,6 +197,11 @@ class Art {
   std::unique_ptr<Ahead> ahead_;
   std::set<Key, KeyLess> kept_ahead_;         // found kept by keep_ahead
   std::set<std::string, std::less<>> later_;  // looks whose files have not come yet
+  bool drafts_ = false;
+  bool cut_ = true;
+  std::vector<Key> drafted_;  // drafts to make whole, the latest last
+  std::unique_ptr<Refining> refining_;
+  bool refined_ = false;
 };
 
 }  // namespace tambrik::platform::sdl

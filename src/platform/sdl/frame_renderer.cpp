@@ -121,7 +121,7 @@ void FrameRenderer::copy_part(const Picture& picture, int frame, const SDL_Rect&
   for (const Piece& piece : frame_pieces(picture, frame)) {
     SDL_Rect part;
     if (!SDL_IntersectRect(&piece.at, &from, &part)) continue;
-    const SDL_Rect source{part.x - piece.at.x, part.y - piece.at.y, part.w, part.h};
+    const SDL_Rect source = texture_part(piece, {part.x - piece.at.x, part.y - piece.at.y, part.w, part.h});
     const int left = mapped(part.x, from.x, from.w, to.x, to.w);
     const int top = mapped(part.y, from.y, from.h, to.y, to.h);
     const SDL_Rect target{left, top, mapped(part.x + part.w, from.x, from.w, to.x, to.w) - left,
@@ -150,7 +150,7 @@ void FrameRenderer::draw_picture(const Letterbox& box, const engine::Look& look,
       continue;
     }
     for (const SDL_Rect& shown : uncovered_.of(target, hidden)) {
-      const SDL_Rect from{shown.x - target.x, shown.y - target.y, shown.w, shown.h};
+      const SDL_Rect from = texture_part(piece, {shown.x - target.x, shown.y - target.y, shown.w, shown.h});
       SDL_RenderCopy(renderer_, piece.texture, &from, &shown);
     }
   }

@@ -65,6 +65,7 @@ class SdlPlatform final : public Platform,
   void copy(std::string_view text) override;
 
   bool keep_ahead(std::span<const std::string_view> looks, std::chrono::microseconds budget) override;
+  bool drafting() const override { return frame_->art().drafting(); }
 
   bool waiting() const override { return waiting_; }
   void files_arrived() override;

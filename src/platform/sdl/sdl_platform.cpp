@@ -77,6 +77,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   // takes the fonts.
   auto art = std::make_unique<Art>(options.assets / "art", options.kept_art);
   if (options.files_later) art->expect_later(options.looks);
+  art->draft_when_needed(options.drafts);
   const float scale = expected_scale(options.window_width, options.window_height);
   std::vector<const engine::Look*> first_looks;
   for (std::string_view name : first_look_names(options)) {
@@ -162,6 +163,7 @@ void SdlPlatform::prepare_window() {
   if (!window_.open(options_.window_width, options_.window_height, window_error_, kept_place(), true)) return;
   window_.take_place_change();  // where it opened is no news
   frame_->attach(window_);
+  frame_->art().cut_frames(options_.cut_frames || window_.software());
   take_apart_pictures();
   window_.refresh();
   frame_->make_pictures(window_.letterbox(), first_look_names(options_));
@@ -198,6 +200,7 @@ bool SdlPlatform::open_window(std::string& error) {
     if (!window_.open(options_.window_width, options_.window_height, error, kept_place())) return false;
     window_.take_place_change();  // where it opened is no news
     frame_->attach(window_);
+    frame_->art().cut_frames(options_.cut_frames || window_.software());
   }
   window_shown_ = true;
   window_.on_textures_lost = [this] { frame_->forget_textures(); };
@@ -231,7 +234,8 @@ void SdlPlatform::present(const engine::DrawList& frame) {
     return;
   }
   window_.refresh();
-  const bool changed = frame_->take(frame);
+  // A draft that gave way to its whole picture is drawn again, however still the frame.
+  const bool changed = frame_->take(frame) | frame_->art().take_refined();
   if (changed) window_.set_render_due(true);
   const bool shown = window_.shown();
   if (window_.render_due() && shown) render();
@@ -245,6 +249,7 @@ bool SdlPlatform::keep_ahead(std::span<const std::string_view> looks, std::chron
   const float scale = frame_->raster_scale(window_.letterbox());
   const auto until = std::chrono::steady_clock::now() + budget;
   const auto more = [until] { return std::chrono::steady_clock::now() < until; };
+  if (frame_->art().refine(more)) return true;
   for (std::string_view name : looks) {
     const engine::Look* look = frame_->look(name);
     if (look && frame_->art().keep_ahead(*look, scale, more)) return true;

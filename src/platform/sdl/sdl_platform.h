@@ -39,6 +39,13 @@ struct Options {
   // is not there at start is waited for (see Platform::waiting) instead of stopping the start.
   // False for the window: everything must be there before it opens.
   bool files_later = false;
+  // A large picture that is neither kept nor made when a frame first needs it is drawn from a
+  // draft of a third of its size, and made whole between frames (keep_ahead): for a page, whose one
+  // thread would hold the frame for it. False for a script, whose screenshots are of the whole.
+  bool drafts = false;
+  // False: each picture's frame is one blended piece (Art::cut_frames) where the renderer is
+  // not the software one, which copies opaque pixels several times faster than it blends them.
+  bool cut_frames = true;
   // A message card takes keys only once it has been up this long: a key that went down
   // before it showed, or in its first moments, was meant for the game behind it. The same
   // 250 ms as the touch guard after a screen switch.
@@ -95,7 +102,10 @@ class Platform : public engine::Backend {
   // Rasterizes the first of `looks` not yet kept at the window's scale on, for about `budget`
   // (a slice of the work: whole once it is done), and keeps it for its first use to read
   // back: for idle time (the page's), ahead of the screens that need them. False once all are.
+  // Drafts (Options::drafts) are made whole first.
   virtual bool keep_ahead(std::span<const std::string_view> looks, std::chrono::microseconds budget) = 0;
+  // Whether a draft is on screen, to be made whole by keep_ahead.
+  virtual bool drafting() const = 0;
 
   // (files_later) The frame, or the message over it, needs a file still to come: it is not
   // drawn, what was on screen before stays, and touches and keys are let go of unheard,

@@ -50,13 +50,14 @@ class TextureCache {
 
   // Takes ownership of `value`, whose textures hold `bytes` of pixels, and returns it.
   Value& insert(Key key, Value value, std::size_t bytes) {
-    evict_for(bytes);
-    auto [it, fresh] = slots_.try_emplace(std::move(key), Slot{std::move(value), bytes, ++clock_});
-    if (!fresh) {  // a stale twin: keep the new one
-      total_ -= it->second.bytes;
-      release(it->second.value);
-      it->second = Slot{std::move(value), bytes, clock_};  // try_emplace left `value` alone
+    // A stale twin (a draft, say) gives way to the new one; its textures go first.
+    if (auto twin = slots_.find(key.view()); twin != slots_.end()) {
+      total_ -= twin->second.bytes;
+      release(twin->second.value);
+      slots_.erase(twin);
     }
+    evict_for(bytes);
+    auto it = slots_.emplace(std::move(key), Slot{std::move(value), bytes, ++clock_}).first;
     total_ += bytes;
     return it->second.value;
   }

@@ -36,6 +36,13 @@ class IdlePace {
   // The page's own work ahead of need took `spent` since the frames ran: the ticks it held
   // back are caught up, however many, as they were no stall.
   void worked(PageTime spent) { worked_ += spent; }
+  // The game has just started: its ticks count from the next wake-up, its first frame, and
+  // not from the start's own work (reading the content, opening the canvas), which on a
+  // phone takes a good part of the half second a timer from the menu's entry should last.
+  void start_afresh() {
+    last_tick_ = PageTime{-1};
+    worked_ = PageTime{0};
+  }
   bool idle() const { return idle_; }
 
  private:

@@ -26,9 +26,9 @@ function(versioned source out)
   set(hashed "${hashed}" PARENT_SCOPE)
 endfunction()
 
-# What the page downloads, with the sizes its progress bar counts. Those before the first
-# frame are also named in the page's head (WASM_URL, ...), so that the browser asks for them
-# before any script runs; the second data package and its loader come after it ("later").
+# What the page downloads, with the sizes its progress bar counts: those before the first
+# frame, asked for once the loading screen has painted, and the second data package and its
+# loader after that frame ("later").
 set(files_json "{}")
 foreach(entry tambrik.wasm:WASM:0 tambrik.data:DATA:0 tambrik.js:GLUE:0 tambrik-data.js:DATA_JS:0
               tambrik-rest.data:REST:1 tambrik-rest-data.js:REST_JS:1)
@@ -46,7 +46,9 @@ foreach(entry tambrik.wasm:WASM:0 tambrik.data:DATA:0 tambrik.js:GLUE:0 tambrik-
   string(JSON files_json SET "${files_json}" "${file}"
     "{\"url\":\"${${variable}_URL}\",\"size\":${size},\"later\":${later}}")
 endforeach()
-versioned("${PAGE}/shell.js" SHELL_URL)
+# The page's own script inline too: it asks for the downloads once the loading screen has
+# painted, which a script file of its own would put off by a round trip.
+file(READ "${PAGE}/shell.js" SHELL_JS)
 # The loading screen's icon inline: it shows with the page's first paint, before any download.
 file(READ "${ICON}" ICON_SVG)
 string(REGEX REPLACE "^<\\?xml[^>]*>[ \t\r\n]*" "" ICON_SVG "${ICON_SVG}")
@@ -78,5 +80,5 @@ configure_file("${PAGE}/sw.js" "${SITE}/sw.js" @ONLY)
 # Every file precompressed beside it, and first-frame.json: what the page fetches before
 # the game's first frame.
 execute_process(COMMAND node "${CMAKE_CURRENT_LIST_DIR}/precompress.js" "${SITE}" index.html
-    "${SHELL_URL}" "${GLUE_URL}" "${WASM_URL}" "${DATA_JS_URL}" "${DATA_URL}"
+    "${GLUE_URL}" "${WASM_URL}" "${DATA_JS_URL}" "${DATA_URL}"
   COMMAND_ERROR_IS_FATAL ANY)

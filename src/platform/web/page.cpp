@@ -129,6 +129,10 @@ void run_frames(std::function<bool(bool shown)> frame) {
 
 void spare_time(std::function<Spare()> work) { spare_work = std::move(work); }
 
+bool working_ahead() { return static_cast<bool>(spare_work); }
+
+void ticks_from_first_frame() { pace.start_afresh(); }
+
 void stop_frames() {
   running = false;
   hidden = false;

@@ -24,6 +24,10 @@ enum class Spare {
   later,  // nothing to do now: asked again at the next frame that draws nothing
 };
 void spare_time(std::function<Spare()> work);
+// The game has just started: its ticks count from its first frame (IdlePace::start_afresh).
+void ticks_from_first_frame();
+// Whether spare_time's work is still to do.
+bool working_ahead();
 void stop_frames();
 
 // A screen was entered: the page keeps a history entry that turns the browser's back into

@@ -62,6 +62,7 @@ class WebBackend final : public engine::Backend {
   // that leaves the frame time to spare, so that a tap never waits long behind it); false once
   // all are kept.
   bool keep_ahead(std::span<const std::string_view> looks);
+  bool drafting() const { return window_->drafting(); }
   static constexpr std::chrono::milliseconds kAheadSlice{8};
   // The frame to show needs a file of the page's second download, still to come: the game
   // waits, as for a message, and the page shows its loading screen (page/shell.js) meanwhile.

@@ -230,10 +230,19 @@
   }
 
   const kVoices = 4;  // clicks that ring together; one more stops the oldest
-  const music = audioContext(0.25);
   const audio = {
-    context: music,                                       // the music's
-    clicks: music ? audioContext('playback') || music : null,  // the clicks'
+    // Made as the downloads begin (begin), while the page waits for them: the first takes
+    // some 40 ms here, more on a phone, which the loading screen's first paint need not wait
+    // for, nor a tap on the menu.
+    context: null,  // the music's
+    clicks: null,   // the clicks'
+    opened: false,
+    open: function () {
+      if (audio.opened) return;
+      audio.opened = true;
+      audio.context = audioContext(0.25);
+      audio.clicks = audio.context ? audioContext('playback') || audio.context : null;
+    },
     touched: false,
     click: null,       // AudioBuffer
     track: null,       // the music's AudioBuffer, once the game has made it
@@ -248,6 +257,7 @@
     // Null where the browser cannot hold it (some older ones refuse a rate this low):
     // the game plays on, silent.
     buffer: function (samples, rate) {
+      audio.open();
       if (!audio.context || samples.length === 0) return null;
       let buffer;
       try {
@@ -550,52 +560,62 @@
     page.scriptDone(2);
     return;
   }
-  // Everything is asked for at once (the page's head already named it for the browser to
-  // fetch early): the glue script runs while the program and the data still arrive, and
-  // the program is compiled as it streams in.
-  const wasm = fetched('tambrik.wasm');
-  const scriptText = scriptUrl
-    ? fetch(scriptUrl, { credentials: 'same-origin', redirect: 'error' }).then(function (r) {
-      if (!r.ok) throw new Error(scriptUrl + ': ' + r.status);
-      return r.text();
-    })
-    : Promise.resolve(null);
-  // The data package's loader, run once its file is here, asks for it instead of downloading
-  // it again; it then holds the game's start until the files are in place. A script plays
-  // every frame at once, from its start: it has the second download before it starts too.
-  const firstData = fetched('tambrik.data').then(function (r) { return r.arrayBuffer(); }).then(packaged('tambrik.data'));
-  const restData = scriptUrl ? restBytes().then(packaged('tambrik-rest.data')) : null;
-  const data = Promise.all([firstData, restData, scriptText])
-    .then(function (got) {
-      if (got[2] !== null) {
-        Module.preRun.push(function () {
-          Module.FS.mkdir('/script');
-          Module.FS.writeFile('/script/run', got[2]);
-        });
-      }
-      return addScript('tambrik-data.js');
-    }).then(function () {
-      if (!restData) return null;
-      return addScript('tambrik-rest-data.js', restProgress).then(function () { run.rest.arrived = true; });
-    });
-  function loadFailed(error) {
-    fail((russian ? 'Не удалось загрузить игру: ' : 'The game could not be loaded: ') + error.message);
-  }
+  // Everything is asked for at once, once the loading screen has painted: then that paint
+  // never waits for the program's work, and the downloads start a frame later than the
+  // page's parsing would have them.
+  let begun = false;
+  function begin() {
+    if (begun) return;
+    begun = true;
+    // The glue script runs while the program and the data still arrive, and the program is
+    // compiled as it streams in.
+    const wasm = fetched('tambrik.wasm');
+    const scriptText = scriptUrl
+      ? fetch(scriptUrl, { credentials: 'same-origin', redirect: 'error' }).then(function (r) {
+        if (!r.ok) throw new Error(scriptUrl + ': ' + r.status);
+        return r.text();
+      })
+      : Promise.resolve(null);
+    // The data package's loader, run once its file is here, asks for it instead of downloading
+    // it again; it then holds the game's start until the files are in place. A script plays
+    // every frame at once, from its start: it has the second download before it starts too.
+    const firstData = fetched('tambrik.data').then(function (r) { return r.arrayBuffer(); }).then(packaged('tambrik.data'));
+    const restData = scriptUrl ? restBytes().then(packaged('tambrik-rest.data')) : null;
+    const data = Promise.all([firstData, restData, scriptText])
+      .then(function (got) {
+        if (got[2] !== null) {
+          Module.preRun.push(function () {
+            Module.FS.mkdir('/script');
+            Module.FS.writeFile('/script/run', got[2]);
+          });
+        }
+        return addScript('tambrik-data.js');
+      }).then(function () {
+        if (!restData) return null;
+        return addScript('tambrik-rest-data.js', restProgress).then(function () { run.rest.arrived = true; });
+      });
+    function loadFailed(error) {
+      fail((russian ? 'Не удалось загрузить игру: ' : 'The game could not be loaded: ') + error.message);
+    }
 
-  // The program is handed to the glue once compiled and the data's loader has run, so that
-  // the loader's files are due before the game's start.
-  Module.instantiateWasm = function (imports, receive) {
-    const compiled = wasm.then(function (response) {
-      // A host may send it under another type: the streaming compiler needs this one.
-      const typed = new Response(response.body, { headers: { 'Content-Type': 'application/wasm' } });
-      if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(typed, imports);
-      return typed.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
-    });
-    Promise.all([compiled, data]).then(function (got) { receive(got[0].instance, got[0].module); })
-      .catch(loadFailed);
-    return {};
-  };
-  addScript('tambrik.js').catch(loadFailed);
+    // The program is handed to the glue once compiled and the data's loader has run, so that
+    // the loader's files are due before the game's start.
+    Module.instantiateWasm = function (imports, receive) {
+      const compiled = wasm.then(function (response) {
+        // A host may send it under another type: the streaming compiler needs this one.
+        const typed = new Response(response.body, { headers: { 'Content-Type': 'application/wasm' } });
+        if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(typed, imports);
+        return typed.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+      });
+      Promise.all([compiled, data]).then(function (got) { receive(got[0].instance, got[0].module); })
+        .catch(loadFailed);
+      return {};
+    };
+    addScript('tambrik.js').catch(loadFailed);
+    audio.open();
+  }
+  requestAnimationFrame(function () { setTimeout(begin, 0); });
+  setTimeout(begin, 200);  // a tab opened out of sight paints no frame
 
   // --- offline: the service worker keeps this build's files ---
 
