@@ -97,11 +97,14 @@ mergeInto(LibraryManager.library, {
     function locked(work) {
       return navigator.locks && navigator.locks.request ? navigator.locks.request('tambrik-records', work) : work();
     }
+    // Counted as pending from the moment keys wait for it, not from when its job starts: the
+    // job waits for a task of its own (off the frame that wrote them), and a busy page runs it
+    // tens of ms later, in which time `pending` would say that nothing is left to store.
     sync.save = function () {
       if (!sync.kept || sync.due) return;  // one save waiting takes every key written before it runs
       sync.due = true;
       sync.pending++;
-      enqueue(function () {
+      setTimeout(enqueue, 0, function () {
         sync.due = false;
         return locked(function () {
           return syncfs(true).then(function () {
@@ -151,7 +154,7 @@ mergeInto(LibraryManager.library, {
   // Keys are waiting to be saved: a save job soon, off the frame that wrote them.
   tambrik_page_save_records: function () {
     const sync = Module.tambrikRecords;
-    if (sync && sync.save) setTimeout(sync.save, 0);
+    if (sync && sync.save) sync.save();
   },
 
   // --- kept art in IndexedDB ---
