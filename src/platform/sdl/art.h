@@ -43,6 +43,7 @@ struct Picture {
   int height = 0;
   bool opaque = false;  // every pixel of every frame: drawing it hides whatever lies under it
   std::vector<std::vector<Piece>> frames;
+  std::filesystem::path kept;  // the store's file it was made from (RasterStore::taken), if any
 };
 void release(Picture& picture);
 // The pieces of animation frame `frame`, counted round; the picture has at least one frame.
