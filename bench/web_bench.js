@@ -15,6 +15,7 @@ const zlib = require('node:zlib');
 const g = require('../tests/web/phone');
 const { serve } = require('../tests/web/server');
 const lh = require('./lighthouse/run');
+const { rendererMemory } = require('./web_memory');
 
 const options = { runs: 5, idle: 10, record: null };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -238,6 +239,7 @@ async function main() {
   let visits = null;
   let afterRest = [];
   let scores = null;
+  let renderer = null;
   try {
     console.error('bench: first and repeat visits on a phone\'s network and CPU');
     visits = await phoneVisits(browser, server);
@@ -246,6 +248,8 @@ async function main() {
       console.error('bench: Lighthouse');
       scores = await lh.lighthouse(server.url + '/', g.chromiumPath());
     }
+    console.error('bench: the renderer\'s memory');
+    renderer = await rendererMemory(browser, server, Math.min(options.runs, 3));
     console.error('bench: the page on this machine\'s own speed');
     for (let run = 0; run < options.runs; run++) {
       const context = await g.phone(browser, server);
@@ -381,6 +385,13 @@ async function main() {
      floorShown.length ? median(floorShown).toFixed(0) : '-', ''],
     ['wasm heap, MB', mb(memory.wasm), ''],
     ['JS heap in use, MB', mb(memory.js), ''],
+    ['the renderer\'s private memory, the menu of a repeat visit, MB', renderer.menu.toFixed(1),
+     'within 2x the floor\'s', renderer.menu <= 2 * renderer.floor],
+    ['... the story\'s first node (its backdrop and answers), MB', renderer.story.toFixed(1),
+     'within 2x the floor\'s', renderer.story <= 2 * renderer.floor],
+    ['... the floor: a canvas page that draws one paragraph, MB', renderer.floor.toFixed(1), ''],
+    ['... JS heap then, after a collection: the menu / the story, MB',
+     `${renderer.menuJs.toFixed(1)} / ${renderer.storyJs.toFixed(1)}`, ''],
     [`CPU idle on the menu with its music (${options.idle} s), % of a core: the browser in all`, cpu(idle, 'all'), 'under 1',
      idle.all < 1],
     ['... of which the tab (its renderer)', cpu(idle, 'renderer'), ''],

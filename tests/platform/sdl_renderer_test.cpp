@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <optional>
+#include <string>
 
+#include "platform/sdl/raster_store.h"
 #include "sdl_fixture.h"
 
 namespace tambrik::platform::sdl::testing {
@@ -540,6 +543,50 @@ TEST_F(SdlRendererTest, PicturesKeptByAnEarlierLaunchAreDrawnUntilTheArtChanges)
       << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="60">)"
       << R"(<rect width="100" height="60" fill="#0000ff"/></svg>)";
   EXPECT_TRUE(near(launch(), kBlue)) << "new art must not be drawn from the old raster";
+}
+
+// What the keeper of the kept files (a page's) heard, by file.
+std::map<std::string, int> kept_taken;
+std::map<std::string, int> kept_let_go;
+
+// The keeper hears of every picture the game made from a kept file, rasterized and written
+// or read back, and of each let go with the textures; a kept file emptied while the game
+// held it (as a page empties it) reads as a miss, and the picture is drawn all the same.
+TEST_F(SdlRendererTest, TheKeeperHearsWhatTheGameHoldsAndAnEmptiedFileIsAMiss) {
+  kept_taken.clear();
+  kept_let_go.clear();
+  RasterStore::set_keeper(
+      {[](const char* file) { ++kept_taken[file]; }, [](const char* file) { ++kept_let_go[file]; }});
+  Options o = options(720, 1280);
+  o.kept_art = folder_.path() / "kept";
+  auto launch = [&] {
+    std::string error;
+    platform_ = SdlPlatform::create_backend(o, error);
+    EXPECT_TRUE(platform_) << error;
+    const SDL_Color at = shoot(*platform_, scene())->at(200, 300);
+    platform_.reset();
+    return at;
+  };
+  auto box_file = [&] {
+    for (const auto& entry : fs::directory_iterator(o.kept_art)) {
+      if (entry.path().filename().string().starts_with("box-")) return entry.path().string();
+    }
+    return std::string();
+  };
+  EXPECT_TRUE(near(launch(), kRed));
+  const std::string box = box_file();
+  ASSERT_FALSE(box.empty());
+  EXPECT_EQ(kept_taken[box], 1) << "rasterized and kept";
+  EXPECT_EQ(kept_let_go, kept_taken) << "every picture let go at the end";
+
+  EXPECT_TRUE(near(launch(), kRed));
+  EXPECT_EQ(kept_taken[box], 2) << "read back";
+
+  std::ofstream(box, std::ios::trunc).close();
+  EXPECT_TRUE(near(launch(), kRed)) << "an emptied file";
+  EXPECT_GT(fs::file_size(box_file()), 0u) << "drawn anew, and kept whole again";
+  EXPECT_EQ(kept_let_go, kept_taken);
+  RasterStore::set_keeper({});
 }
 
 // The number of pixels that differ between two pictures of the same size.

@@ -657,6 +657,52 @@ test('after one visit the game starts with the network off', async () => {
   await context.close();
 });
 
+// The page keeps no second copy of a picture the game holds as textures: once IndexedDB
+// holds it, its file in the page is empty; the menu entered again after the story (whose
+// backdrop drove the menu's textures out) reads its pictures back, and a reload finds every
+// one whole in IndexedDB: none is rasterized again, which would write it anew.
+test('kept pictures the game holds leave the page\'s memory and come back whole', async () => {
+  const context = await g.phone(browser, server);
+  const { page, problems } = await g.open(context, server.url + '/');
+  await chooseRussian(page);
+  const settled = () => page.waitForFunction(() => {
+    const art = window.tambrik.keptArt();
+    return !art.pending && !art.ahead && art.saves > 0;
+  }, null, { timeout: 30000 });
+  const sizes = () => page.evaluate(() => Object.fromEntries(Object.keys(window.tambrik.keptArt().files)
+    .map((name) => [name, Module.FS.stat('/cache/' + name).size])));
+  const name = (files, look) => Object.keys(files).find((n) => n.startsWith(look + '-'));
+  await settled();
+  const visited = (await page.evaluate(() => window.tambrik.keptArt())).files;
+  let now = await sizes();
+  assert.equal(now[name(now, 'background')], 0, 'the menu\'s background is still in the page\'s memory');
+  assert.ok(now[name(now, 'backdrop')] > 0, 'a picture kept ahead of need left the page before its use');
+
+  await g.tap(page, 'start');
+  await g.screen(page, 'main');
+  await g.frames(page, 10);
+  await settled();
+  now = await sizes();
+  assert.equal(now[name(now, 'backdrop')], 0, 'the story\'s backdrop, drawn, stays in the page\'s memory');
+  await page.goBack();
+  await g.screen(page, 'menu');
+  await g.frames(page, 10);
+  await settled();
+  // New ones only: the pressed button, drawn for the first time.
+  const after = (await page.evaluate(() => window.tambrik.keptArt())).files;
+  for (const [file, time] of Object.entries(visited)) assert.equal(after[file], time, `${file} was made anew`);
+
+  await page.reload();
+  await g.firstFrame(page);
+  await g.screen(page, 'menu');
+  await g.tap(page, 'start');
+  await g.screen(page, 'main');
+  await g.frames(page, 10);
+  assert.deepEqual((await page.evaluate(() => window.tambrik.keptArt())).files, after);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a reload draws its menu from the pictures kept in IndexedDB, rasterizing none', async () => {
   const context = await g.phone(browser, server);
   const { page, problems } = await g.open(context, server.url + '/');

@@ -36,6 +36,7 @@ struct Raster {
   bool opaque = false;
   std::vector<int> frame_x;               // each frame's left edge in the strip
   std::vector<std::vector<Part>> frames;  // each frame's parts, placed in the strip
+  std::filesystem::path kept;             // the store's file of it, if it has one
   Raster() = default;
   Raster(const Raster&) = delete;
   Raster& operator=(const Raster&) = delete;
@@ -279,8 +280,9 @@ std::string read_svg(const std::filesystem::path& file) {
 
 // The look's SVG at `size` as RGBA32: from the store when it kept this size of this art,
 // else rasterized (and kept). Null, with SDL's error set, when it cannot be drawn.
+// `kept`: set to the store's file of it, when it was read from there or written there.
 SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const std::filesystem::path& file,
-                         SDL_Point size) {
+                         SDL_Point size, std::filesystem::path* kept_file = nullptr) {
   const std::string svg = read_svg(file);
   if (svg.empty()) return nullptr;
   const RasterStore::Key key{look, size.x, size.y, RasterStore::hash(svg)};
@@ -291,7 +293,10 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
     if (!kept || kept->pitch != width * 4) return nullptr;
     return static_cast<std::uint8_t*>(kept->pixels);
   });
-  if (read) return kept;
+  if (read) {
+    if (kept_file) *kept_file = store.file(key);
+    return kept;
+  }
   SDL_FreeSurface(kept);
   SDL_Surface* surface = Art::rasterize_svg(svg, size.x, size.y);
   if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -303,6 +308,7 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
     store.save(key, surface->w, surface->h,
                {static_cast<const std::uint8_t*>(surface->pixels),
                 static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)});
+    if (kept_file && store.keeps()) *kept_file = store.file(key);
   }
   return surface;
 }
@@ -341,13 +347,16 @@ std::unique_ptr<Raster> cut_raster(SDL_Surface* surface, int frames, Uint32 wind
 std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view look,
                                     const std::filesystem::path& file, SDL_Point size, int frames,
                                     Uint32 window_format = SDL_PIXELFORMAT_UNKNOWN, bool cut = true) {
-  SDL_Surface* surface = rgba_raster(store, look, file, size);
+  std::filesystem::path kept;
+  SDL_Surface* surface = rgba_raster(store, look, file, size, &kept);
   if (!surface) {
     auto raster = std::make_unique<Raster>();
     raster->error = SDL_GetError();  // the worker's own error, which the main thread cannot see
     return raster;
   }
-  return cut_raster(surface, frames, window_format, cut);
+  std::unique_ptr<Raster> raster = cut_raster(surface, frames, window_format, cut);
+  raster->kept = std::move(kept);
+  return raster;
 }
 
 enum class Made { all, some, failed };
@@ -441,6 +450,7 @@ void release(Picture& picture) {
     for (Piece& piece : frame) SDL_DestroyTexture(piece.texture);
   }
   picture.frames.clear();
+  RasterStore::let_go(std::exchange(picture.kept, {}));
 }
 
 const std::vector<Piece>& frame_pieces(const Picture& picture, int frame) {
@@ -604,7 +614,10 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
     release(picture);
     return nullptr;
   }
-  return &cache_.insert(Key{std::string(look.name), scale}, std::move(picture), bytes);
+  picture.kept = std::move(raster->kept);
+  Picture& made = cache_.insert(Key{std::string(look.name), scale}, std::move(picture), bytes);
+  RasterStore::taken(made.kept);  // after the insert, which lets a twin go
+  return &made;
 }
 
 const Picture* Art::draft(const engine::Look& look, float scale) {
@@ -714,7 +727,8 @@ bool Art::refine(const std::function<bool()>& more) {
       if (made != Made::some) {
         // In the draft's place (the cache lets the draft's textures go); a failure keeps the draft.
         if (made == Made::all) {
-          cache_.insert(r.key, std::move(r.picture), r.bytes);
+          if (store_.keeps()) r.picture.kept = store_.file({r.key.name, r.size.x, r.size.y, r.source});
+          RasterStore::taken(cache_.insert(r.key, std::move(r.picture), r.bytes).kept);
           refined_ = true;
         } else {
           release(r.picture);

@@ -49,6 +49,7 @@ struct Picture {
   bool opaque = false;  // every pixel of every frame: drawing it hides whatever lies under it
   bool draft = false;   // made from a smaller raster, in place of the whole picture for now
   std::vector<std::vector<Piece>> frames;
+  std::filesystem::path kept;  // the store's file it was made from (RasterStore::taken), if any
 };
 void release(Picture& picture);
 // The pieces of animation frame `frame`, counted round; the picture has at least one frame.

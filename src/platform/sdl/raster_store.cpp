@@ -59,7 +59,19 @@ bool write_all(int fd, const void* data, std::size_t bytes) {
   return true;
 }
 
+RasterStore::Keeper the_keeper;
+
 }  // namespace
+
+void RasterStore::set_keeper(Keeper keeper) { the_keeper = keeper; }
+
+void RasterStore::taken(const std::filesystem::path& file) {
+  if (the_keeper.taken && !file.empty()) the_keeper.taken(file.c_str());
+}
+
+void RasterStore::let_go(const std::filesystem::path& file) {
+  if (the_keeper.let_go && !file.empty()) the_keeper.let_go(file.c_str());
+}
 
 std::uint64_t RasterStore::hash(std::span<const char> bytes) {
   std::uint64_t h = 14695981039346656037ull;

@@ -52,9 +52,23 @@ class RasterStore {
   // FNV-1a, 64 bits.
   static std::uint64_t hash(std::span<const char> bytes);
 
- private:
+  // The file kept for `key`.
   std::filesystem::path file(const Key& key) const;
 
+  // Where the kept files live on elsewhere as well (a page's IndexedDB), the folder need not
+  // hold the pixels of a picture the game holds as textures: the keeper hears when the game
+  // has made a file's picture and when it let it go, and may empty the file in between (an
+  // empty file reads as a miss) and fill it again after. One keeper for the process; none
+  // natively, where the files are on disk.
+  struct Keeper {
+    void (*taken)(const char* file) = nullptr;
+    void (*let_go)(const char* file) = nullptr;
+  };
+  static void set_keeper(Keeper keeper);
+  static void taken(const std::filesystem::path& file);
+  static void let_go(const std::filesystem::path& file);
+
+ private:
   std::filesystem::path folder_;
 };
 

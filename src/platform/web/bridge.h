@@ -16,6 +16,8 @@ void tambrik_page_save_records();
 void tambrik_page_mount_kept_art(const char* folder);
 int tambrik_page_kept_art_ready();
 void tambrik_page_save_kept_art();
+void tambrik_page_kept_art_taken(const char* file);
+void tambrik_page_kept_art_let_go(const char* file);
 void tambrik_page_screen(const char* name);
 void tambrik_page_game_ended();
 void tambrik_page_first_frame();

@@ -9,7 +9,10 @@
 namespace tambrik::platform::web {
 
 // Mounts IndexedDB at `folder` and starts reading what it keeps; the art may be opened
-// from it once kept_art_ready().
+// from it once kept_art_ready(). Once IndexedDB holds a file whose picture the game has made
+// its textures of, its pixels leave the folder (the page's memory), an empty file standing
+// for it, and come back from IndexedDB when the game lets those textures go
+// (sdl::RasterStore::Keeper): the page keeps no second copy of what the game holds.
 void mount_kept_art(const std::filesystem::path& folder);
 bool kept_art_ready();
 // New pictures may be in the folder: into IndexedDB with them, soon and off the frame.

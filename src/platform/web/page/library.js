@@ -97,11 +97,14 @@ mergeInto(LibraryManager.library, {
     function locked(work) {
       return navigator.locks && navigator.locks.request ? navigator.locks.request('tambrik-records', work) : work();
     }
+    // Counted as pending from the moment keys wait for it, not from when its job starts: the
+    // job waits for a task of its own (off the frame that wrote them), and a busy page runs it
+    // tens of ms later, in which time `pending` would say that nothing is left to store.
     sync.save = function () {
       if (!sync.kept || sync.due) return;  // one save waiting takes every key written before it runs
       sync.due = true;
       sync.pending++;
-      enqueue(function () {
+      setTimeout(enqueue, 0, function () {
         sync.due = false;
         return locked(function () {
           return syncfs(true).then(function () {
@@ -151,7 +154,7 @@ mergeInto(LibraryManager.library, {
   // Keys are waiting to be saved: a save job soon, off the frame that wrote them.
   tambrik_page_save_records: function () {
     const sync = Module.tambrikRecords;
-    if (sync && sync.save) setTimeout(sync.save, 0);
+    if (sync && sync.save) sync.save();
   },
 
   // --- kept art in IndexedDB ---
@@ -159,10 +162,15 @@ mergeInto(LibraryManager.library, {
   // Mounts IndexedDB at `folder` for the rasterized pictures the game keeps between
   // visits (the native cache folder's files); tambrik_page_kept_art_ready says when they
   // are read. A failed read is an empty cache: the pictures are rasterized anew.
+  // A file whose picture the game holds as textures (taken, not let go) leaves the page's
+  // memory once IndexedDB holds it as it is: its node stays, empty, with its time (an empty
+  // file is a miss to the game), and is filled from IndexedDB again when the game lets the
+  // textures go, so that a screen that needs it later reads it as before.
   tambrik_page_mount_kept_art__deps: ['$FS', '$IDBFS'],
   tambrik_page_mount_kept_art: function (folder) {
     const path = UTF8ToString(folder);
-    const kept = { ready: false, busy: false, again: false, timer: null, saves: 0 };
+    const kept = { ready: false, busy: false, again: false, timer: null, saves: 0,
+                   held: {}, emptied: {}, refills: 0 };
     Module.tambrikKeptArt = kept;
     try { FS.mkdir(path); } catch (e) { /* already there */ }
     // Without IndexedDB the pictures are rasterized anew at each visit.
@@ -172,6 +180,14 @@ mergeInto(LibraryManager.library, {
       return;
     }
     kept.mount = FS.mount(IDBFS, {}, path).mount;
+    function node(path) {
+      try { return FS.lookupPath(path).node; } catch (e) { return null; }
+    }
+    // Emptied here, and still the node that was (not written anew since).
+    function empty(path) {
+      const n = node(path);
+      return n !== null && kept.emptied[path] === n;
+    }
     // Each changed file in a task and a transaction of its own, so that no one task copies
     // every new picture at once (IDBFS.syncfs puts them all in one); the same records as
     // IDBFS keeps, which its read at the start takes back.
@@ -184,10 +200,14 @@ mergeInto(LibraryManager.library, {
         IDBFS.getRemoteSet(kept.mount, function (error2, remote) {
           if (error2) return saved(error2);
           const steps = [];
+          const stored = {};  // path: the time of the file IndexedDB holds, where it is the one here
           Object.keys(local.entries).sort().forEach(function (path) {
             const there = remote.entries[path];
-            if (!there || there.timestamp.getTime() !== local.entries[path].timestamp.getTime()) {
-              steps.push({ store: path });
+            const time = local.entries[path].timestamp.getTime();
+            if (there && there.timestamp.getTime() === time) {
+              stored[path] = time;
+            } else if (!empty(path)) {  // an emptied file is never written over a whole one
+              steps.push({ store: path, time: time });
             }
           });
           Object.keys(remote.entries).sort().reverse().forEach(function (path) {
@@ -195,7 +215,10 @@ mergeInto(LibraryManager.library, {
           });
           (function next() {
             const step = steps.shift();
-            if (!step) return saved(null);
+            if (!step) {
+              drop(stored);
+              return saved(null);
+            }
             let transaction;
             try {
               transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
@@ -203,7 +226,10 @@ mergeInto(LibraryManager.library, {
               return saved(e);
             }
             const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
-            transaction.oncomplete = function () { setTimeout(next, 0); };
+            transaction.oncomplete = function () {
+              if (step.store) stored[step.store] = step.time;
+              setTimeout(next, 0);
+            };
             transaction.onabort = function () { saved(transaction.error || new Error('aborted')); };
             if (step.remove) {
               IDBFS.removeRemoteEntry(store, step.remove, function () {});
@@ -219,6 +245,46 @@ mergeInto(LibraryManager.library, {
         });
       });
     }
+    // The files the game holds and IndexedDB holds as they are here: their pixels go. The node
+    // is emptied in place, which leaves its time alone, so the next save finds it unchanged.
+    function drop(stored) {
+      Object.keys(kept.held).forEach(function (path) {
+        const n = node(path);
+        if (!n || !FS.isFile(n.mode) || !n.usedBytes || stored[path] !== n.timestamp) return;
+        n.contents = null;
+        n.usedBytes = 0;
+        kept.emptied[path] = n;
+      });
+    }
+    // The game let the picture of `path` go: its pixels back from IndexedDB into the node,
+    // soon (a screen needs them at the earliest when it is entered again). Where IndexedDB
+    // lost them the file goes, and the game rasterizes the picture anew when it needs it.
+    function refill(path) {
+      const done = function (entry) {
+        if (!empty(path) || kept.held[path]) return;  // written anew, or taken again meanwhile
+        const n = node(path);
+        delete kept.emptied[path];
+        if (entry && entry.contents && entry.contents.length > 0 && typeof entry.timestamp === 'object') {
+          n.contents = entry.contents;  // another tab's write of the same picture is the same pixels
+          n.usedBytes = entry.contents.length;
+          n.timestamp = entry.timestamp.getTime();
+          kept.refills++;
+        } else {
+          try { FS.unlink(path); } catch (e) { /* gone meanwhile */ }
+        }
+      };
+      IDBFS.getDB(kept.mount.mountpoint, function (error, db) {
+        if (error) return done(null);
+        let request;
+        try {
+          request = db.transaction([IDBFS.DB_STORE_NAME], 'readonly').objectStore(IDBFS.DB_STORE_NAME).get(path);
+        } catch (e) {
+          return done(null);
+        }
+        request.onsuccess = function () { done(request.result); };
+        request.onerror = function (e) { e.preventDefault(); done(null); };
+      });
+    }
     function saved(error) {
       kept.busy = false;
       kept.saves++;
@@ -229,6 +295,14 @@ mergeInto(LibraryManager.library, {
     // off the frame that drew them, and only the files that changed.
     kept.later = function () {
       if (kept.ready && kept.timer === null) kept.timer = setTimeout(save, 500);
+    };
+    kept.taken = function (path) {
+      kept.held[path] = true;
+      kept.later();
+    };
+    kept.letGo = function (path) {
+      delete kept.held[path];
+      if (empty(path)) refill(path);
     };
     IDBFS.syncfs(kept.mount, true, function (error) {
       if (error) console.warn('tambrik: the kept pictures could not be read: ' + error);
@@ -243,6 +317,17 @@ mergeInto(LibraryManager.library, {
   // Pictures may have been rasterized: keep them, soon.
   tambrik_page_save_kept_art: function () {
     if (Module.tambrikKeptArt) Module.tambrikKeptArt.later();
+  },
+
+  // The game made the textures of a picture from the kept file `file`, or let them go.
+  tambrik_page_kept_art_taken: function (file) {
+    const kept = Module.tambrikKeptArt;
+    if (kept && kept.taken) kept.taken(UTF8ToString(file));
+  },
+
+  tambrik_page_kept_art_let_go: function (file) {
+    const kept = Module.tambrikKeptArt;
+    if (kept && kept.letGo) kept.letGo(UTF8ToString(file));
   },
 
   // --- the page around the game ---
