@@ -730,7 +730,7 @@ TEST_F(SdlRendererTest, ADraftGivesWayToTheWholePictureMadeBetweenFrames) {
 namespace tambrik::platform::sdl::testing {
 namespace {
 
-// Uncut, each frame is one blended piece, its texture filled straight from the raster's rows:
+// Uncut, each frame is blended bands of 256 rows, their textures filled straight from the raster:
 // drawn, it gives the pixels the cut pieces give (an opaque background, a circle with
 // transparent corners, which is cut in five, an opaque box, a strip's second frame).
 TEST(ArtPieces, UncutFramesDrawAsTheCutOnes) {
@@ -772,8 +772,8 @@ TEST(ArtPieces, UncutFramesDrawAsTheCutOnes) {
   };
   const Drawn cut = draw(true);
   const Drawn uncut = draw(false);
-  EXPECT_EQ(uncut.pieces, 4u) << "one piece a frame";
-  EXPECT_GT(cut.pieces, uncut.pieces) << "the circle is cut";
+  EXPECT_EQ(uncut.pieces, 5u + 1 + 1 + 1) << "the background's 1280 rows in five bands, the others' in one";
+  EXPECT_EQ(cut.pieces, 1u + 5 + 1 + 1) << "the circle cut in its middle and four edges, the others whole";
   // The software renderer blends a texture of the raster's own byte order with rounding a
   // little apart from its ARGB one's: a blended edge may differ by two.
   int differing = 0;

@@ -313,9 +313,14 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
   return surface;
 }
 
+// An uncut frame's bands: a quarter megapixel at a phone's widths, some 10 ms to make into a
+// texture with the CPU slowed.
+constexpr int kBandRows = 256;
+
 // `surface` (RGBA32, taken over) cut into its frames' parts. Where the window's pixel format
 // is known, the parts are made in their textures' formats too, so that the window's thread
-// only has them copied into textures. Uncut (`cut` false), each frame is one blended part.
+// only has them copied into textures. Uncut (`cut` false), each frame is blended bands of its
+// rows.
 std::unique_ptr<Raster> cut_raster(SDL_Surface* surface, int frames, Uint32 window_format, bool cut = true) {
   auto raster = std::make_unique<Raster>();
   raster->surface = surface;
@@ -327,7 +332,10 @@ std::unique_ptr<Raster> cut_raster(SDL_Surface* surface, int frames, Uint32 wind
                          surface->h};
     raster->frame_x.push_back(frame.x);
     if (!cut) {
-      raster->frames.emplace_back().push_back({frame, false, nullptr, true});
+      // In bands of rows: making a band's texture is a short step of the page's spare time.
+      std::vector<Part>& parts = raster->frames.emplace_back();
+      for (int y = 0; y < frame.h; y += kBandRows)
+        parts.push_back({{frame.x, y, frame.w, std::min(kBandRows, frame.h - y)}, false, nullptr, true});
       continue;
     }
     raster->opaque = raster->opaque && cover(surface, frame) == Cover::opaque;

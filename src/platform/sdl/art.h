@@ -123,8 +123,8 @@ class Art {
   // Whether each frame is cut in its opaque middle, copied, and its edges, blended (the
   // default): the software renderer copies several times faster than it blends. A GPU blends
   // as fast, and on a page the cut (looking at every pixel, and a copy of each part) is work
-  // for its only thread: there each frame is one blended piece, its texture filled straight
-  // from the raster. Pictures made from then on.
+  // for its only thread: there each frame is blended bands of its rows, their textures filled
+  // straight from the raster. Pictures made from then on.
   void cut_frames(bool cut) { cut_ = cut; }
   // Makes the drafts whole, the latest first, a step at a time for as long as `more()` says:
   // rasterized a few rows at a time, kept, cut, made into textures one by one, and put in the
