@@ -109,9 +109,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   // They start after SDL has connected to the display. Connecting, Xlib reads its table of
   // compose sequences (half a megabyte) one character at a time through stdio, which locks
   // the file for every character once a process has a second thread: about 5 ms more, a
-  // third of the connection. Pictures that must be rasterized take longer than the
+  // third of the connection. Pictures that must be rasterized would take longer than the
   // connection: a process apart, forked while this one has a single thread, rasterizes them
-  // into the kept pictures meanwhile; where there can be none, workers start before it.
+  // into the kept pictures meanwhile, on several cores, and a worker reads them back once it
+  // is done; where there can be none, workers start before it.
   const bool all_kept = std::all_of(first_looks.begin(), first_looks.end(),
                                     [&](const engine::Look* look) { return art->kept(*look, scale); });
   const bool rasterizing_apart = !all_kept && apart->start(*art, first_looks, scale);
