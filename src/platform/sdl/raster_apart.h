@@ -31,7 +31,7 @@ class RasterizingApart {
 
  private:
   std::mutex waiting_;
-  pid_t pid_ = 0;
+  [[maybe_unused]] pid_t pid_ = 0;  // none where nothing is forked
 };
 
 }  // namespace tambrik::platform::sdl
