@@ -46,8 +46,8 @@ bool draw_in_bands(const SlicedSvg& svg, int cores) {
 
 bool RasterizingApart::start(const Art& art, std::span<const engine::Look* const> looks, float scale) {
 #ifdef TAMBRIK_RASTERIZE_APART
-  if (pid_ > 0 || looks.empty() || !art.keeps()) return false;  // (before any thread waits)
-  std::fflush(nullptr);                                         // nothing buffered is written twice
+  if (pid_ > 0 || looks.empty() || !art.keeps()) return false;
+  std::fflush(nullptr);  // nothing buffered is written twice
   const pid_t pid = ::fork();
   if (pid < 0) return false;
   if (pid > 0) {

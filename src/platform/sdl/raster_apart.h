@@ -23,7 +23,7 @@ class RasterizingApart {
   RasterizingApart& operator=(const RasterizingApart&) = delete;
 
   // Forks the process that keeps `looks` at `scale` in `art`'s store; false, with nothing
-  // started, where it cannot (no fork, or nowhere to keep them).
+  // started, where it cannot (no fork, or nowhere to keep them). Before any thread waits.
   bool start(const Art& art, std::span<const engine::Look* const> looks, float scale);
   // Until the process is gone, whatever it managed: a picture it did not keep is a miss. From
   // any thread (a worker waits to read the pictures back; the owner, when it goes).

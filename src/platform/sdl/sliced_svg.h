@@ -35,8 +35,8 @@ class SlicedSvg {
   // drawn so (out of memory, or advance has begun).
   bool draw_band(int top, int bottom) const;
   void finish_bands();
-  int width() const;  // in pixels
-  int height() const;
+  int width() const;   // in pixels
+  int height() const;  // in rows
   // The whole picture, RGBA32, once done (the caller frees it); null before, or once taken.
   SDL_Surface* take();
 
