@@ -1,7 +1,7 @@
-// An SVG rasterized a few rows at a time comes out as SDL2_image draws it whole, pixel for
-// pixel, however the work is cut: every picture of the game's art, and small ones that walk
-// the rasterizer's corners (strokes, gradients, the even-odd rule, hidden shapes, the
-// transparent edge whose colour the last pass fills in).
+// An SVG rasterized a few rows at a time, or in bands of rows on threads at once, comes out
+// as SDL2_image draws it whole, pixel for pixel, however the work is cut: every picture of
+// the game's art, and small ones that walk the rasterizer's corners (strokes, gradients, the
+// even-odd rule, hidden shapes, the transparent edge whose colour the last pass fills in).
 #include "platform/sdl/sliced_svg.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -37,21 +39,20 @@ std::vector<unsigned char> pixels(const SDL_Surface* surface) {
   return out;
 }
 
-// Rasterized in slices of `cut`, then compared with the whole; "" when alike.
-std::string compare(const std::string& svg, int width, int height, const Cut& cut) {
+// Rasterized by `draw` (which says what went wrong, or ""), then compared with the whole; ""
+// when alike.
+std::string compare_with_whole(const std::string& svg, int width, int height,
+                               const std::function<std::string(SlicedSvg&)>& draw) {
   SDL_Surface* whole = Art::rasterize_svg(svg, width, height);
   std::unique_ptr<SlicedSvg> sliced = SlicedSvg::start(svg, width, height);
   if (!whole || !sliced) {
     SDL_FreeSurface(whole);
     return whole || sliced ? "one of the two could not draw it" : "";
   }
-  int slices = 0;
-  while (!sliced->advance([&, steps = 0]() mutable { return cut.rows == 0 || ++steps < cut.rows; })) {
-    if (++slices > 1000000) return "never done";
-  }
-  SDL_Surface* parts = sliced->take();
-  std::string error;
-  if (!parts) {
+  std::string error = draw(*sliced);
+  SDL_Surface* parts = error.empty() ? sliced->take() : nullptr;
+  if (!error.empty()) {
+  } else if (!parts) {
     error = "nothing taken";
   } else if (parts->w != whole->w || parts->h != whole->h || parts->format->format != whole->format->format) {
     error = "another size or format";
@@ -65,11 +66,54 @@ std::string compare(const std::string& svg, int width, int height, const Cut& cu
             "pixel " + std::to_string(pixel % whole->w) + "," + std::to_string(pixel / whole->w) + " differs";
       }
     }
-    if (cut.rows == 1 && slices < parts->h) error = "not cut: " + std::to_string(slices) + " slices";
   }
   SDL_FreeSurface(parts);
   SDL_FreeSurface(whole);
   return error;
+}
+
+// Rasterized in slices of `cut`, then compared with the whole; "" when alike.
+std::string compare(const std::string& svg, int width, int height, const Cut& cut) {
+  return compare_with_whole(svg, width, height, [&cut](SlicedSvg& sliced) -> std::string {
+    int slices = 0;
+    while (!sliced.advance([&, steps = 0]() mutable { return cut.rows == 0 || ++steps < cut.rows; })) {
+      if (++slices > 1000000) return "never done";
+    }
+    if (cut.rows == 1 && slices < sliced.height()) return "not cut: " + std::to_string(slices) + " slices";
+    return "";
+  });
+}
+
+struct Bands {
+  const char* what;
+  int bands;     // 0: a band per row
+  bool at_once;  // each on a thread of its own, else one after another from the last up
+};
+constexpr Bands kBands[] = {{"one band", 1, false},
+                            {"two bands, the lower first", 2, false},
+                            {"seven bands at once", 7, true},
+                            {"a band per row, from the bottom up", 0, false}};
+
+// Rasterized in `how`'s bands, then compared with the whole; "" when alike.
+std::string compare(const std::string& svg, int width, int height, const Bands& how) {
+  return compare_with_whole(svg, width, height, [&how](SlicedSvg& sliced) -> std::string {
+    const int rows = sliced.height();
+    const int bands = how.bands > 0 ? how.bands : rows;
+    std::vector<std::future<bool>> drawn;
+    for (int band = bands - 1; band >= 0; --band) {
+      drawn.push_back(
+          std::async(how.at_once ? std::launch::async : std::launch::deferred, [&sliced, band, bands, rows] {
+            return sliced.draw_band(band * rows / bands, (band + 1) * rows / bands);
+          }));
+      if (!how.at_once) drawn.back().wait();
+    }
+    for (std::future<bool>& band : drawn) {
+      if (!band.get()) return "a band not drawn";
+    }
+    if (sliced.done()) return "done before its last pass";
+    sliced.finish_bands();
+    return "";
+  });
 }
 
 TEST(SlicedSvgTest, EveryPictureOfTheGameComesOutAsItIsDrawnWhole) {
@@ -84,6 +128,8 @@ TEST(SlicedSvgTest, EveryPictureOfTheGameComesOutAsItIsDrawnWhole) {
     for (const Cut& cut : {kCuts[0], kCuts[1]}) {
       EXPECT_EQ(compare(svg, 160, 120, cut), "") << entry.path().filename() << ", " << cut.what;
     }
+    for (const Bands& bands : kBands)
+      EXPECT_EQ(compare(svg, 160, 120, bands), "") << entry.path().filename() << ", " << bands.what;
   }
   EXPECT_GT(files, 10);
 }
@@ -94,6 +140,7 @@ TEST(SlicedSvgTest, ALargePictureComesOutAsItIsDrawnWhole) {
   const std::string svg{std::istreambuf_iterator<char>(in), {}};
   ASSERT_FALSE(svg.empty());
   EXPECT_EQ(compare(svg, 1400, 350, kCuts[1]), "");
+  EXPECT_EQ(compare(svg, 1400, 350, kBands[2]), "");
 }
 
 struct Case {
@@ -127,6 +174,8 @@ TEST(SlicedSvgTest, TheRasterizersCornersComeOutAsTheyAreDrawnWhole) {
   for (const Case& c : kCases) {
     for (const Cut& cut : kCuts)
       EXPECT_EQ(compare(c.svg, c.width, c.height, cut), "") << c.what << ", " << cut.what;
+    for (const Bands& bands : kBands)
+      EXPECT_EQ(compare(c.svg, c.width, c.height, bands), "") << c.what << ", " << bands.what;
   }
 }
 
@@ -141,6 +190,17 @@ TEST(SlicedSvgTest, NothingIsTakenBeforeItIsWhole) {
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(sliced->take(), nullptr) << "taken once";
   SDL_FreeSurface(surface);
+}
+
+TEST(SlicedSvgTest, BandsAreNotDrawnIntoAPictureAlreadyUnderWay) {
+  const std::string svg = kCases[0].svg;
+  std::unique_ptr<SlicedSvg> sliced = SlicedSvg::start(svg, 100, 100);
+  ASSERT_TRUE(sliced);
+  sliced->advance([steps = 0]() mutable { return ++steps < 10; });
+  EXPECT_FALSE(sliced->draw_band(0, 100));
+  sliced->finish_bands();
+  EXPECT_FALSE(sliced->done()) << "its rows are still to draw";
+  EXPECT_TRUE(sliced->advance([] { return true; }));
 }
 
 }  // namespace

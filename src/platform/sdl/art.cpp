@@ -401,6 +401,17 @@ constexpr int kDraftShrink = 3;
 // A smaller picture is made whole at once: its draft would save a few milliseconds.
 constexpr long kDraftFromPixels = 64L * 1024;
 
+// Keeps a whole RGBA32 raster under `key`, and frees it.
+void save(const RasterStore& store, const RasterStore::Key& key, SDL_Surface* surface) {
+  if (!surface) return;
+  if (surface->pitch == surface->w * 4) {
+    store.save(key, surface->w, surface->h,
+               {static_cast<const std::uint8_t*>(surface->pixels),
+                static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)});
+  }
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 Art::Art(std::filesystem::path folder, std::filesystem::path kept)
@@ -502,22 +513,27 @@ bool Art::keep_ahead(const engine::Look& look, float scale, const std::function<
 void Art::keep_ahead_whole() {
   std::unique_ptr<Ahead> ahead = std::move(ahead_);
   ahead->svg->advance([] { return true; });
-  SDL_Surface* surface = ahead->svg->take();
-  if (!surface) return;
-  const auto bytes = static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
-  if (surface->pitch == surface->w * 4) {
-    store_.save({ahead->key.name, ahead->size.x, ahead->size.y, ahead->source}, surface->w, surface->h,
-                {static_cast<const std::uint8_t*>(surface->pixels), bytes});
-  }
-  SDL_FreeSurface(surface);
+  save(store_, {ahead->key.name, ahead->size.x, ahead->size.y, ahead->source}, ahead->svg->take());
 }
 
-void Art::keep(const engine::Look& look, float scale) const {
-  const std::filesystem::path file = svg_file(folder_, look.name);
-  const std::string svg = read_svg(file);
+void Art::keep(const engine::Look& look, float scale,
+               const std::function<bool(const SlicedSvg&)>& draw) const {
+  const std::string svg = read_svg(svg_file(folder_, look.name));
   const SDL_Point size = strip_size(look, scale);
-  if (svg.empty() || store_.has({look.name, size.x, size.y, RasterStore::hash(svg)})) return;
-  SDL_FreeSurface(rgba_raster(store_, look.name, file, size));
+  if (svg.empty()) return;
+  const RasterStore::Key key{look.name, size.x, size.y, RasterStore::hash(svg)};
+  if (store_.has(key)) return;
+  // The same rasterizer as SDL2_image's, the same pixels, without loading that library.
+  std::unique_ptr<SlicedSvg> sliced = SlicedSvg::start(svg, size.x, size.y);
+  if (!sliced) return;  // its first use says why
+  if (!draw) {
+    sliced->advance([] { return true; });
+  } else if (draw(*sliced)) {
+    sliced->finish_bands();
+  } else {
+    return;  // its first use draws it
+  }
+  save(store_, key, sliced->take());
 }
 
 void Art::prefetch(const engine::Look& look, float scale) {
@@ -531,8 +547,10 @@ void Art::prefetch(const engine::Look& look, float scale) {
                  strip_size(look, scale), look.frames > 0 ? look.frames : 1, window_format_, cut_));
 }
 
-void Art::prefetch_in_turn(std::span<const engine::Look* const> looks, float scale) {
+void Art::prefetch_in_turn(std::span<const engine::Look* const> looks, float scale,
+                           std::function<void()> before) {
   if constexpr (kWorkerLaunch != std::launch::async) {  // no threads: each is made where it is asked for
+    if (before) before();
     for (const engine::Look* look : looks) prefetch(*look, scale);
     return;
   }
@@ -555,16 +573,17 @@ void Art::prefetch_in_turn(std::span<const engine::Look* const> looks, float sca
     under_way_.emplace(Key{std::string(look->name), scale}, job.done.get_future());
   }
   if (jobs.empty()) return;
-  in_turn_.push_back(std::async(
-      std::launch::async, [this, jobs = std::move(jobs), format = window_format_, cut = cut_]() mutable {
-        for (Job& job : jobs) {
-          try {
-            job.done.set_value(make_raster(store_, job.name, job.file, job.size, job.frames, format, cut));
-          } catch (...) {
-            job.done.set_exception(std::current_exception());
-          }
-        }
-      }));
+  in_turn_.push_back(std::async(std::launch::async, [this, jobs = std::move(jobs), format = window_format_,
+                                                     cut = cut_, before = std::move(before)]() mutable {
+    if (before) before();
+    for (Job& job : jobs) {
+      try {
+        job.done.set_value(make_raster(store_, job.name, job.file, job.size, job.frames, format, cut));
+      } catch (...) {
+        job.done.set_exception(std::current_exception());
+      }
+    }
+  }));
 }
 
 bool Art::kept(const engine::Look& look, float scale) const {

@@ -94,8 +94,10 @@ class Art {
   // Starts rasterizing `look` at `scale` on a worker thread, unless it is kept or under way.
   void prefetch(const engine::Look& look, float scale);
   // The same for `looks` one after another on a single worker, in that order: for pictures
-  // kept on disk, whose reading back takes less than a thread apiece costs the caller.
-  void prefetch_in_turn(std::span<const engine::Look* const> looks, float scale);
+  // kept on disk, whose reading back takes less than a thread apiece costs the caller. The
+  // worker first runs `before` (waiting for the pictures to be kept, say), if it has any to read.
+  void prefetch_in_turn(std::span<const engine::Look* const> looks, float scale,
+                        std::function<void()> before = {});
   // Whether an earlier launch kept `look` at `scale` on disk, to be read back, not rasterized.
   bool kept(const engine::Look& look, float scale) const;
   bool cached(const engine::Look& look, float scale) { return cache_.find({look.name, scale}) != nullptr; }
@@ -107,8 +109,11 @@ class Art {
   // kept.
   bool keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more);
   // Rasterizes `look` at `scale` into the store unless it is kept there already; touches
-  // nothing but the store, so that several may run at once on threads of their own.
-  void keep(const engine::Look& look, float scale) const;
+  // nothing but the store, so that several may run at once on threads of their own. `draw`
+  // draws the picture's rows, in bands on threads of its own perhaps (see
+  // SlicedSvg::draw_band), and says whether it drew them all; by default in one pass.
+  void keep(const engine::Look& look, float scale,
+            const std::function<bool(const SlicedSvg&)>& draw = {}) const;
   // Whether there is a store to keep pictures in.
   bool keeps() const { return store_.keeps(); }
 

@@ -1,8 +1,8 @@
 // SDL2_image, opened on first use instead of at every start: linked in, it loads and
 // binds its TIFF, WebP and JPEG readers before main, though the game draws only SVG
-// (and writes PNG screenshots). The first use is the background's rasterizing on a
-// worker while SDL connects to the display, so opening it costs the first frame
-// nothing.
+// (and writes PNG screenshots). Its first use is a picture that no launch kept, rasterized
+// on a worker, or a screenshot: a first launch's pictures are rasterized without it
+// (raster_apart.h).
 #pragma once
 
 #include <SDL.h>

@@ -90,7 +90,6 @@ class SdlPlatform final : public Platform,
 
   explicit SdlPlatform(const Options& options);
   void set_icon();
-  void take_apart_pictures();                  // once the process apart is done: read back on workers
   void keep_place(bool now);                   // writes the window's place when it changed
   void render();                               // the kept frame, now
   void redraw_message();                       // when it needs it
@@ -101,10 +100,8 @@ class SdlPlatform final : public Platform,
   std::unique_ptr<FrameRenderer> frame_;
   std::future<OpenedText> opening_text_;     // until open_window takes it
   std::unique_ptr<RasterizingApart> apart_;  // a first launch's pictures, rasterized apart
-  std::vector<const engine::Look*> apart_looks_;
-  float apart_scale_ = 1.0f;
-  std::string window_error_;   // why prepare_window could not open the window
-  bool window_shown_ = false;  // open_window's work is done
+  std::string window_error_;                 // why prepare_window could not open the window
+  bool window_shown_ = false;                // open_window's work is done
   std::unique_ptr<DeferredAudio> audio_;
   Input input_;
   std::optional<MessageCard> message_;  // while one is up

@@ -89,8 +89,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   std::future<OpenedText> opening_text;
   // The longest first: rasterizing pictures, where they must be; else the fonts and the
   // caller's work (the content), which take twice as long as reading the pictures back.
-  // Pictures a process apart rasterizes are read back once it is done (take_apart_pictures).
+  // Pictures a process apart rasterizes are read back, in turn, once it is done.
   enum class Pictures { first, last, apart };
+  auto apart = std::make_unique<RasterizingApart>();
   auto start_workers = [&](Pictures pictures) {
     if (pictures == Pictures::first) {
       for (const engine::Look* look : first_looks) art->prefetch(*look, scale);
@@ -103,16 +104,18 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
         });
     if (start_threads) start_threads();
     if (pictures == Pictures::last) art->prefetch_in_turn(first_looks, scale);
+    if (pictures == Pictures::apart)
+      art->prefetch_in_turn(first_looks, scale, [apart = apart.get()] { apart->wait(); });
   };
   // They start after SDL has connected to the display. Connecting, Xlib reads its table of
   // compose sequences (half a megabyte) one character at a time through stdio, which locks
   // the file for every character once a process has a second thread: about 5 ms more, a
-  // third of the connection. Pictures that must be rasterized take longer than the
+  // third of the connection. Pictures that must be rasterized would take longer than the
   // connection: a process apart, forked while this one has a single thread, rasterizes them
-  // into the kept pictures meanwhile; where there can be none, workers start before it.
+  // into the kept pictures meanwhile, on several cores, and a worker reads them back once it
+  // is done; where there can be none, workers start before it.
   const bool all_kept = std::all_of(first_looks.begin(), first_looks.end(),
                                     [&](const engine::Look* look) { return art->kept(*look, scale); });
-  auto apart = std::make_unique<RasterizingApart>();
   const bool rasterizing_apart = !all_kept && apart->start(*art, first_looks, scale);
   if (!all_kept && !rasterizing_apart) start_workers(Pictures::first);
 
@@ -145,8 +148,6 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   platform->frame_ = std::make_unique<FrameRenderer>(options.looks, std::move(art));
   platform->opening_text_ = std::move(opening_text);
   platform->apart_ = std::move(apart);
-  platform->apart_looks_ = std::move(first_looks);
-  platform->apart_scale_ = scale;
   return platform;
 }
 
@@ -164,24 +165,12 @@ void SdlPlatform::prepare_window() {
   window_.take_place_change();  // where it opened is no news
   frame_->attach(window_);
   frame_->art().cut_frames(options_.cut_frames || window_.software());
-  take_apart_pictures();
   window_.refresh();
   frame_->make_pictures(window_.letterbox(), first_look_names(options_));
 }
 
-void SdlPlatform::take_apart_pictures() {
-  if (!apart_ || !apart_->under_way()) return;
-  // While the process apart finishes, the window's pixels are touched once, unseen: a software
-  // renderer's first fill of them costs the system their pages, a millisecond the first
-  // frame's drawing need not spend then. (A later launch has no such wait to fill.)
-  if (window_.renderer()) SDL_RenderClear(window_.renderer());
-  apart_->wait();
-  frame_->art().prefetch_in_turn(apart_looks_, apart_scale_);
-}
-
 bool SdlPlatform::open_window(std::string& error) {
   if (window_shown_) return true;
-  take_apart_pictures();
   if (!frame_->has_text()) {
     OpenedText opened = opening_text_.valid() ? opening_text_.get() : OpenedText{};
     if (!opened.text) {
