@@ -42,7 +42,7 @@ TEST(SdlMessageCard, IsOneOfTheGamesPaperCardsWithItsButton) {
   options.audio = false;
   options.window_width = 720;  // one pixel per unit
   options.window_height = 1280;
-  options.message_key_guard_ms = 0;  // the Return pushed before it shows dismisses it
+  options.message_key_guard_ms = 0;  // the Return pushed just after it shows dismisses it
   std::string error;
   std::unique_ptr<SdlPlatform> platform = SdlPlatform::create_backend(options, error);
   ASSERT_TRUE(platform) << error;
@@ -50,11 +50,22 @@ TEST(SdlMessageCard, IsOneOfTheGamesPaperCardsWithItsButton) {
   frame.set_background("background");
   platform->present(frame);
 
-  SDL_Event enter{};  // dismisses the card once it is drawn
+  // Return dismisses the card once it is drawn: pushed a moment after the card shows, from
+  // SDL's timer thread, as the card takes no key from before it (one pushed before raced the
+  // card's clock and, under load, left the card waiting for ever).
+  static SDL_Event enter{};
+  enter = {};
   enter.type = SDL_KEYDOWN;
   enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
   enter.key.windowID = SDL_GetWindowID(platform->window());
-  SDL_PushEvent(&enter);
+  const SDL_TimerID later = SDL_AddTimer(
+      20,
+      [](Uint32, void*) -> Uint32 {
+        SDL_PushEvent(&enter);
+        return 0;
+      },
+      nullptr);
+  EXPECT_NE(later, 0) << SDL_GetError();
   platform->messages().show("Progress cannot be saved.");
 
   SDL_Renderer* renderer = SDL_GetRenderer(platform->window());
