@@ -137,8 +137,10 @@ class Art {
   bool refine(const std::function<bool()>& more);
   // Whether a draft is drawn in place of a picture still to be made whole.
   bool drafting() const { return refining_ || !drafted_.empty(); }
-  // Whether a draft gave way to its whole picture since last asked: the frame is to be drawn again.
-  bool take_refined() { return std::exchange(refined_, false); }
+  // Whether drafts gave way to their whole pictures since last asked, and none is left: the
+  // frame is to be drawn again, once for them all (on a page every new frame costs the
+  // browser a copy of the whole canvas).
+  bool take_refined() { return !drafting() && std::exchange(refined_, false); }
 
   void begin_frame() { cache_.begin_frame(); }
   void clear();  // after the renderer lost its textures

@@ -614,8 +614,17 @@
     addScript('tambrik.js').catch(loadFailed);
     audio.open();
   }
-  requestAnimationFrame(function () { setTimeout(begin, 0); });
-  setTimeout(begin, 200);  // a tab opened out of sight paints no frame
+  // Once the loading screen has painted whole, its name in its font (a frame may come before
+  // that): a browser that reports its largest paint says when; another gets a frame. A tab
+  // opened out of sight paints none.
+  const paints = window.PerformanceObserver && PerformanceObserver.supportedEntryTypes || [];
+  if (paints.indexOf('largest-contentful-paint') >= 0) {
+    new PerformanceObserver(function () { setTimeout(begin, 0); })
+      .observe({ type: 'largest-contentful-paint', buffered: true });
+  } else {
+    requestAnimationFrame(function () { setTimeout(begin, 0); });
+  }
+  setTimeout(begin, 300);
 
   // --- offline: the service worker keeps this build's files ---
 
