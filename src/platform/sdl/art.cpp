@@ -157,10 +157,13 @@ bool copy_swapping_red_blue(const SDL_Surface* raster, SDL_Rect rect, SDL_Surfac
   return true;
 }
 
-// A 32-bit surface for pixels about to be written whole: SDL's own zeroes them first, which
-// for the story's backdrop is 17 MB, some 70 ms of a phone's page. Null when SDL cannot.
+// A 32-bit surface for pixels about to be written whole: on the page, SDL's own zeroes them
+// first on its only thread, which for the story's backdrop is 17 MB, some 70 ms with the CPU
+// 4x slower. Natively SDL's own measured quicker (the first frame some 3 ms sooner), its
+// zeroing on the workers. Null when SDL cannot.
 SDL_Surface* surface_to_fill(int width, int height, Uint32 format) {
-  if (width <= 0 || height <= 0) return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+  if (kWorkerLaunch == std::launch::async || width <= 0 || height <= 0)
+    return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
   const auto pitch = static_cast<std::size_t>(width) * 4;
   void* pixels = SDL_malloc(pitch * static_cast<std::size_t>(height));
   if (!pixels) {
