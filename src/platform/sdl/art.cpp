@@ -703,8 +703,8 @@ const Picture* Art::draft(const engine::Look& look, float scale) {
     refining_.reset(new Refining{whole, size, frames, source, std::move(ahead_->svg), nullptr, {}, 0});
     ahead_.reset();
   } else {
-    std::erase_if(drafted_, [&](const Key& k) { return k.view() == whole.view(); });
-    drafted_.push_back(whole);
+    std::erase_if(drafted_, [&](const Drafted& d) { return d.key.view() == whole.view(); });
+    drafted_.push_back({whole, size, frames});
   }
   return &cache_.insert(std::move(whole), std::move(picture), bytes);
 }
@@ -713,22 +713,15 @@ bool Art::refine(const std::function<bool()>& more) {
   bool worked = false;
   for (;;) {
     while (!refining_ && !drafted_.empty()) {
-      const Key key = std::move(drafted_.back());
+      const Drafted d = std::move(drafted_.back());
       drafted_.pop_back();
-      const Picture* shown = cache_.find(key.view());
+      const Picture* shown = cache_.find(d.key.view());
       if (!shown || !shown->draft) continue;  // gone from the cache: drafted again if drawn again
-      const std::string svg = read_svg(svg_file(folder_, key.name));
-      const SDL_Point size{shown->frame_width * static_cast<int>(shown->frames.size()), shown->height};
-      std::unique_ptr<SlicedSvg> sliced = svg.empty() ? nullptr : SlicedSvg::start(svg, size.x, size.y);
+      const std::string svg = read_svg(svg_file(folder_, d.key.name));
+      std::unique_ptr<SlicedSvg> sliced = svg.empty() ? nullptr : SlicedSvg::start(svg, d.size.x, d.size.y);
       if (!sliced) continue;  // the draft stays
-      refining_.reset(new Refining{key,
-                                   size,
-                                   static_cast<int>(shown->frames.size()),
-                                   RasterStore::hash(svg),
-                                   std::move(sliced),
-                                   nullptr,
-                                   {},
-                                   0});
+      refining_.reset(
+          new Refining{d.key, d.size, d.frames, RasterStore::hash(svg), std::move(sliced), nullptr, {}, 0});
       return true;  // its parsing was this step's work
     }
     if (!refining_) return worked;

@@ -207,7 +207,12 @@ class Art {
   std::set<std::string, std::less<>> later_;  // looks whose files have not come yet
   bool drafts_ = false;
   bool cut_ = true;
-  std::vector<Key> drafted_;  // drafts to make whole, the latest last
+  struct Drafted {
+    Key key;
+    SDL_Point size;  // the whole strip's, in pixels
+    int frames;
+  };
+  std::vector<Drafted> drafted_;  // drafts to make whole, the latest last
   std::unique_ptr<Refining> refining_;
   bool refined_ = false;
 };
