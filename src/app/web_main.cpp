@@ -139,6 +139,12 @@ class PageGame {
       }
     } else if (shown) {
       session_->play_frame();
+      // And again from the first frame on screen: its drawing (its pictures' drafts) is no
+      // time the player saw the menu for.
+      if (!first_drawn_ && backend_->rendered_frames() > 0) {
+        first_drawn_ = true;
+        web::ticks_from_first_frame();
+      }
     } else {
       session_->unseen_frame();
     }
@@ -273,6 +279,7 @@ class PageGame {
   app::Options options_;
   bool started_ = false;
   bool content_loaded_ = false;
+  bool first_drawn_ = false;
   content::Content content_;
   std::unique_ptr<records::RecordFiles> records_;
   std::unique_ptr<app::SaveNotices> told_;  // the records as the world uses them

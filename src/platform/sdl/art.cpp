@@ -281,6 +281,24 @@ std::string read_svg(const std::filesystem::path& file) {
   return std::move(*svg);
 }
 
+// `surface` (taken over) in RGBA32, the format rasters are kept and cut in; null with null.
+SDL_Surface* as_rgba32(SDL_Surface* surface) {
+  if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(surface);
+  return converted;
+}
+
+// Keeps a whole RGBA32 raster under `key` (one whose rows have gaps between them cannot be
+// kept); true when the store was handed it.
+bool keep_raster(const RasterStore& store, const RasterStore::Key& key, const SDL_Surface* surface) {
+  if (!surface || surface->pitch != surface->w * 4) return false;
+  store.save(key, surface->w, surface->h,
+             {static_cast<const std::uint8_t*>(surface->pixels),
+              static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)});
+  return true;
+}
+
 // The look's SVG at `size` as RGBA32: from the store when it kept this size of this art,
 // else rasterized (and kept). Null, with SDL's error set, when it cannot be drawn.
 // `kept`: set to the store's file of it, when it was read from there or written there.
@@ -301,18 +319,8 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
     return kept;
   }
   SDL_FreeSurface(kept);
-  SDL_Surface* surface = Art::rasterize_svg(svg, size.x, size.y);
-  if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    surface = converted;
-  }
-  if (surface && surface->pitch == surface->w * 4) {
-    store.save(key, surface->w, surface->h,
-               {static_cast<const std::uint8_t*>(surface->pixels),
-                static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)});
-    if (kept_file && store.keeps()) *kept_file = store.file(key);
-  }
+  SDL_Surface* surface = as_rgba32(Art::rasterize_svg(svg, size.x, size.y));
+  if (keep_raster(store, key, surface) && kept_file && store.keeps()) *kept_file = store.file(key);
   return surface;
 }
 
@@ -406,12 +414,7 @@ constexpr long kDraftFromPixels = 64L * 1024;
 
 // Keeps a whole RGBA32 raster under `key`, and frees it.
 void save(const RasterStore& store, const RasterStore::Key& key, SDL_Surface* surface) {
-  if (!surface) return;
-  if (surface->pitch == surface->w * 4) {
-    store.save(key, surface->w, surface->h,
-               {static_cast<const std::uint8_t*>(surface->pixels),
-                static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)});
-  }
+  keep_raster(store, key, surface);
   SDL_FreeSurface(surface);
 }
 
@@ -658,13 +661,8 @@ const Picture* Art::draft(const engine::Look& look, float scale) {
   if (svg.empty()) return nullptr;  // the whole picture's path says why
   const std::uint64_t source = RasterStore::hash(svg);
   if (store_.has({look.name, size.x, size.y, source})) return nullptr;  // read back whole at once
-  SDL_Surface* small =
-      rasterize_svg(svg, std::max(frames, size.x / kDraftShrink), std::max(1, size.y / kDraftShrink));
-  if (small && small->format->format != SDL_PIXELFORMAT_RGBA32) {
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(small, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(small);
-    small = converted;
-  }
+  SDL_Surface* small = as_rgba32(
+      rasterize_svg(svg, std::max(frames, size.x / kDraftShrink), std::max(1, size.y / kDraftShrink)));
   if (!small) return nullptr;
 
   // Each frame one piece, magnified over the whole frame's place; smoothly, since it is drawn
@@ -735,11 +733,7 @@ bool Art::refine(const std::function<bool()>& more) {
         refining_.reset();
         continue;
       }
-      if (surface->pitch == surface->w * 4) {
-        store_.save({r.key.name, r.size.x, r.size.y, r.source}, surface->w, surface->h,
-                    {static_cast<const std::uint8_t*>(surface->pixels),
-                     static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)});
-      }
+      keep_raster(store_, {r.key.name, r.size.x, r.size.y, r.source}, surface);
       r.raster = cut_raster(surface, r.frames, SDL_PIXELFORMAT_UNKNOWN, cut_);
       r.picture.frame_width = r.raster->frame_width;
       r.picture.height = surface->h;
