@@ -31,6 +31,25 @@ std::string describe(SDL_Color c) {
   return "rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
+// Pushes a press of `key` a moment from now, from SDL's timer thread, for a modal card that
+// shows meanwhile: the card takes no key from before it, and one pushed before raced the
+// card's clock and, under load, left the card waiting for ever.
+void press_soon(SDL_Scancode key, Uint32 window) {
+  static SDL_Event press{};
+  press = {};
+  press.type = SDL_KEYDOWN;
+  press.key.keysym.scancode = key;
+  press.key.windowID = window;
+  const SDL_TimerID later = SDL_AddTimer(
+      20,
+      [](Uint32, void*) -> Uint32 {
+        SDL_PushEvent(&press);
+        return 0;
+      },
+      nullptr);
+  EXPECT_NE(later, 0) << SDL_GetError();
+}
+
 TEST(SdlMessageCard, IsOneOfTheGamesPaperCardsWithItsButton) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -50,22 +69,7 @@ TEST(SdlMessageCard, IsOneOfTheGamesPaperCardsWithItsButton) {
   frame.set_background("background");
   platform->present(frame);
 
-  // Return dismisses the card once it is drawn: pushed a moment after the card shows, from
-  // SDL's timer thread, as the card takes no key from before it (one pushed before raced the
-  // card's clock and, under load, left the card waiting for ever).
-  static SDL_Event enter{};
-  enter = {};
-  enter.type = SDL_KEYDOWN;
-  enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
-  enter.key.windowID = SDL_GetWindowID(platform->window());
-  const SDL_TimerID later = SDL_AddTimer(
-      20,
-      [](Uint32, void*) -> Uint32 {
-        SDL_PushEvent(&enter);
-        return 0;
-      },
-      nullptr);
-  EXPECT_NE(later, 0) << SDL_GetError();
+  press_soon(SDL_SCANCODE_RETURN, SDL_GetWindowID(platform->window()));  // dismisses the card once drawn
   platform->messages().show("Progress cannot be saved.");
 
   SDL_Renderer* renderer = SDL_GetRenderer(platform->window());
@@ -143,21 +147,7 @@ Shot card_after(bool key) {
   }
   SDL_PushEvent(&input);
   platform->pump(ignore);
-  // Dismissed by Escape, which leaves the ring as it was, once drawn: pushed a moment after
-  // the card shows, from SDL's timer thread, as the card takes no key from before it.
-  static SDL_Event escape{};
-  escape = {};
-  escape.type = SDL_KEYDOWN;
-  escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-  escape.key.windowID = window;
-  const SDL_TimerID later = SDL_AddTimer(
-      20,
-      [](Uint32, void*) -> Uint32 {
-        SDL_PushEvent(&escape);
-        return 0;
-      },
-      nullptr);
-  EXPECT_NE(later, 0) << SDL_GetError();
+  press_soon(SDL_SCANCODE_ESCAPE, window);  // dismissed by Escape, which leaves the ring as it was
   platform->messages().show("Progress cannot be saved.");
   Shot shot;
   shot.pixels.resize(720 * 1280);
