@@ -461,15 +461,59 @@ test('the menu plays before the second download comes; a screen that needs it wa
   await context.close();
 });
 
+test('code of the program\'s deferred part that runs before that part has come loads it then, and the game plays on', async () => {
+  const file = fs.readdirSync(g.kSite).find((f) => /^tambrik\.deferred\.[0-9a-f]{12}\.wasm$/.test(f));
+  assert.ok(file, 'the site has no deferred part of the program');
+  // Where the start button is (the automation's dump, which finds it, is itself code of the
+  // deferred part).
+  const seen = await g.phone(browser, server);
+  await seen.addInitScript((r) => { window.TAMBRIK_RECORDS = r; }, kMenuRecords);
+  const first = await g.open(seen, server.url + '/');
+  await g.shown(first.page, 'menu');
+  const start = await g.centre(first.page, 'start');
+  await seen.close();
+
+  const context = await g.phone(browser, server);
+  await context.addInitScript((r) => { window.TAMBRIK_RECORDS = r; }, kMenuRecords);
+  // The page's own download of it after the first frame is held back; the load that the
+  // story's code asks for when it first runs is let through.
+  let asks = 0;
+  let release;
+  const released = new Promise((done) => { release = done; });
+  await context.route(`${server.url}/${file}`, async (route) => {
+    asks += 1;
+    if (asks === 1) await released;
+    await route.continue();
+  });
+  const { page, problems } = await g.open(context, server.url + '/');
+  await page.waitForTimeout(g.kTapAgainMs);
+  assert.deepEqual(await page.evaluate(() => window.tambrik.deferred),
+                   { split: true, joined: false, joinedAt: null, early: 0 }, 'the menu ran code of the deferred part');
+  await g.tapAt(page, start);
+  await g.frames(page, 5);
+  const deferred = await page.evaluate(() => window.tambrik.deferred);
+  assert.ok(deferred.joined && deferred.early >= 1, JSON.stringify(deferred));
+  assert.equal(asks, 2);
+  await g.shown(page, 'main');
+  release();
+  await g.tapAgainLater(page);
+  const story = await g.dump(page);
+  await g.tap(page, 'button1');
+  assert.notEqual((await g.dump(page)).state.level, story.state.level);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('the program compiles under whatever type a host sends it; a file that does not come is said on the loading screen', async () => {
   const site = fs.readdirSync(g.kSite);
-  const named = (name, ext) => site.find((f) => f.startsWith(name + '.') && /\.[0-9a-f]{12}\./.test(f) && f.endsWith(ext));
+  const named = (name, ext) => site.find((f) => new RegExp(`^${name}\\.[0-9a-f]{12}\\${ext}$`).test(f));
   const cases = [
     { file: named('tambrik', '.wasm'), answer: { contentType: 'application/octet-stream' }, starts: true },
     { file: named('tambrik', '.wasm'), answer: { status: 404 }, starts: false },
     { file: named('tambrik', '.data'), answer: { status: 404 }, starts: false },
     // What comes after the first frame does not hold it back.
     { file: named('tambrik-rest', '.data'), answer: { status: 404 }, starts: true },
+    { file: named('tambrik\\.deferred', '.wasm'), answer: { status: 404 }, starts: true },
   ];
   for (const c of cases) {
     const context = await g.phone(browser, server);

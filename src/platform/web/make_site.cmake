@@ -1,8 +1,13 @@
 # Writes the web build's site into SITE: the page (index.html), the service worker
 # (sw.js), the manifest and icons, and every other file named by a hash of its content,
 # so that a browser's cache or the service worker never mixes two builds.
-#   cmake -DBUILD=<web build tree> -DPAGE=<page sources> -DICON=<icon.svg> -DSITE=<out> -P make_site.cmake
+#   cmake -DBUILD=<web build tree> -DPAGE=<page sources> -DICON=<icon.svg> -DSITE=<out>
+#         [-DPROGRAM=<folder of tambrik.wasm and tambrik.deferred.wasm>] [-DPRECOMPRESS=OFF] -P make_site.cmake
+# PROGRAM: the program split in two (split_program.js), or whole; BUILD's as linked by default.
 cmake_minimum_required(VERSION 3.25)
+if(NOT PROGRAM)
+  set(PROGRAM "${BUILD}")
+endif()
 
 file(REMOVE_RECURSE "${SITE}")
 file(MAKE_DIRECTORY "${SITE}/icons")
@@ -30,14 +35,22 @@ endfunction()
 # frame, asked for once the loading screen has painted, and the second data package and its
 # loader after that frame ("later").
 set(files_json "{}")
-foreach(entry tambrik.wasm:WASM:0 tambrik.data:DATA:0 tambrik.js:GLUE:0 tambrik-data.js:DATA_JS:0
+set(downloads tambrik.wasm:WASM:0 tambrik.data:DATA:0 tambrik.js:GLUE:0 tambrik-data.js:DATA_JS:0
               tambrik-rest.data:REST:1 tambrik-rest-data.js:REST_JS:1)
+if(EXISTS "${PROGRAM}/tambrik.deferred.wasm")
+  list(APPEND downloads tambrik.deferred.wasm:DEFERRED:1)
+endif()
+foreach(entry IN LISTS downloads)
   string(REPLACE ":" ";" entry "${entry}")
   list(GET entry 0 file)
   list(GET entry 1 variable)
   list(GET entry 2 later)
-  versioned("${BUILD}/${file}" ${variable}_URL)
-  file(SIZE "${BUILD}/${file}" size)
+  set(from "${BUILD}/${file}")
+  if(file MATCHES "\\.wasm$")
+    set(from "${PROGRAM}/${file}")
+  endif()
+  versioned("${from}" ${variable}_URL)
+  file(SIZE "${from}" size)
   if(later)
     set(later true)
   else()
@@ -79,6 +92,9 @@ configure_file("${PAGE}/sw.js" "${SITE}/sw.js" @ONLY)
 
 # Every file precompressed beside it, and first-frame.json: what the page fetches before
 # the game's first frame.
+if(PRECOMPRESS STREQUAL "OFF")
+  return()
+endif()
 execute_process(COMMAND node "${CMAKE_CURRENT_LIST_DIR}/precompress.js" "${SITE}" index.html
     "${GLUE_URL}" "${WASM_URL}" "${DATA_JS_URL}" "${DATA_URL}"
   COMMAND_ERROR_IS_FATAL ANY)

@@ -28,6 +28,9 @@
     waiting: false,    // a screen waits for the second download, behind the loading screen
     // The second download (what the first frame does not need): asked for, in the file system.
     rest: { requested: false, arrived: false, arrivedAt: null },
+    // The program's deferred part: joined to the first (after the first frame, or at once
+    // for a script), and how often code of it ran before it was here, which loads it then.
+    deferred: { split: false, joined: false, joinedAt: null, early: 0 },
     shownAfterWait: null,  // ms from navigation to the last frame drawn once what it waited for came
     ended: false,      // the game ended (the back key on the menu)
     done: new Promise(function (resolve) { finishRun = resolve; }),
@@ -131,6 +134,7 @@
       answerInHandlers();
       shown();
       showLoading(false);
+      loadDeferred();
       loadRest();
     },
     // A screen needs files of the second download that are not here yet: the loading screen
@@ -454,6 +458,11 @@
       console.log(line);
     },
     printErr: function (line) {
+      // emscripten's notes when code of the deferred part runs before it was joined: no fault.
+      if (/^(placeholder function called|instantiated deferred module)/.test(line)) {
+        console.info('tambrik: ' + line);
+        return;
+      }
       run.errors.push(line);
       console.error(line);
     },
@@ -537,13 +546,14 @@
     }).then(function () {
       run.rest.arrived = true;
       run.rest.arrivedAt = performance.now();
+      if (deferred.module) joinDeferred();
       rest.retrying = false;
       statusLine.textContent = '';
       Module._tambrik_files_arrived();
       Module._tambrik_wake(1);
       // The worker takes the whole site from the browser's cache, where this page's own
-      // downloads now are: none of it comes twice.
-      registerWorker();
+      // downloads now are (the program's deferred part too, once here): none of it comes twice.
+      if (!run.deferred.split || deferred.module) registerWorker();
     }, function (error) {
       console.warn('tambrik: ' + error.message + ': tried again in a while');
       rest.loading = false;
@@ -552,6 +562,53 @@
       setTimeout(loadRest, 3000);
     });
   }
+
+  // The program's deferred part (split_program.js): what the page runs in its first
+  // seconds is the first part; the rest comes after the first frame, first of the second
+  // downloads, compiled as it streams in, and joined at once (its functions take their
+  // places in the program's table). Code of it that runs before then (a quick tap, say)
+  // stops the page until it is here: that code's first call loads it.
+  const deferred = { loading: null, module: null };
+  run.deferred.split = !!files['tambrik.deferred.wasm'];
+  function joinDeferred() {
+    if (run.deferred.joined || !deferred.module || !window.Module || !Module.asm) return;
+    new WebAssembly.Instance(deferred.module, { primary: Module.asm });
+    run.deferred.joined = true;
+    run.deferred.joinedAt = performance.now();
+  }
+  function loadDeferred() {
+    if (!run.deferred.split || deferred.loading) return joinDeferred();
+    deferred.loading = fetched('tambrik.deferred.wasm', {}, restProgress).then(function (response) {
+      const typed = new Response(response.body, { headers: { 'Content-Type': 'application/wasm' } });
+      if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(typed);
+      return typed.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    }).then(function (module) {
+      deferred.module = deferred.module || module;
+      joinDeferred();
+      if (run.rest.arrived) registerWorker();
+    }, function (error) {
+      console.warn('tambrik: ' + error.message + ': tried again in a while');
+      deferred.loading = null;
+      setTimeout(loadDeferred, 3000);
+    });
+  }
+  // Called by the glue in place of a deferred function not yet here; the call goes on once
+  // this returns.
+  Module.loadSplitModule = function () {
+    run.deferred.early += 1;
+    if (!deferred.module) {
+      const request = new XMLHttpRequest();
+      request.open('GET', files['tambrik.deferred.wasm'].url, false);
+      request.overrideMimeType('text/plain; charset=x-user-defined');
+      request.send(null);
+      if (request.status !== 200) throw new Error('tambrik.deferred.wasm: ' + request.status);
+      const text = request.responseText;
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xff;
+      deferred.module = new WebAssembly.Module(bytes);
+    }
+    joinDeferred();
+  };
 
   if (scriptRefused) {
     run.errors.push('tambrik: ' + scriptRefused);
@@ -581,6 +638,7 @@
     // every frame at once, from its start: it has the second download before it starts too.
     const firstData = fetched('tambrik.data').then(function (r) { return r.arrayBuffer(); }).then(packaged('tambrik.data'));
     const restData = scriptUrl ? restBytes().then(packaged('tambrik-rest.data')) : null;
+    if (scriptUrl) loadDeferred();
     const data = Promise.all([firstData, restData, scriptText])
       .then(function (got) {
         if (got[2] !== null) {
