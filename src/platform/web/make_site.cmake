@@ -2,8 +2,10 @@
 # (sw.js), the manifest and icons, and every other file named by a hash of its content,
 # so that a browser's cache or the service worker never mixes two builds.
 #   cmake -DBUILD=<web build tree> -DPAGE=<page sources> -DICON=<icon.svg> -DSITE=<out>
-#         [-DPROGRAM=<folder of tambrik.wasm and tambrik.deferred.wasm>] [-DPRECOMPRESS=OFF] -P make_site.cmake
+#         [-DPROGRAM=<folder of tambrik.wasm and tambrik.deferred.wasm>] [-DPROFILING=ON] -P make_site.cmake
 # PROGRAM: the program split in two (split_program.js), or whole; BUILD's as linked by default.
+# PROFILING: a site only to be played while the program is split: its scripts are neither
+# minified nor precompressed.
 cmake_minimum_required(VERSION 3.25)
 if(NOT PROGRAM)
   set(PROGRAM "${BUILD}")
@@ -19,6 +21,16 @@ set(plain "manifest.webmanifest" "icons/icon-192.png" "icons/icon-512.png"
   "icons/icon-maskable-512.png")
 
 # Copies `source` to SITE as `name.<hash>.ext`; its address in `out`.
+# Minifies the script `source` (minify.js) into BUILD/minified/; its path in `out`.
+function(minified source out)
+  get_filename_component(name "${source}" NAME)
+  file(MAKE_DIRECTORY "${BUILD}/minified")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+      node "${CMAKE_CURRENT_LIST_DIR}/minify.js" "${source}" "${BUILD}/minified/${name}"
+    COMMAND_ERROR_IS_FATAL ANY)
+  set(${out} "${BUILD}/minified/${name}" PARENT_SCOPE)
+endfunction()
+
 function(versioned source out)
   file(SHA256 "${source}" hash)
   string(SUBSTRING "${hash}" 0 12 short)
@@ -48,6 +60,8 @@ foreach(entry IN LISTS downloads)
   set(from "${BUILD}/${file}")
   if(file MATCHES "\\.wasm$")
     set(from "${PROGRAM}/${file}")
+  elseif(file STREQUAL "tambrik.js" AND NOT PROFILING)
+    minified("${from}" from)
   endif()
   versioned("${from}" ${variable}_URL)
   file(SIZE "${from}" size)
@@ -61,7 +75,11 @@ foreach(entry IN LISTS downloads)
 endforeach()
 # The page's own script inline too: it asks for the downloads once the loading screen has
 # painted, which a script file of its own would put off by a round trip.
-file(READ "${PAGE}/shell.js" SHELL_JS)
+set(shell "${PAGE}/shell.js")
+if(NOT PROFILING)
+  minified("${shell}" shell)
+endif()
+file(READ "${shell}" SHELL_JS)
 # The loading screen's icon inline: it shows with the page's first paint, before any download.
 file(READ "${ICON}" ICON_SVG)
 string(REGEX REPLACE "^<\\?xml[^>]*>[ \t\r\n]*" "" ICON_SVG "${ICON_SVG}")
@@ -92,7 +110,7 @@ configure_file("${PAGE}/sw.js" "${SITE}/sw.js" @ONLY)
 
 # Every file precompressed beside it, and first-frame.json: what the page fetches before
 # the game's first frame.
-if(PRECOMPRESS STREQUAL "OFF")
+if(PROFILING)
   return()
 endif()
 execute_process(COMMAND node "${CMAKE_CURRENT_LIST_DIR}/precompress.js" "${SITE}" index.html

@@ -567,7 +567,10 @@
   // seconds is the first part; the rest comes after the first frame, first of the second
   // downloads, compiled as it streams in, and joined at once (its functions take their
   // places in the program's table). Code of it that runs before then (a quick tap, say)
-  // stops the page until it is here: that code's first call loads it.
+  // stops the page until it is here: that code's first call loads it. A page the service
+  // worker serves (whose files are all at hand, and whose load of the deferred part in a
+  // call would pass the worker by, and fail offline) and a script's run join it before the
+  // game starts.
   const deferred = { loading: null, module: null };
   run.deferred.split = !!files['tambrik.deferred.wasm'];
   function joinDeferred() {
@@ -577,7 +580,11 @@
     run.deferred.joinedAt = performance.now();
   }
   function loadDeferred() {
-    if (!run.deferred.split || deferred.loading) return joinDeferred();
+    if (!run.deferred.split) return Promise.resolve();
+    if (deferred.loading) {
+      joinDeferred();
+      return deferred.loading;
+    }
     deferred.loading = fetched('tambrik.deferred.wasm', {}, restProgress).then(function (response) {
       const typed = new Response(response.body, { headers: { 'Content-Type': 'application/wasm' } });
       if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(typed);
@@ -638,7 +645,9 @@
     // every frame at once, from its start: it has the second download before it starts too.
     const firstData = fetched('tambrik.data').then(function (r) { return r.arrayBuffer(); }).then(packaged('tambrik.data'));
     const restData = scriptUrl ? restBytes().then(packaged('tambrik-rest.data')) : null;
-    if (scriptUrl) loadDeferred();
+    const controlled = 'serviceWorker' in navigator && !!navigator.serviceWorker.controller;
+    const deferredFirst = scriptUrl || controlled ? loadDeferred() : null;
+    if (deferredFirst) Module.preRun.push(joinDeferred);
     const data = Promise.all([firstData, restData, scriptText])
       .then(function (got) {
         if (got[2] !== null) {
@@ -665,7 +674,7 @@
         if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(typed, imports);
         return typed.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
       });
-      Promise.all([compiled, data]).then(function (got) { receive(got[0].instance, got[0].module); })
+      Promise.all([compiled, data, deferredFirst]).then(function (got) { receive(got[0].instance, got[0].module); })
         .catch(loadFailed);
       return {};
     };
