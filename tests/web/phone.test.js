@@ -20,7 +20,7 @@ const kToEnding7 = [
 
 // The most the page may download (gzip) before the game's first frame: today's size with
 // some room, so that it cannot grow unnoticed (docs/performance.md says where it stands).
-const kFirstFrameBudget = 640 * 1024;
+const kFirstFrameBudget = 500 * 1024;
 
 // Records that open the game on the menu, in Russian.
 const kMenuRecords = { game: '[data]\nlung=1\n' };

@@ -73,7 +73,7 @@ bool FrameRenderer::take(const engine::DrawList& frame) {
 }
 
 bool FrameRenderer::ready(const engine::DrawOp& op) const {
-  if (op.kind == engine::DrawOp::Kind::text) return !text_ || text_->ready(op.font);
+  if (op.kind == engine::DrawOp::Kind::text) return !text_ || text_->ready(op.font, op.content);
   return art_->ready(op.content);
 }
 

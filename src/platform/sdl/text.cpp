@@ -11,6 +11,7 @@
 #include "engine/line_break.h"
 #include "platform/sdl/regular_file.h"
 #include "platform/sdl/workers.h"
+#include "text/utf8.h"
 
 namespace tambrik::platform::sdl {
 namespace {
@@ -118,21 +119,29 @@ std::unique_ptr<Text> Text::open(const std::filesystem::path& folder, std::span<
   }
   std::unique_ptr<Text> text(new Text());  // from here its destructor balances TTF_Init
   text->folder_ = folder;
-  std::vector<engine::FontSpec> now;
+  struct Opening {
+    engine::FontSpec wanted;
+    std::filesystem::path folder;
+  };
+  std::vector<Opening> now;
+  const std::filesystem::path first = folder / "first";
   for (const engine::FontSpec& wanted : fonts) {
     std::error_code missing;
     if (later && !std::filesystem::exists(folder / wanted.file, missing)) {
       text->later_.push_back(wanted);
+      if (std::filesystem::exists(first / wanted.file, missing)) now.push_back({wanted, first});
     } else {
-      now.push_back(wanted);
+      now.push_back({wanted, folder});
     }
   }
   text->faces_.resize(now.size());
   std::vector<std::string> errors(now.size());
   // Each font read, opened and warmed up on a worker of its own; the first that fails is said.
   auto open_one = [&](std::size_t i) {
-    if (open_face(folder, now[i], text->faces_[i], errors[i]) && warm_scale) {
-      text->warm_up(text->faces_[i], *warm_scale);
+    Face& face = text->faces_[i];
+    if (open_face(now[i].folder, now[i].wanted, face, errors[i])) {
+      face.first_cut = now[i].folder == first;
+      if (warm_scale) text->warm_up(face, *warm_scale);
     }
   };
   std::vector<std::future<void>> others;
@@ -148,19 +157,40 @@ std::unique_ptr<Text> Text::open(const std::filesystem::path& folder, std::span<
   return text;
 }
 
-bool Text::ready(engine::Font role) const {
-  return std::none_of(later_.begin(), later_.end(),
-                      [role](const engine::FontSpec& f) { return f.role == role; });
+bool Text::ready(engine::Font role, std::string_view words) const {
+  const auto has =
+      std::find_if(faces_.begin(), faces_.end(), [role](const Face& f) { return f.role == role; });
+  if (has == faces_.end()) {
+    return std::none_of(later_.begin(), later_.end(),
+                        [role](const engine::FontSpec& f) { return f.role == role; });
+  }
+  if (!has->first_cut) return true;
+  for (std::size_t at = 0; at < words.size();) {
+    const text::CodePoint c = text::decode_at(words, at);
+    at += c.size;
+    if (c.valid && c.value != '\n' && !TTF_GlyphIsProvided32(has->logical, c.value)) return false;
+  }
+  return true;
 }
 
 void Text::arrived(float scale) {
   for (const engine::FontSpec& wanted : std::exchange(later_, {})) {
     Face face;
     std::string error;
-    if (open_face(folder_, wanted, face, error)) {
-      warm_up(faces_.emplace_back(std::move(face)), scale);
-    } else {
+    if (!open_face(folder_, wanted, face, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
+      continue;
+    }
+    // The whole font takes its first cut's place; what the cut drew is drawn the same by it.
+    const auto cut =
+        std::find_if(faces_.begin(), faces_.end(), [&](const Face& f) { return f.role == wanted.role; });
+    if (cut != faces_.end()) {
+      if (cut->scaled) close_font(cut->scaled);
+      if (cut->logical) close_font(cut->logical);
+      *cut = std::move(face);
+      warm_up(*cut, scale);
+    } else {
+      warm_up(faces_.emplace_back(std::move(face)), scale);
     }
   }
 }

@@ -31,12 +31,15 @@ class Text {
   // the package that installs it) when one cannot be opened, the first in `fonts` that fails.
   // Needs no window, so a missing font stops start-up before one appears.
   // `later`: files come after the start (a page's second download); a font whose file is not
-  // there yet is not ready (it measures and draws nothing) until `arrived`.
+  // there yet is not ready (it measures and draws nothing) until `arrived`, unless the folder's
+  // "first" folder holds a cut of it to fewer characters (the first screens'): that one serves
+  // the texts whose characters it has meanwhile.
   static std::unique_ptr<Text> open(const std::filesystem::path& folder,
                                     std::span<const engine::FontSpec> fonts, std::string& error,
                                     std::optional<float> warm_scale = std::nullopt, bool later = false);
-  // Whether texts in `font` can be drawn now, or its file is still to come.
-  bool ready(engine::Font font) const;
+  // Whether `words` in `font` can be drawn now, or its font's file (or a glyph of it, with only
+  // the first cut here) is still to come.
+  bool ready(engine::Font font, std::string_view words) const;
   bool expecting() const { return !later_.empty(); }
   // The files that were to come are there: their fonts open, warmed up at `scale` (see
   // warm_up). One that cannot is said on stderr, and its texts are not drawn.
@@ -72,6 +75,7 @@ class Text {
     TTF_Font* logical = nullptr;               // at `size`: measures, and draws at scale 1
     TTF_Font* scaled = nullptr;                // at the current output scale
     unsigned scaled_dpi = 0;                   // its size, in 1/72 pixel
+    bool first_cut = false;                    // the first screens' characters only, till `arrived`
   };
   // Opens the font at `scale` too and shapes and draws a few words with it: a font's first
   // words cost several times what later ones do. Needs no renderer.

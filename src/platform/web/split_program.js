@@ -122,7 +122,14 @@ function play(browser, server, scenario) {
     const end = (error) => {
       clearTimeout(timer);
       child.kill();
-      child.once('exit', () => fs.rmSync(profileDir, { recursive: true, force: true }));
+      // The browser's helpers may still write their last files as it exits.
+      child.once('exit', () => {
+        try {
+          fs.rmSync(profileDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+        } catch (e) {
+          console.warn(`split_program: ${profileDir} is left behind: ${e.message}`);
+        }
+      });
       if (error) reject(error);
       else resolve(running.profiles);
     };

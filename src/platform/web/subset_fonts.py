@@ -8,7 +8,11 @@ outlines and hinting, so they draw exactly as the whole fonts do
 changes nothing the game draws, is left out. As their licence asks of a modified font,
 they no longer carry its name.
 
-  subset_fonts.py GLYPHS CONTENT_DIR OUT_DIR FONT...
+With --first NAME, the font named NAME (one of FONT...) is also cut to the characters of the
+interface's texts (content/*/ui.toml) and the digits, into OUT_DIR/first/: the first screens
+draw with it while the page's second download, with the whole cut, is still coming.
+
+  subset_fonts.py GLYPHS CONTENT_DIR OUT_DIR [--first NAME] FONT...
 """
 import logging
 import os
@@ -67,6 +71,24 @@ def outside(content_dir, points):
     return faults
 
 
+# FreeType's light hinting fits each glyph to heights it measures on these letters of the
+# font (its autofitter's blue zones, Latin and Cyrillic): a cut without them would place
+# the descenders of "g", "q" and "y" a pixel apart from the whole font's at some sizes.
+AUTOFITTER_LETTERS = 'THEZOCQSLUfijkdbhxzroescpqgjyБВЕПЗОСЭШхпншезосруф'
+
+
+def interface_points(content_dir, points):
+    """The code points of every interface text of every language, the digits, and the letters
+    the autofitter measures the font by."""
+    found = {ord(c) for c in '0123456789' + AUTOFITTER_LETTERS}
+    for folder, _, files in sorted(os.walk(content_dir)):
+        if 'ui.toml' in files:
+            with open(os.path.join(folder, 'ui.toml'), 'rb') as f:
+                for _, text in texts(tomllib.load(f)):
+                    found.update(ord(c) for c in text)
+    return found & points
+
+
 def rename(font):
     """Names the cut font after the game, never after the font it was cut from."""
     table = font['name']
@@ -104,6 +126,11 @@ def main(argv):
     if len(argv) < 5:
         sys.exit(__doc__.strip().splitlines()[-1].strip())
     glyphs, content_dir, out_dir, fonts = argv[1], argv[2], argv[3], argv[4:]
+    first = None
+    if fonts[:1] == ['--first']:
+        if len(fonts) < 3:
+            sys.exit(__doc__.strip().splitlines()[-1].strip())
+        first, fonts = fonts[1], fonts[2:]
     # The fonts' kerning tables are longer than their 16-bit length fields say; they are read
     # right all the same, and the cut ones are short enough to say their length.
     logging.getLogger('fontTools.ttLib.tables._k_e_r_n').setLevel(logging.ERROR)
@@ -115,6 +142,12 @@ def main(argv):
     os.makedirs(out_dir, exist_ok=True)
     for source in fonts:
         cut(source, os.path.join(out_dir, os.path.basename(source)), points)
+    if first is not None:
+        named = [f for f in fonts if os.path.basename(f) == first]
+        if not named:
+            sys.exit(f'--first {first}: not one of the fonts given')
+        os.makedirs(os.path.join(out_dir, 'first'), exist_ok=True)
+        cut(named[0], os.path.join(out_dir, 'first', first), interface_points(content_dir, points))
 
 
 if __name__ == '__main__':
