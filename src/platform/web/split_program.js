@@ -8,7 +8,8 @@
 // and on the visit after each (the pictures kept), for a few seconds past the first
 // frame; every function that ran is in the first part. A function the page calls before
 // the deferred part has arrived is still found (page/shell.js loads it at once), only
-// later. When Chromium cannot run, the program is left whole, and the site still works.
+// later. When Chromium cannot run (or TAMBRIK_WEB_WHOLE is set), the program is left
+// whole, and the site still works.
 //
 //   node split_program.js SITE ORIGINAL OUT_DIR
 // SITE: the site made with the instrumented program; ORIGINAL: the program as linked;
@@ -112,7 +113,7 @@ function chromiumPath() {
 // One scenario in a fresh browser of its own; resolves to the profiles it posted.
 function play(browser, server, scenario) {
   const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tambrik-split-'));
-  const args = ['--headless', '--no-first-run', '--disable-background-networking',
+  const args = ['--headless', '--no-first-run', '--disable-background-networking', '--disable-breakpad',
                 '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required',
                 `--user-data-dir=${profileDir}`, ...kPhone, `${server.url}?nosw`];
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
@@ -122,14 +123,7 @@ function play(browser, server, scenario) {
     const end = (error) => {
       clearTimeout(timer);
       child.kill();
-      // The browser's helpers may still write their last files as it exits.
-      child.once('exit', () => {
-        try {
-          fs.rmSync(profileDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
-        } catch (e) {
-          console.warn(`split_program: ${profileDir} is left behind: ${e.message}`);
-        }
-      });
+      child.once('exit', () => leftovers.push(profileDir));
       if (error) reject(error);
       else resolve(running.profiles);
     };
@@ -141,6 +135,20 @@ function play(browser, server, scenario) {
   });
 }
 
+// The browsers' profile folders, taken away at the end: a browser's helpers may still write
+// their last files as it exits.
+const leftovers = [];
+async function takeAwayLeftovers() {
+  await new Promise((done) => setTimeout(done, 300));
+  for (const dir of leftovers) {
+    try {
+      fs.rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch (e) {
+      console.warn(`split_program: ${dir} is left behind: ${e.message}`);
+    }
+  }
+}
+
 function leaveWhole(why) {
   console.warn(`split_program: the program is left whole (${why})`);
   fs.copyFileSync(original, path.join(outDir, 'tambrik.wasm'));
@@ -149,6 +157,8 @@ function leaveWhole(why) {
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   fs.rmSync(path.join(outDir, 'tambrik.deferred.wasm'), { force: true });
+  // Whole, for a profile of the page with the program's names (linked with --profiling-funcs).
+  if (process.env.TAMBRIK_WEB_WHOLE) return leaveWhole('TAMBRIK_WEB_WHOLE is set');
   const browser = chromiumPath();
   if (!browser) return leaveWhole('no chromium on PATH');
   const server = await serveSite();
@@ -176,6 +186,7 @@ async function main() {
   } finally {
     server.close();
     fs.rmSync(work, { recursive: true, force: true });
+    await takeAwayLeftovers();
   }
 }
 

@@ -136,6 +136,12 @@
       showLoading(false);
       loadDeferred();
       loadRest();
+      // The tab's icon only now: asked for with the page, it shared the phone's network with
+      // the program.
+      const icon = document.getElementById('tab-icon');
+      icon.type = 'image/png';
+      icon.sizes = '192x192';
+      icon.href = 'icons/icon-192.png';
     },
     // A screen needs files of the second download that are not here yet: the loading screen
     // shows over the game, which waits, until they are.
