@@ -604,6 +604,7 @@
       deferred.loading = null;
       setTimeout(loadDeferred, 3000);
     });
+    return deferred.loading;
   }
   // Called by the glue in place of a deferred function not yet here; the call goes on once
   // this returns.
