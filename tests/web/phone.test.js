@@ -685,6 +685,10 @@ test('after one visit the game starts with the network off', async () => {
   const started = Date.now();
   await page.reload();
   await g.firstFrame(page);
+  // The program's deferred part was joined before the game started (its load in a call
+  // would pass the worker by, and fail offline).
+  const joined = await page.evaluate(() => ({ ...window.tambrik.deferred, firstFrame: window.tambrik.firstFrame }));
+  assert.ok(joined.joined && joined.joinedAt < joined.firstFrame && joined.early === 0, JSON.stringify(joined));
   await g.screen(page, 'menu');
   const offlineMs = Date.now() - started;
   assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'no service worker served it');
