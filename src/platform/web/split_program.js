@@ -5,11 +5,11 @@
 // Which code is which is measured, not listed: the linker's instrumented program (each
 // function notes when it first runs) is played in headless Chromium as a phone on every
 // way a page can start (a first visit with no records, the menu in Russian, in English)
-// and on the visit after each (the pictures kept), for a few seconds past the first
-// frame; every function that ran is in the first part. A function the page calls before
-// the deferred part has arrived is still found (page/shell.js loads it at once), only
-// later. When Chromium cannot run (or TAMBRIK_WEB_WHOLE is set), the program is left
-// whole, and the site still works.
+// and on the visit after each (the pictures kept), for a few seconds past the first frame;
+// every function that ran is in the first part. A function the page calls before the
+// deferred part has arrived is still found (page/shell.js loads it at once), only later.
+// When Chromium cannot run (or TAMBRIK_WEB_WHOLE is set), the program is left whole, and
+// the site still works.
 //
 //   node split_program.js SITE ORIGINAL OUT_DIR
 // SITE: the site made with the instrumented program; ORIGINAL: the program as linked;
@@ -26,11 +26,13 @@ const [site, original, outDir] = process.argv.slice(2);
 const kPhone = ['--window-size=393,851', '--force-device-scale-factor=2.75'];
 const kAfterFirstFrame = 3000;  // ms: the deferred part is in well before this on slow 4G
 const kScenarioTimeout = 90000;
-// The ways a page starts: records as a test presets them (shell.js), none for a first visit.
+// The ways a first visit starts: record files as a test presets them (shell.js), none for a
+// player's very first. (A player with an ending found, whom the menu asks for a rating,
+// comes back to a page the service worker serves, which joins the deferred part first.)
 const kScenarios = [
   { name: 'first-visit', records: null },
-  { name: 'menu-ru', records: '[data]\nlung=1\n' },
-  { name: 'menu-en', records: '[data]\nlung=2\n' },
+  { name: 'menu-ru', records: { game: '[data]\nlung=1\n' } },
+  { name: 'menu-en', records: { game: '[data]\nlung=2\n' } },
 ];
 
 // Runs in the page before its own script: presets the records, then, a while after the
@@ -38,7 +40,7 @@ const kScenarios = [
 // visit, and posts again.
 function probe(records) {
   return `<script>(function () {
-  ${records === null ? '' : `window.TAMBRIK_RECORDS = { game: ${JSON.stringify(records)} };`}
+  ${records === null ? '' : `window.TAMBRIK_RECORDS = ${JSON.stringify(records)};`}
   const visit = sessionStorage.getItem('visit') || 'first';
   function post() {
     const M = window.Module;
