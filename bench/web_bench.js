@@ -8,6 +8,7 @@
 // its WebGL canvas in a touch's handler (canvas.html). Run by scripts/bench after
 // scripts/web.
 //   node bench/web_bench.js [--runs N] [--idle S] [--record docs/performance.md]
+//   node bench/web_bench.js --only touches [--runs N]   the touches and their floor alone
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -17,14 +18,16 @@ const { serve } = require('../tests/web/server');
 const lh = require('./lighthouse/run');
 const { rendererMemory } = require('./web_memory');
 
-const options = { runs: 5, idle: 10, record: null };
+const options = { runs: 5, idle: 10, record: null, only: null };
 for (let i = 2; i < process.argv.length; i += 2) {
   const [name, value] = [process.argv[i], process.argv[i + 1]];
   if (name === '--runs') options.runs = Number(value);
   else if (name === '--idle') options.idle = Number(value);
   else if (name === '--record') options.record = value;
+  else if (name === '--only' && value === 'touches') options.only = value;
   else throw new Error(`unknown option ${name}`);
 }
+if (options.only && options.record) throw new Error('--only touches records nothing');
 
 const kMenuRecords = { game: '[data]\nlung=1\n' };  // straight to the menu, in Russian
 const kSettle = 10000;  // ms
@@ -109,6 +112,9 @@ function watchEvents(page) {
     }).observe({ type: 'event', buffered: false, durationThreshold: 16 });
   });
 }
+// A pause on the page's own timers.
+const kTouchPause = 400;  // ms
+const pause = (page, ms) => page.evaluate((t) => new Promise((done) => setTimeout(done, t)), ms);
 const presented = (page, type) => page.evaluate((t) => window.benchEvents.filter((e) => e.type === t)
   .map((e) => e.duration), type);
 
@@ -138,6 +144,29 @@ function armTap(page) {
     });
   });
 }
+
+// The floor's touches, as many as the game's in a run, each to a page at rest: the Event
+// Timing durations of their presented frames.
+async function floorTouches(browser, server) {
+  const bare = await g.phone(browser, server);
+  const floor = await bare.newPage();
+  await floor.goto(server.url + '/floor/canvas.html');
+  await watchEvents(floor);
+  const cdp = await bare.newCDPSession(floor);
+  for (let i = 0; i < 10; i++) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 200, y: 400 }] });
+    await floor.waitForTimeout(100);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await pause(floor, kTouchPause);
+  }
+  const shown = await presented(floor, 'touchstart');
+  await bare.close();
+  return shown;
+}
+
+const rowsTable = (rows) => ['| measure | Tambrik in Chromium | goal | |', '|---|---:|---|---|',
+  ...rows.map(([what, value, goal, met]) => `| ${what} | ${value} | ${goal} | ${goal ? (met ? 'met' : 'not met') : ''} |`)]
+  .join('\n');
 
 // What the site's own manifest says the first frame needs, in gzip.
 const firstFrameGzip = () => JSON.parse(fs.readFileSync(path.join(g.kSite, 'first-frame.json'), 'utf8')).gzip;
@@ -241,15 +270,17 @@ async function main() {
   let scores = null;
   let renderer = null;
   try {
-    console.error('bench: first and repeat visits on a phone\'s network and CPU');
-    visits = await phoneVisits(browser, server);
-    afterRest = await storyAfterRest(browser, server);
-    if (lh.installed()) {
-      console.error('bench: Lighthouse');
-      scores = await lh.lighthouse(server.url + '/', g.chromiumPath());
+    if (!options.only) {
+      console.error('bench: first and repeat visits on a phone\'s network and CPU');
+      visits = await phoneVisits(browser, server);
+      afterRest = await storyAfterRest(browser, server);
+      if (lh.installed()) {
+        console.error('bench: Lighthouse');
+        scores = await lh.lighthouse(server.url + '/', g.chromiumPath());
+      }
+      console.error('bench: the renderer\'s memory');
+      renderer = await rendererMemory(browser, server, Math.min(options.runs, 3));
     }
-    console.error('bench: the renderer\'s memory');
-    renderer = await rendererMemory(browser, server, Math.min(options.runs, 3));
     console.error('bench: the page on this machine\'s own speed');
     for (let run = 0; run < options.runs; run++) {
       const context = await g.phone(browser, server);
@@ -272,6 +303,13 @@ async function main() {
       const press = await g.pagePoint(page, await g.centre(page, 'endings'));
       const aside = await g.pagePoint(page, { x: 40, y: 640 });  // over nothing
       const toggle = await g.pagePoint(page, await g.centre(page, 'language_toggle'));
+      // Each touch comes to a page at rest, as a player's does and as the floor's touches
+      // do: its work ahead of need done, and a pause on timers before it. DevTools holds a
+      // touch it sends until the page's next frame, so while anything asks for animation
+      // frames (the bench itself waiting on them, too) a touch waits up to a display frame
+      // before it even reaches the page.
+      await page.waitForFunction(() => !window.tambrik.keptArt().ahead, null, { timeout: 60000 });
+      await pause(page, kTouchPause);
       await watchEvents(page);
       for (let i = 0; i < 5; i++) {
         await armTap(page);
@@ -279,16 +317,19 @@ async function main() {
         pressTaps.push(await page.evaluate(() => window.benchTap));
         await touch('touchMove', aside);
         await touch('touchEnd');
-        await g.frames(page, 20);
+        await pause(page, kTouchPause);
         await armTap(page);
         await page.touchscreen.tap(toggle.x, toggle.y);
         taps.push(await page.evaluate(() => window.benchTap));
-        await g.frames(page, 20);
+        await pause(page, kTouchPause);
       }
       await g.frames(page, 10);
       shown = shown.concat(await presented(page, 'touchstart'));
+      // Side by side, a page that clears its WebGL canvas in the touch's own handler: the
+      // soonest a page that draws can present a touch's answer here.
+      floorShown = floorShown.concat(await floorTouches(browser, server));
 
-      if (run === options.runs - 1) {
+      if (run === options.runs - 1 && !options.only) {
         await g.frames(page, 60);
         memory = await page.evaluate(() => ({ wasm: Module.HEAP8.length, js: performance.memory.usedJSHeapSize }));
         // Each figure after a settling pause: what the touches before it set going has
@@ -314,18 +355,6 @@ async function main() {
         await floor.waitForFunction(() => window.playing());
         await floor.waitForTimeout(2000);
         idleSound = await idleCpu(floor);
-        // A page that clears its WebGL canvas in the touch's own handler: the soonest a
-        // page that draws can present a touch's answer here.
-        await floor.goto(server.url + '/floor/canvas.html');
-        await watchEvents(floor);
-        const floorCdp = await bare.newCDPSession(floor);
-        for (let i = 0; i < 10; i++) {
-          await floorCdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 200, y: 400 }] });
-          await floor.waitForTimeout(100);
-          await floorCdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-          await floor.waitForTimeout(200);
-        }
-        floorShown = await presented(floor, 'touchstart');
         await bare.close();
         continue;
       }
@@ -336,6 +365,25 @@ async function main() {
     await server.close();
   }
 
+  const touchRows = [
+    ['touch to the end of the animation frame in which the game drew its answer: a button pressed, ms',
+     median(pressTaps.map((t) => t.drawn)).toFixed(1), 'in the next frame',
+     pressTaps.every((t) => t.frames === 1)],
+    ['... the language toggled (every label drawn anew), ms', median(taps.map((t) => t.drawn)).toFixed(1), ''],
+    ['... the browser alone: touch to its next animation frame, ms',
+     median([...pressTaps, ...taps].map((t) => t.floor)).toFixed(1), ''],
+    ['touch to the presentation of the frame with its answer (Event Timing), a button pressed or the language toggled, ms',
+     shown.length ? median(shown).toFixed(0) : '-', 'within a display frame (16.7) of the floor\'s',
+     shown.length > 0 && floorShown.length > 0 && median(shown) <= median(floorShown) + 1000 / 60],
+    ['... the floor: a WebGL canvas of that size cleared in the touch\'s own handler, ms',
+     floorShown.length ? median(floorShown).toFixed(0) : '-', ''],
+  ];
+  if (options.only) {
+    console.log(rowsTable(touchRows));
+    console.log(`(medians of ${options.runs} runs; ${taps.length + pressTaps.length} touches, ` +
+                `${floorShown.length} of the floor's; presented: ${shown.join(' ')}; the floor's: ${floorShown.join(' ')})`);
+    return;
+  }
   const w = weight();
   const total = [w.wasm, w.data, w.js, w.other].reduce((s, [raw, gz]) => [s[0] + raw, s[1] + gz], [0, 0]);
   const rows = [
@@ -373,16 +421,7 @@ async function main() {
      median(first) < 1000],
     ['... on a reload from the service worker\'s cache, ms', median(cached).toFixed(0), 'under 500',
      median(cached) < 500],
-    ['touch to the end of the animation frame in which the game drew its answer: a button pressed, ms',
-     median(pressTaps.map((t) => t.drawn)).toFixed(1), 'in the next frame',
-     pressTaps.every((t) => t.frames === 1)],
-    ['... the language toggled (every label drawn anew), ms', median(taps.map((t) => t.drawn)).toFixed(1), ''],
-    ['... the browser alone: touch to its next animation frame, ms',
-     median([...pressTaps, ...taps].map((t) => t.floor)).toFixed(1), ''],
-    ['touch to the presentation of the frame with its answer (Event Timing), a button pressed, ms',
-     shown.length ? median(shown).toFixed(0) : '-', 'under 20', shown.length > 0 && median(shown) < 20],
-    ['... the floor: a WebGL canvas of that size cleared in the touch\'s own handler, ms',
-     floorShown.length ? median(floorShown).toFixed(0) : '-', ''],
+    ...touchRows,
     ['wasm heap, MB', mb(memory.wasm), ''],
     ['JS heap in use, MB', mb(memory.js), ''],
     ['the renderer\'s private memory, the menu of a repeat visit, MB', renderer.menu.toFixed(1),
@@ -403,9 +442,7 @@ async function main() {
     ['... of which the tab / the audio service', `${cpu(idleSound, 'renderer')} / ${cpu(idleSound, 'audio')}`, ''],
     ['floor: the browser on an empty page', cpu(idleFloor, 'all'), ''],
   ];
-  const table = ['| measure | Tambrik in Chromium | goal | |', '|---|---:|---|---|',
-    ...rows.map(([what, value, goal, met]) => `| ${what} | ${value} | ${goal} | ${goal ? (met ? 'met' : 'not met') : ''} |`)]
-    .join('\n');
+  const table = rowsTable(rows);
   console.log(table);
   console.log(`(medians of ${options.runs} runs; ${taps.length + pressTaps.length} touches` +
               `${scores ? `; Lighthouse: medians of ${scores.runs} runs` : '; Lighthouse not installed'})`);

@@ -137,6 +137,42 @@ TEST(IdlePace, AFrameThatDrawsOrAnInputMakesItBusyAgain) {
   EXPECT_EQ(pace.due(PageTime{now + 1}), 1);
 }
 
+// Frames whose ticks drew nothing rest the loop on a timer; a browser frame with no tick
+// due (at 120 Hz, between a moving picture's ticks) is not taken for a still one.
+TEST(IdlePace, FramesThatDrawNothingRestUntilOneDraws) {
+  struct Step {
+    double at;  // ms
+    bool drew;
+    bool resting;  // after it
+  };
+  const double half = kTick / 2;
+  const Step steps[] = {
+      {0, true, false},      // a moving picture at 120 Hz: its tick draws,
+      {half, false, false},  // the browser frame between two ticks runs none
+      {kTick, true, false},
+      {kTick + half, false, false},
+      {2 * kTick, false, true},  // it stands still: a tick that drew nothing
+      {2 * kTick + half, false, true},
+      {3 * kTick, false, true},
+      {4 * kTick, true, false},  // it moves again
+      {5 * kTick, false, true},
+  };
+  IdlePace pace;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.at);
+    pace.ran(pace.due(PageTime{step.at}), step.drew);
+    EXPECT_EQ(pace.resting(), step.resting);
+  }
+  // Still long enough, it idles instead; an input alone does not end the rest.
+  until_idle(pace, 6 * kTick);
+  EXPECT_FALSE(pace.resting());
+  pace.ran(pace.due(PageTime{10000}), true);
+  pace.ran(pace.due(PageTime{10000 + kTick}), false);
+  pace.answer();
+  EXPECT_TRUE(pace.resting());
+  EXPECT_EQ(pace.due(PageTime{10000 + kTick + 1}), 1) << "the input's frame runs at once";
+}
+
 TEST(IdlePace, ALateTimerIsCaughtUpButAHeldBackOneIsNotRacedThrough) {
   IdlePace pace;
   const double now = until_idle(pace, 0);

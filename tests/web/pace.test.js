@@ -214,3 +214,47 @@ test('at 120 and at 30 browser frames a second the game ticks 60 times a second'
     assert.ok(prompt > 420 && prompt < 800, `at ${hz} Hz the rate prompt came ${prompt.toFixed(0)} ms in`);
   }
 });
+
+// The browser frames the page asks for over half a second, and the frames it draws then,
+// counted in the page itself (the test driver's own waits ask for frames too, and none
+// runs meanwhile).
+const framesAskedFor = (page) => page.evaluate(() => new Promise((done) => {
+  setTimeout(() => {
+    const from = { asked: window.tambrikFramesAsked, drawn: window.tambrik.renderedFrames() };
+    setTimeout(() => done({ asked: window.tambrikFramesAsked - from.asked,
+                            drawn: window.tambrik.renderedFrames() - from.drawn }), 500);
+  }, 100);
+}));
+
+test('at 120 Hz a still screen asks for no browser frames, and a moving one for one at each change', async () => {
+  const context = await g.phone(browser, server);
+  await context.addInitScript((files) => { window.TAMBRIK_RECORDS = files; }, records());
+  await context.addInitScript(framesAt, 120);
+  await context.addInitScript(() => {
+    const ask = window.requestAnimationFrame;
+    window.tambrikFramesAsked = 0;
+    window.requestAnimationFrame = (callback) => {
+      window.tambrikFramesAsked++;
+      return ask(callback);
+    };
+  });
+  const page = await context.newPage();
+  const problems = g.watch(page);
+  await page.goto(server.url + '/');
+  await g.firstFrame(page);
+  await g.screen(page, 'menu');
+  await page.waitForFunction(() => !window.tambrik.keptArt().ahead, null, { timeout: 30000 });
+  // Just after a tap has drawn its answer: the menu stands still again at once.
+  await g.tap(page, 'language_toggle');
+  const still = await framesAskedFor(page);
+  assert.ok(still.asked <= 2, `the still menu asked for ${still.asked} browser frames in half a second`);
+  // The story's first screen, whose backdrop moves four times a second: each new picture
+  // brings the browser's frames back.
+  await g.tap(page, 'start');
+  await g.screen(page, 'main');
+  const moving = await framesAskedFor(page);
+  assert.ok(moving.drawn >= 1, 'the story\'s backdrop stood still');
+  assert.ok(moving.asked >= moving.drawn, `the story drew ${moving.drawn} frames but asked for ${moving.asked}`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});

@@ -37,8 +37,10 @@ bool IdlePace::ran(int frames, bool drew) {
   if (drew) {
     still_ = 0;
     idle_ = false;
-  } else {
+    resting_ = false;
+  } else if (frames > 0) {
     still_ += frames;
+    resting_ = true;
     if (still_ >= sdl::kStillFrames) idle_ = true;
   }
   return idle_;

@@ -1,10 +1,12 @@
 // The pace of the page's frames. The game's rules tick 60 times a second whatever the
 // display's rate: at each browser frame the game runs one frame per 1/60 s tick passed, so
-// at 120 Hz every other browser frame runs none, at 30 Hz each runs two. Once nothing has
-// changed for the window's still frames (platform/sdl/pacer.h), the page wakes once per
-// idle sleep only and runs the ticks it passed at once. An input event wakes it, and a
-// touch or a key is answered at the next browser frame even between two ticks. The rule
-// alone, with no clock and no browser, so a test can walk it.
+// at 120 Hz every other browser frame runs none, at 30 Hz each runs two. While its frames
+// draw nothing the page rests: it wakes by a timer once per tick instead, since asking for
+// the browser's frames keeps the browser making one every display frame for nothing. Once
+// nothing has changed for the window's still frames (platform/sdl/pacer.h), the page wakes
+// once per idle sleep only and runs the ticks it passed at once. An input event wakes it,
+// and a touch or a key is answered at the next browser frame even between two ticks. The
+// rule alone, with no clock and no browser, so a test can walk it.
 #pragma once
 
 #include <chrono>
@@ -26,7 +28,7 @@ class IdlePace {
   // while the next is still ahead).
   int due(PageTime now);
   // After them: whether any drew something new. True while the loop should wake once per
-  // idle sleep only, false while at every browser frame.
+  // idle sleep only, false while at every browser frame or resting.
   bool ran(int frames, bool drew);
   // An input event came: the loop is busy again from the next wake-up.
   void woken();
@@ -44,9 +46,14 @@ class IdlePace {
     worked_ = PageTime{0};
   }
   bool idle() const { return idle_; }
+  // The last frames run drew nothing, and it is not idle yet: the loop wakes once per tick,
+  // by a timer. A browser frame with no tick due (a display faster than 60 Hz) leaves it as
+  // it was: the frames between a moving picture's ticks draw nothing either.
+  bool resting() const { return resting_ && !idle_; }
 
  private:
   bool idle_ = false;
+  bool resting_ = false;
   bool catch_up_ = false;
   bool answer_ = false;
   int still_ = 0;

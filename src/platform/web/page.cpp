@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -26,6 +27,26 @@ void ask_for_spare_slice() {
   tambrik_page_spare_soon();
 }
 
+// What wakes the loop: the browser's frames, a timer once per tick (resting), or once per
+// idle sleep.
+enum class Wakes { display, tick, idle };
+Wakes wakes = Wakes::display;
+
+void follow_pace() {
+  namespace sdl = tambrik::platform::sdl;
+  const Wakes wanted = pace.idle() ? Wakes::idle : pace.resting() ? Wakes::tick : Wakes::display;
+  if (wanted == wakes) return;
+  wakes = wanted;
+  if (wanted == Wakes::display) {
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  } else {
+    // A tick's timer rounded up: one that came early would find no tick due.
+    const auto tick = std::chrono::ceil<std::chrono::milliseconds>(sdl::kFrame);
+    emscripten_set_main_loop_timing(
+        EM_TIMING_SETTIMEOUT, static_cast<int>((wanted == Wakes::idle ? sdl::kIdleSleep : tick).count()));
+  }
+}
+
 bool hidden = false;    // the page is hidden: no frames, no timers, until it is shown
 bool in_frame = false;  // one_frame is running (an event its work dispatches comes inside it)
 
@@ -40,20 +61,15 @@ void one_frame() {
   for (int i = 0; i < due && running; ++i) drew = frame_function(i + 1 == due) || drew;
   frames_still = !drew;
   if (frames_still && running) ask_for_spare_slice();
-  const bool was_idle = pace.idle();
-  if (!running || pace.ran(due, drew) == was_idle) return;
-  if (pace.idle()) {
-    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
-                                    static_cast<int>(tambrik::platform::sdl::kIdleSleep.count()));
-  } else {
-    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
-  }
+  pace.ran(due, drew);
+  if (running) follow_pace();
 }
 
 void frames_at_display_pace() {
   // From scratch: the idle timer already set would otherwise run first, up to an idle sleep late.
   emscripten_cancel_main_loop();
   emscripten_set_main_loop(one_frame, 0, 0);
+  wakes = Wakes::display;
 }
 
 }  // namespace
@@ -125,6 +141,7 @@ void run_frames(std::function<bool(bool shown)> frame) {
   running = true;
   // Frames of the browser's own pace (requestAnimationFrame); main returns meanwhile.
   emscripten_set_main_loop(one_frame, 0, 0);
+  wakes = Wakes::display;
 }
 
 void spare_time(std::function<Spare()> work) { spare_work = std::move(work); }
