@@ -149,6 +149,7 @@ class PageGame {
       session_->unseen_frame();
     }
     mirror_->update();
+    web::counting_down(runtime.find_if([](const engine::Object& o) { return o.timer >= 0; }));
     // A picture drawn as a draft is made whole in the spare time, which may have ended.
     if (backend_->drafting() && !web::working_ahead()) keep_ahead_in_spare_time();
     // A new screen has drawn its pictures, rasterized or read back: keep the new ones.

@@ -181,5 +181,39 @@ TEST(IdlePace, ALateTimerIsCaughtUpButAHeldBackOneIsNotRacedThrough) {
   EXPECT_EQ(pace.due(PageTime{now + 1305}), 6) << "the ticks start afresh from there";
 }
 
+// Idle for a while with no timer of the game's running, it sleeps a second at a time and
+// each wake-up catches the second's ticks up; a timer running, it wakes as often as before,
+// and a second without a wake-up is a held-back timer again.
+TEST(IdlePace, IdleWithNothingCountingDownItSleepsLongerAndStillKeepsInStep) {
+  IdlePace pace;
+  double now = until_idle(pace, 0);
+  EXPECT_EQ(pace.idle_sleep(), sdl::kIdleSleep) << "counting until told otherwise";
+  pace.counting(false);
+  // Its first wake-up idle starts the spell; 100 ms wake-ups until it has lasted kStillAfter.
+  const double spell = now + 100;
+  do {
+    EXPECT_EQ(pace.idle_sleep(), sdl::kIdleSleep) << "idle only " << now - spell << " ms";
+    now += 100;
+    pace.ran(pace.due(PageTime{now}), false);
+  } while (now - spell < kStillAfter.count());
+  EXPECT_EQ(pace.idle_sleep(), kStillSleep);
+  int frames = 0;
+  const double start = now;
+  for (int i = 0; i < 5; ++i) {
+    now += 1000 + (i % 3);
+    const int due = pace.due(PageTime{now});
+    EXPECT_GE(due, 59);
+    EXPECT_LE(due, 61);
+    frames += due;
+    EXPECT_TRUE(pace.ran(due, false));
+  }
+  EXPECT_NEAR(frames, (now - start) / kTick, 1.0);
+  EXPECT_EQ(pace.due(PageTime{now + 3000}), 1) << "three seconds without a wake-up: held back";
+  now += 3000;
+  pace.counting(true);
+  EXPECT_EQ(pace.idle_sleep(), sdl::kIdleSleep);
+  EXPECT_EQ(pace.due(PageTime{now + 1200}), 1) << "counting, a second late is held back";
+}
+
 }  // namespace
 }  // namespace tambrik::platform::web

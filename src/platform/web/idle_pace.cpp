@@ -16,7 +16,16 @@ int IdlePace::due(PageTime now) {
   int ticks = static_cast<int>(std::floor((now - last_tick_ + frame / 4) / frame));
   const int worked = static_cast<int>(std::ceil(worked_ / frame));
   worked_ = PageTime{0};
-  if (ticks > kMostOwed + worked) {  // held back: the ticks start afresh
+  const int most = sleeps_long() ? kMostOwedStill : kMostOwed;
+  if (!idle_) {
+    idle_since_ = PageTime{-1};
+    long_idle_ = false;
+  } else if (idle_since_ < PageTime{0}) {
+    idle_since_ = now;
+  } else if (now - idle_since_ >= kStillAfter) {
+    long_idle_ = true;
+  }
+  if (ticks > most + worked) {  // held back: the ticks start afresh
     ticks = 1;
     last_tick_ = now;
   } else {

@@ -21,6 +21,12 @@ using PageTime = std::chrono::duration<double, std::milli>;  // the page's clock
 // tab's timers run once a second at most, a frame stalled): the game waits then, as it does
 // natively after a stall, rather than racing through what it missed. Fewer are caught up.
 inline constexpr int kMostOwed = static_cast<int>(5 * sdl::kIdleSleep / (2 * sdl::kFrame));
+// Idle for a while with nothing of the game's counting down (no timer running: no rule
+// waits on the ticks), the page wakes once per still sleep only, and catches its ticks up
+// as ever.
+inline constexpr std::chrono::milliseconds kStillAfter{5000};
+inline constexpr std::chrono::milliseconds kStillSleep{1000};
+inline constexpr int kMostOwedStill = static_cast<int>(5 * kStillSleep / (2 * sdl::kFrame));
 
 class IdlePace {
  public:
@@ -46,14 +52,23 @@ class IdlePace {
     worked_ = PageTime{0};
   }
   bool idle() const { return idle_; }
+  // Whether a timer of the game runs: the idle loop then wakes once per idle sleep, so that
+  // it ends on time; else, once idle for kStillAfter, once per still sleep.
+  void counting(bool on) { counting_ = on; }
+  std::chrono::milliseconds idle_sleep() const { return sleeps_long() ? kStillSleep : sdl::kIdleSleep; }
   // The last frames run drew nothing, and it is not idle yet: the loop wakes once per tick,
   // by a timer. A browser frame with no tick due (a display faster than 60 Hz) leaves it as
   // it was: the frames between a moving picture's ticks draw nothing either.
   bool resting() const { return resting_ && !idle_; }
 
  private:
+  bool sleeps_long() const { return idle_ && long_idle_ && !counting_; }
+
   bool idle_ = false;
   bool resting_ = false;
+  bool counting_ = true;
+  bool long_idle_ = false;   // idle for kStillAfter
+  PageTime idle_since_{-1};  // the first wake-up of this idle spell
   bool catch_up_ = false;
   bool answer_ = false;
   int still_ = 0;

@@ -31,19 +31,21 @@ void ask_for_spare_slice() {
 // idle sleep.
 enum class Wakes { display, tick, idle };
 Wakes wakes = Wakes::display;
+std::chrono::milliseconds slept{0};  // the idle sleep the loop was set to
 
 void follow_pace() {
   namespace sdl = tambrik::platform::sdl;
   const Wakes wanted = pace.idle() ? Wakes::idle : pace.resting() ? Wakes::tick : Wakes::display;
-  if (wanted == wakes) return;
+  if (wanted == wakes && (wanted != Wakes::idle || pace.idle_sleep() == slept)) return;
   wakes = wanted;
+  slept = pace.idle_sleep();
   if (wanted == Wakes::display) {
     emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   } else {
     // A tick's timer rounded up: one that came early would find no tick due.
     const auto tick = std::chrono::ceil<std::chrono::milliseconds>(sdl::kFrame);
     emscripten_set_main_loop_timing(
-        EM_TIMING_SETTIMEOUT, static_cast<int>((wanted == Wakes::idle ? sdl::kIdleSleep : tick).count()));
+        EM_TIMING_SETTIMEOUT, static_cast<int>((wanted == Wakes::idle ? pace.idle_sleep() : tick).count()));
   }
 }
 
@@ -145,6 +147,8 @@ void run_frames(std::function<bool(bool shown)> frame) {
 }
 
 void spare_time(std::function<Spare()> work) { spare_work = std::move(work); }
+
+void counting_down(bool on) { pace.counting(on); }
 
 bool working_ahead() { return static_cast<bool>(spare_work); }
 

@@ -24,6 +24,9 @@ enum class Spare {
   later,  // nothing to do now: asked again at the next frame that draws nothing
 };
 void spare_time(std::function<Spare()> work);
+// Whether a timer of the game runs (an object's): idle, the page then wakes often enough for
+// it to end on time; else it sleeps longer (idle_pace.h).
+void counting_down(bool on);
 // The game has just started: its ticks count from its first frame (IdlePace::start_afresh).
 void ticks_from_first_frame();
 // Whether spare_time's work is still to do.
