@@ -1,7 +1,6 @@
 #include "platform/sdl/art.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -385,21 +384,20 @@ constexpr int kReadRows = 64;
 // The uncut picture of `key`'s kept raster, of `frames` frames, each frame blended bands of
 // kBandRows rows as cut_raster makes them, their textures filled from the store's file a few
 // rows at a time: the whole raster is never held (a page's memory, once grown, never
-// shrinks). Nullopt when the store has no sound file for it or the renderer cannot take the
+// shrinks). False when the store has no sound file for it or the renderer cannot take the
 // raster's format; the caller then makes the picture as ever.
-std::optional<Picture> read_in_bands(SDL_Renderer* renderer, const RasterStore& store,
-                                     const RasterStore::Key& key, int frames, std::size_t& bytes) {
+bool read_in_bands(SDL_Renderer* renderer, const RasterStore& store, const RasterStore::Key& key, int frames,
+                   Picture& picture, std::size_t& bytes) {
   SDL_RendererInfo info;
   if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
       std::find(info.texture_formats, info.texture_formats + info.num_texture_formats,
                 static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32)) ==
           info.texture_formats + info.num_texture_formats)
-    return std::nullopt;
+    return false;
   std::optional<RasterStore::Rows> rows = store.open(key);
-  if (!rows) return std::nullopt;
+  if (!rows) return false;
   const int width = rows->width();
   const int height = rows->height();
-  Picture picture;
   picture.frame_width = width / frames;
   picture.height = height;
   picture.frames.resize(static_cast<std::size_t>(frames));
@@ -428,11 +426,11 @@ std::optional<Picture> read_in_bands(SDL_Renderer* renderer, const RasterStore& 
     }
     if (!ok) {
       release(picture);
-      return std::nullopt;
+      return false;
     }
   }
   picture.kept = store.file(key);
-  return picture;
+  return true;
 }
 
 enum class Made { all, some, failed };
@@ -676,8 +674,7 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
   auto job = under_way_.find(key);
   // A kept picture not yet being read (where there are no threads a job runs when asked for)
   // is read in bands, uncut.
-  if (!cut_ && (job == under_way_.end() ||
-                job->second.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)) {
+  if (!cut_ && (job == under_way_.end() || kWorkerLaunch == std::launch::deferred)) {
     if (const Picture* made = read_kept_in_bands(look, scale)) return made;
   }
   if (job != under_way_.end()) {
@@ -722,12 +719,12 @@ const Picture* Art::read_kept_in_bands(const engine::Look& look, float scale) {
   if (svg.empty() || !store_.keeps()) return nullptr;
   const SDL_Point size = strip_size(look, scale);
   std::size_t bytes = 0;
-  std::optional<Picture> picture =
-      read_in_bands(renderer_, store_, {look.name, size.x, size.y, RasterStore::hash(svg)},
-                    look.frames > 0 ? look.frames : 1, bytes);
-  if (!picture) return nullptr;
+  Picture picture;
+  if (!read_in_bands(renderer_, store_, {look.name, size.x, size.y, RasterStore::hash(svg)},
+                     look.frames > 0 ? look.frames : 1, picture, bytes))
+    return nullptr;
   std::erase_if(under_way_, [&](const auto& job) { return job.first.name == look.name; });
-  Picture& made = cache_.insert(Key{std::string(look.name), scale}, std::move(*picture), bytes);
+  Picture& made = cache_.insert(Key{std::string(look.name), scale}, std::move(picture), bytes);
   RasterStore::taken(made.kept);  // after the insert, which lets a twin go
   return &made;
 }
