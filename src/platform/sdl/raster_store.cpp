@@ -238,7 +238,14 @@ bool RasterStore::Rows::unpack(std::uint8_t* into, int count) {
       } else if (kind_ == kUp) {
         std::memcpy(row + 4 * x, above + 4 * x, 4 * n);
       } else {
-        for (std::size_t i = 0; i < n; ++i) std::memcpy(row + 4 * (x + i), &fill_, 4);
+        // The pixel, then what is filled so far copied after itself: a few copies for a long run.
+        std::uint8_t* to = row + 4 * x;
+        std::memcpy(to, &fill_, 4);
+        for (std::size_t filled = 1; filled < n;) {
+          const std::size_t more = std::min(filled, n - filled);
+          std::memcpy(to + 4 * filled, to, 4 * more);
+          filled += more;
+        }
       }
       x += n;
       left_ -= n;
