@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -792,6 +794,61 @@ TEST(ArtPieces, UncutFramesDrawAsTheCutOnes) {
   EXPECT_EQ(differing, 0);
   SDL_FreeSurface(cut.surface);
   SDL_FreeSurface(uncut.surface);
+}
+
+// Uncut pictures kept by an earlier launch are read back a few rows at a time into their bands'
+// textures, from a packed file or a raw one: the same pieces, the same pixels as rasterized.
+TEST(ArtPieces, UncutPicturesReadBackInBandsDrawAsRasterized) {
+  use_headless_drivers();
+  TempFolder folder;
+  make_assets(folder.path());
+  const auto draw = [&](const std::filesystem::path& kept, bool packed, std::size_t& pieces) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    {
+      Art art(folder.path() / "art", kept, packed);
+      art.set_renderer(renderer);
+      art.cut_frames(false);
+      for (const char* name : {"shaded", "icon", "strip"}) {
+        const engine::Look* look = engine::find_look(kTestLooks, name);
+        const sdl::Picture* picture = look ? art.picture(*look, 1.0f) : nullptr;
+        EXPECT_TRUE(picture) << name;
+        if (!picture) continue;
+        for (int frame = 0; frame < static_cast<int>(picture->frames.size()); ++frame) {
+          for (const Piece& piece : frame_pieces(*picture, frame)) {
+            const SDL_Rect to{100 * frame + piece.at.x, 40 * frame + piece.at.y, piece.at.w, piece.at.h};
+            SDL_RenderCopy(renderer, piece.texture, nullptr, &to);
+            ++pieces;
+          }
+        }
+      }
+      SDL_RenderPresent(renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+    return target;
+  };
+  const auto pixels = [](const SDL_Surface* s) {
+    const auto* p = static_cast<const std::uint32_t*>(s->pixels);
+    return std::vector<std::uint32_t>(p, p + s->h * s->pitch / 4);
+  };
+  for (const bool packed : {true, false}) {
+    const std::filesystem::path kept = folder.path() / (packed ? "packed" : "raw");
+    std::size_t rasterized_pieces = 0;
+    std::size_t read_pieces = 0;
+    SDL_Surface* rasterized = draw(kept, packed, rasterized_pieces);
+    ASSERT_FALSE(std::filesystem::is_empty(kept));
+    for (const auto& file : std::filesystem::directory_iterator(kept)) {
+      std::ifstream in(file.path(), std::ios::binary);
+      std::string magic(8, '\0');
+      in.read(magic.data(), 8);
+      EXPECT_EQ(magic, packed ? "TMBRUN01" : "TMBRAS01") << file.path().filename();
+    }
+    SDL_Surface* read = draw(kept, packed, read_pieces);
+    EXPECT_EQ(read_pieces, rasterized_pieces) << (packed ? "packed" : "raw");
+    EXPECT_TRUE(pixels(read) == pixels(rasterized)) << (packed ? "packed" : "raw");
+    SDL_FreeSurface(rasterized);
+    SDL_FreeSurface(read);
+  }
 }
 
 }  // namespace

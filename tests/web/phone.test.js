@@ -725,6 +725,9 @@ test('kept pictures the game holds leave the page\'s memory and come back whole'
   let now = await sizes();
   assert.equal(now[name(now, 'background')], 0, 'the menu\'s background is still in the page\'s memory');
   assert.ok(now[name(now, 'backdrop')] > 0, 'a picture kept ahead of need left the page before its use');
+  // Packed: its runs of repeated pixels take a fraction of its pixels' bytes.
+  const [w, h] = name(now, 'backdrop').match(/-(\d+)x(\d+)-/).slice(1).map(Number);
+  assert.ok(now[name(now, 'backdrop')] < w * h, `the backdrop kept ahead takes ${now[name(now, 'backdrop')]} bytes`);
 
   await g.tap(page, 'start');
   await g.screen(page, 'main');
@@ -761,12 +764,17 @@ test('a reload draws its menu from the pictures kept in IndexedDB, rasterizing n
     return !art.pending && !art.ahead && art.saves > 0 && Object.keys(art.files).length > 0;
   });
   const visited = (await kept()).files;
+  await g.frames(page, 5);
+  const rasterized = await page.screenshot();
 
   await page.reload();
   await g.firstFrame(page);
   await g.screen(page, 'menu');
   // A picture rasterized again would be written anew, with a later time, or be a new file.
   assert.deepEqual((await kept()).files, visited);
+  // Read back a few rows at a time from their packed files, the pictures are the same pixels.
+  await g.frames(page, 5);
+  assert.ok(rasterized.equals(await page.screenshot()), 'the menu read back differs from the menu rasterized');
   assert.deepEqual(problems, []);
   await context.close();
 });

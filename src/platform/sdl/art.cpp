@@ -378,6 +378,61 @@ std::unique_ptr<Raster> make_raster(const RasterStore& store, std::string_view l
   return raster;
 }
 
+// Rows of a kept raster read at a time into bands' textures: a megabyte for a phone's widest strip.
+constexpr int kReadRows = 64;
+
+// The uncut picture of `key`'s kept raster, of `frames` frames, each frame blended bands of
+// kBandRows rows as cut_raster makes them, their textures filled from the store's file a few
+// rows at a time: the whole raster is never held (a page's memory, once grown, never
+// shrinks). False when the store has no sound file for it or the renderer cannot take the
+// raster's format; the caller then makes the picture as ever.
+bool read_in_bands(SDL_Renderer* renderer, const RasterStore& store, const RasterStore::Key& key, int frames,
+                   Picture& picture, std::size_t& bytes) {
+  SDL_RendererInfo info;
+  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      std::find(info.texture_formats, info.texture_formats + info.num_texture_formats,
+                static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32)) ==
+          info.texture_formats + info.num_texture_formats)
+    return false;
+  std::optional<RasterStore::Rows> rows = store.open(key);
+  if (!rows) return false;
+  const int width = rows->width();
+  const int height = rows->height();
+  picture.frame_width = width / frames;
+  picture.height = height;
+  picture.frames.resize(static_cast<std::size_t>(frames));
+  std::vector<std::uint8_t> read(static_cast<std::size_t>(width) * 4 * kReadRows);
+  for (int y = 0; y < height; y += kReadRows) {
+    const int count = std::min(kReadRows, height - y);
+    bool ok = rows->read(read.data(), count);
+    for (int f = 0; f < frames && ok; ++f) {
+      const int left = f * width / frames;
+      const int frame_width = (f + 1) * width / frames - left;
+      const int band_top = y - y % kBandRows;
+      const int band_rows = std::min(kBandRows, height - band_top);
+      std::vector<Piece>& pieces = picture.frames[static_cast<std::size_t>(f)];
+      if (band_top == y) {
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                 frame_width, band_rows);
+        ok = texture != nullptr;
+        if (!ok) break;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        pieces.push_back({texture, {0, band_top, frame_width, band_rows}, false});
+        bytes += static_cast<std::size_t>(frame_width) * static_cast<std::size_t>(band_rows) * 4;
+      }
+      const SDL_Rect rect{0, y - band_top, frame_width, count};
+      ok = SDL_UpdateTexture(pieces.back().texture, &rect, read.data() + static_cast<std::size_t>(left) * 4,
+                             width * 4) == 0;
+    }
+    if (!ok) {
+      release(picture);
+      return false;
+    }
+  }
+  picture.kept = store.file(key);
+  return true;
+}
+
 enum class Made { all, some, failed };
 
 // The textures of `raster`'s parts into `picture`, on from the last it has, for as long as
@@ -420,8 +475,8 @@ void save(const RasterStore& store, const RasterStore::Key& key, SDL_Surface* su
 
 }  // namespace
 
-Art::Art(std::filesystem::path folder, std::filesystem::path kept)
-    : folder_(std::move(folder)), store_(std::move(kept)), cache_(kArtBudgetBytes) {
+Art::Art(std::filesystem::path folder, std::filesystem::path kept, bool packed)
+    : folder_(std::move(folder)), store_(std::move(kept), packed), cache_(kArtBudgetBytes) {
   store_.sweep();
 }
 
@@ -616,7 +671,13 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
   if (ahead_ && ahead_->key.view() == key) keep_ahead_whole();
 
   std::unique_ptr<Raster> raster;
-  if (auto job = under_way_.find(key); job != under_way_.end()) {
+  auto job = under_way_.find(key);
+  // A kept picture not yet being read (where there are no threads a job runs when asked for)
+  // is read in bands, uncut.
+  if (!cut_ && (job == under_way_.end() || kWorkerLaunch == std::launch::deferred)) {
+    if (const Picture* made = read_kept_in_bands(look, scale)) return made;
+  }
+  if (job != under_way_.end()) {
     raster = job->second.get();
     under_way_.erase(job);
   } else {
@@ -624,7 +685,7 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
                          look.frames > 0 ? look.frames : 1, SDL_PIXELFORMAT_UNKNOWN, cut_);
   }
   // Work for the same look at another scale is for a size the window no longer has.
-  std::erase_if(under_way_, [&](const auto& job) { return job.first.name == look.name; });
+  std::erase_if(under_way_, [&](const auto& work) { return work.first.name == look.name; });
 
   Picture picture;
   std::size_t bytes = 0;
@@ -648,6 +709,21 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
     return nullptr;
   }
   picture.kept = std::move(raster->kept);
+  Picture& made = cache_.insert(Key{std::string(look.name), scale}, std::move(picture), bytes);
+  RasterStore::taken(made.kept);  // after the insert, which lets a twin go
+  return &made;
+}
+
+const Picture* Art::read_kept_in_bands(const engine::Look& look, float scale) {
+  const std::string svg = read_svg(svg_file(folder_, look.name));
+  if (svg.empty() || !store_.keeps()) return nullptr;
+  const SDL_Point size = strip_size(look, scale);
+  std::size_t bytes = 0;
+  Picture picture;
+  if (!read_in_bands(renderer_, store_, {look.name, size.x, size.y, RasterStore::hash(svg)},
+                     look.frames > 0 ? look.frames : 1, picture, bytes))
+    return nullptr;
+  std::erase_if(under_way_, [&](const auto& job) { return job.first.name == look.name; });
   Picture& made = cache_.insert(Key{std::string(look.name), scale}, std::move(picture), bytes);
   RasterStore::taken(made.kept);  // after the insert, which lets a twin go
   return &made;

@@ -61,7 +61,8 @@ struct Raster;
 class Art {
  public:
   // `kept`: where rasters are kept between launches (see RasterStore); empty for nowhere.
-  explicit Art(std::filesystem::path folder, std::filesystem::path kept = {});
+  // `packed`: written there packed (where the folder is held in memory).
+  explicit Art(std::filesystem::path folder, std::filesystem::path kept = {}, bool packed = false);
   ~Art();
   Art(const Art&) = delete;
   Art& operator=(const Art&) = delete;
@@ -177,6 +178,9 @@ class Art {
   // Finishes it and keeps it.
   void keep_ahead_whole();
 
+  // `look` at `scale` read from the store in bands, uncut, and put in the cache; null when it
+  // is not kept there (or cannot be read so).
+  const Picture* read_kept_in_bands(const engine::Look& look, float scale);
   // A draft of `look` at `scale` put in the cache when drafts are on and the picture is large,
   // not kept and not made yet; null otherwise.
   const Picture* draft(const engine::Look& look, float scale);

@@ -21,7 +21,14 @@ namespace {
 // height as 32-bit numbers in this machine's order, then the pixels. A cache never leaves
 // the machine that wrote it.
 constexpr std::array<char, 8> kMagic = {'T', 'M', 'B', 'R', 'A', 'S', '0', '1'};
+// A packed file: this magic and the same header, then runs, one after another, top row first,
+// each a count of pixels and its kind as a LEB128 number (count * 4 + kind): pixels as they
+// are (kLiteral, the count's 4 bytes each follow), the pixel a row above repeated (kUp), or
+// the pixel before repeated (kLeft; after the end of a row, the next row's first pixels).
+// Written only where it is smaller than the pixels as they are.
+constexpr std::array<char, 8> kPackedMagic = {'T', 'M', 'B', 'R', 'U', 'N', '0', '1'};
 constexpr std::size_t kHeaderBytes = kMagic.size() + 2 * sizeof(std::uint32_t);
+enum Run : int { kLiteral = 0, kUp = 1, kLeft = 2 };
 // Beyond this a picture is rasterized every time: a huge window must not fill the disk.
 constexpr std::size_t kLargestKept = 32u << 20;
 
@@ -60,6 +67,57 @@ bool write_all(int fd, const void* data, std::size_t bytes) {
 }
 
 RasterStore::Keeper the_keeper;
+
+std::uint32_t pixel_at(const std::uint8_t* rgba, std::size_t i) {
+  std::uint32_t p;
+  std::memcpy(&p, rgba + 4 * i, sizeof p);
+  return p;
+}
+
+void put_number(std::string& out, std::uint64_t n) {
+  for (; n >= 0x80; n >>= 7) out.push_back(static_cast<char>((n & 0x7F) | 0x80));
+  out.push_back(static_cast<char>(n));
+}
+
+// The runs of `rgba` (rows of `width` pixels): at each pixel the longer of the pixels repeated
+// from the row above and the pixel before repeated, where either covers two or more; the
+// others as they are. Empty when that would be no smaller than the pixels.
+std::string pack(std::span<const std::uint8_t> rgba, int width) {
+  const std::size_t n = rgba.size() / 4;
+  const auto w = static_cast<std::size_t>(width);
+  const std::uint8_t* p = rgba.data();
+  std::string out;
+  std::size_t literal = 0;  // where pixels as they are began
+  const auto flush = [&](std::size_t end) {
+    if (end == literal) return;
+    put_number(out, (end - literal) * 4 + kLiteral);
+    out.append(reinterpret_cast<const char*>(p + 4 * literal), 4 * (end - literal));
+  };
+  for (std::size_t i = 0; i < n;) {
+    std::size_t up = 0;
+    if (i >= w) {
+      while (i + up < n && std::memcmp(p + 4 * (i + up), p + 4 * (i + up - w), 4) == 0) ++up;
+    }
+    std::size_t left = 0;
+    if (i >= 1) {
+      const std::uint32_t before = pixel_at(p, i - 1);
+      while (i + left < n && pixel_at(p, i + left) == before) ++left;
+    }
+    const std::size_t run = std::max(up, left);
+    if (run < 2) {
+      ++i;
+      continue;
+    }
+    flush(i);
+    put_number(out, run * 4 + (up >= left ? kUp : kLeft));
+    i += run;
+    literal = i;
+    if (out.size() >= rgba.size()) return {};
+  }
+  flush(n);
+  if (out.size() >= rgba.size()) return {};
+  return out;
+}
 
 }  // namespace
 
@@ -104,28 +162,106 @@ std::optional<RasterStore::Pixels> RasterStore::load(const Key& key) const {
   return pixels;
 }
 
-bool RasterStore::load_into(const Key& key,
-                            const std::function<std::uint8_t*(int width, int height)>& into) const {
-  if (folder_.empty() || key.width <= 0 || key.height <= 0) return false;
-  // Never more than the size asked for, so a foreign file cannot make a huge allocation.
+std::optional<RasterStore::Rows> RasterStore::open(const Key& key) const {
+  if (folder_.empty() || key.width <= 0 || key.height <= 0) return std::nullopt;
+  // Never more than the size asked for, so a foreign file cannot make a huge allocation; a
+  // packed file is smaller than its pixels.
   std::string error;
   const std::size_t limit = kHeaderBytes + std::min(pixel_bytes(key.width, key.height), kLargestKept);
   std::optional<RegularFile> in = RegularFile::open(file(key), limit, error);
   std::array<char, kHeaderBytes> header;
-  if (!in || !in->read(header.data(), header.size())) return false;
+  if (!in || !in->read(header.data(), header.size())) return std::nullopt;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::memcpy(&width, header.data() + kMagic.size(), sizeof width);
   std::memcpy(&height, header.data() + kMagic.size() + sizeof width, sizeof height);
-  if (!std::equal(kMagic.begin(), kMagic.end(), header.begin()) || width == 0 || height == 0 ||
-      width > static_cast<std::uint32_t>(key.width) || height > static_cast<std::uint32_t>(key.height))
+  const bool raw = std::equal(kMagic.begin(), kMagic.end(), header.begin());
+  const bool packed = std::equal(kPackedMagic.begin(), kPackedMagic.end(), header.begin());
+  if ((!raw && !packed) || width == 0 || height == 0 || width > static_cast<std::uint32_t>(key.width) ||
+      height > static_cast<std::uint32_t>(key.height))
+    return std::nullopt;
+  Rows rows;
+  rows.width_ = static_cast<int>(width);
+  rows.height_ = static_cast<int>(height);
+  const std::size_t bytes = pixel_bytes(rows.width_, rows.height_);
+  if (raw) {
+    // Torn, or longer than its header says: not ours.
+    if (in->size() != kHeaderBytes + bytes) return std::nullopt;
+    rows.file_.emplace(std::move(*in));
+    return rows;
+  }
+  if (in->size() <= kHeaderBytes || in->size() >= kHeaderBytes + bytes) return std::nullopt;
+  rows.runs_.resize(in->size() - kHeaderBytes);
+  if (!in->read(rows.runs_.data(), rows.runs_.size())) return std::nullopt;
+  rows.above_.resize(static_cast<std::size_t>(rows.width_) * 4);
+  return rows;
+}
+
+bool RasterStore::Rows::read(std::uint8_t* into, int count) {
+  if (count < 0 || count > height_ - done_) return false;
+  const bool read = file_ ? file_->read(into, pixel_bytes(width_, count)) : unpack(into, count);
+  if (!read) {
+    done_ = height_;  // nothing more from a torn file
     return false;
-  const auto w = static_cast<int>(width);
-  const auto h = static_cast<int>(height);
-  // Torn, or longer than its header says: not ours.
-  if (in->size() != kHeaderBytes + pixel_bytes(w, h)) return false;
-  std::uint8_t* bytes = into(w, h);
-  return bytes && in->read(bytes, pixel_bytes(w, h));
+  }
+  done_ += count;
+  return true;
+}
+
+bool RasterStore::Rows::unpack(std::uint8_t* into, int count) {
+  const auto w = static_cast<std::size_t>(width_);
+  for (int y = 0; y < count; ++y) {
+    std::uint8_t* row = into + static_cast<std::size_t>(y) * w * 4;
+    const std::uint8_t* above = y > 0 ? row - w * 4 : above_.data();
+    const bool first_row = done_ == 0 && y == 0;
+    for (std::size_t x = 0; x < w;) {
+      if (left_ == 0) {  // the next run
+        std::uint64_t number = 0;
+        for (int shift = 0;; shift += 7) {
+          if (at_ >= runs_.size() || shift > 56) return false;
+          const auto byte = static_cast<std::uint8_t>(runs_[at_++]);
+          number |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+          if (!(byte & 0x80)) break;
+        }
+        kind_ = static_cast<int>(number & 3);
+        left_ = number >> 2;
+        if (left_ == 0 || kind_ > kLeft || (kind_ == kUp && first_row) ||
+            (kind_ == kLeft && first_row && x == 0))
+          return false;
+        if (kind_ == kLeft) fill_ = pixel_at(x > 0 ? row : above, x > 0 ? x - 1 : w - 1);
+      }
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left_, w - x));
+      if (kind_ == kLiteral) {
+        if (runs_.size() - at_ < 4 * n) return false;
+        std::memcpy(row + 4 * x, runs_.data() + at_, 4 * n);
+        at_ += 4 * n;
+      } else if (kind_ == kUp) {
+        std::memcpy(row + 4 * x, above + 4 * x, 4 * n);
+      } else {
+        // The pixel, then what is filled so far copied after itself: a few copies for a long run.
+        std::uint8_t* to = row + 4 * x;
+        std::memcpy(to, &fill_, 4);
+        for (std::size_t filled = 1; filled < n;) {
+          const std::size_t more = std::min(filled, n - filled);
+          std::memcpy(to + 4 * filled, to, 4 * more);
+          filled += more;
+        }
+      }
+      x += n;
+      left_ -= n;
+    }
+  }
+  if (count > 0) std::memcpy(above_.data(), into + static_cast<std::size_t>(count - 1) * w * 4, w * 4);
+  // The last row: nothing may be left over, or the file is not what its header says.
+  return done_ + count < height_ || (left_ == 0 && at_ == runs_.size());
+}
+
+bool RasterStore::load_into(const Key& key,
+                            const std::function<std::uint8_t*(int width, int height)>& into) const {
+  std::optional<Rows> rows = open(key);
+  if (!rows) return false;
+  std::uint8_t* bytes = into(rows->width(), rows->height());
+  return bytes && rows->read(bytes, rows->height());
 }
 
 void RasterStore::sweep() const {
@@ -150,6 +286,7 @@ void RasterStore::save(const Key& key, int width, int height, std::span<const st
   static thread_local std::mt19937_64 random{std::random_device{}()};
   std::filesystem::path temporary = target;
   temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(random()) + std::string(kTempSuffix);
+  const std::string runs = packed_ ? pack(rgba, width) : std::string();
   {
     // The header, then the pixels in one write: a file system in memory (a page's) grows
     // the file once for them, where a stream's buffer-sized writes would grow it again and
@@ -157,12 +294,14 @@ void RasterStore::save(const Key& key, int width, int height, std::span<const st
     std::array<char, kHeaderBytes> header;
     const auto w = static_cast<std::uint32_t>(width);
     const auto h = static_cast<std::uint32_t>(height);
-    std::memcpy(header.data(), kMagic.data(), kMagic.size());
+    std::memcpy(header.data(), runs.empty() ? kMagic.data() : kPackedMagic.data(), kMagic.size());
     std::memcpy(header.data() + kMagic.size(), &w, sizeof w);
     std::memcpy(header.data() + kMagic.size() + sizeof w, &h, sizeof h);
     const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) return;
-    const bool written = write_all(out, header.data(), header.size()) && write_all(out, rgba.data(), bytes);
+    const bool written =
+        write_all(out, header.data(), header.size()) &&
+        (runs.empty() ? write_all(out, rgba.data(), bytes) : write_all(out, runs.data(), runs.size()));
     if (::close(out) != 0 || !written) {
       std::filesystem::remove(temporary, error);
       return;

@@ -3,7 +3,10 @@
 // asked for and a hash of the look's SVG: a new window size or new art is simply a
 // miss, and its file replaces the look's old one. Best effort, as a cache should be:
 // a missing, torn or foreign file is a miss, a failed write is silent, and a file is
-// only ever replaced whole. Standard library and POSIX only.
+// only ever replaced whole. A store may write its files packed (runs of pixels repeated
+// from the left or from the row above), a sixth of the bytes or less for our art, where
+// the files live in memory (a page's file system); either kind is read back. Standard
+// library and POSIX only.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +14,20 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/sdl/regular_file.h"
 
 namespace tambrik::platform::sdl {
 
 class RasterStore {
  public:
-  // An empty folder keeps nothing. The folder is made on the first save.
-  explicit RasterStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // An empty folder keeps nothing. The folder is made on the first save. `packed`: files are
+  // written packed where that makes them smaller.
+  explicit RasterStore(std::filesystem::path folder, bool packed = false)
+      : folder_(std::move(folder)), packed_(packed) {}
 
   struct Key {
     std::string_view look;
@@ -32,6 +40,34 @@ class RasterStore {
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height pixels, 4 bytes each, row by row
   };
+
+  // A kept raster read back a few rows at a time, top to bottom, so that the whole of it
+  // need never be held at once.
+  class Rows {
+   public:
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The next `count` rows into `into`, `width() * 4` bytes each, one after another; false
+    // when the file turns out torn or foreign (or there are not that many rows left).
+    bool read(std::uint8_t* into, int count);
+
+   private:
+    friend class RasterStore;
+    bool unpack(std::uint8_t* into, int count);
+    int width_ = 0;
+    int height_ = 0;
+    int done_ = 0;                     // rows read
+    std::optional<RegularFile> file_;  // where the raw pixels are read from
+    // Packed: the runs, where the next one starts, what is left of the one under way.
+    std::string runs_;
+    std::size_t at_ = 0;
+    std::uint64_t left_ = 0;
+    int kind_ = 0;
+    std::uint32_t fill_ = 0;
+    std::vector<std::uint8_t> above_;  // the last row read, for the next read's first row
+  };
+  // The kept file for `key`, open at its first row; nullopt when nothing sound is kept.
+  std::optional<Rows> open(const Key& key) const;
 
   std::optional<Pixels> load(const Key& key) const;
   // The same read straight into the width * height * 4 bytes `into` gives for the size found
@@ -70,6 +106,7 @@ class RasterStore {
 
  private:
   std::filesystem::path folder_;
+  bool packed_ = false;
 };
 
 }  // namespace tambrik::platform::sdl

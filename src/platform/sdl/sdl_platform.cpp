@@ -75,7 +75,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::connect_backend(const Options& options
   // above all, and the fonts' first words the next: workers make them, at the scale the
   // window will most likely have. Nothing else uses the font library until open_window
   // takes the fonts.
-  auto art = std::make_unique<Art>(options.assets / "art", options.kept_art);
+  auto art = std::make_unique<Art>(options.assets / "art", options.kept_art, options.pack_kept_art);
   if (options.files_later) art->expect_later(options.looks);
   art->draft_when_needed(options.drafts);
   const float scale = expected_scale(options.window_width, options.window_height);

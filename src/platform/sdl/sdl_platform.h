@@ -32,6 +32,8 @@ struct Options {
   std::vector<std::string> first_looks;  // what the first frame shows besides the background
   std::filesystem::path kept_art;  // where rasterized pictures are kept between launches; empty: nowhere
   bool audio = true;               // false: never open an audio device
+  // The kept pictures are written packed: for a folder held in memory (a page's file system).
+  bool pack_kept_art = false;
   // false (a browser page, which cannot wait inside a frame): show returns at once, and
   // pump and present carry the message card until it is dismissed.
   bool modal_messages = true;

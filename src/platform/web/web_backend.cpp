@@ -37,6 +37,7 @@ std::unique_ptr<WebBackend> WebBackend::create(const Options& options, std::stri
   canvas.audio = false;           // the page's own Web Audio plays the sounds (audio.h)
   canvas.files_later = true;      // what the first frame does not need comes after it
   canvas.cut_frames = false;      // WebGL blends as fast as it copies
+  canvas.pack_kept_art = true;    // the page's file system holds the kept pictures in memory
   backend->window_ = sdl::Platform::connect(canvas, error);
   if (!backend->window_ || !backend->window_->open_window(error)) return nullptr;
   // Opening SDL's renderer without vsync switched the page's frames to timeouts, as fast as
