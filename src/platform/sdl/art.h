@@ -104,9 +104,10 @@ class Art {
 
   // Rasterizes `look` at `scale` into the store of kept pictures unless it is kept there
   // already (or cannot be drawn), a few rows at a time for as long as `more()` says: its
-  // first use then only reads it back (a use before it is whole finishes it at once). True
-  // when it did some of that work, false when there was none to do. Nothing when nothing is
-  // kept.
+  // first use then only reads it back (a use before it is whole finishes it at once). Where
+  // drafts are drawn, a large picture's draft is kept first, so that a use before the whole
+  // is kept reads the draft back (a use while the draft is made finishes that). True when it
+  // did some of that work, false when there was none to do. Nothing when nothing is kept.
   bool keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more);
   // Rasterizes `look` at `scale` into the store unless it is kept there already; touches
   // nothing but the store, so that several may run at once on threads of their own. `draw`
@@ -173,10 +174,13 @@ class Art {
     SDL_Point size;
     std::uint64_t source;
     std::unique_ptr<SlicedSvg> svg;
+    bool draft = false;  // its draft, kept first (at its own size)
   };
   // Finishes it and keeps it.
   void keep_ahead_whole();
 
+  // Whether a picture of `size` pixels is drawn from a draft first when it is needed and not kept.
+  bool drafted(SDL_Point size) const;
   // A draft of `look` at `scale` put in the cache when drafts are on and the picture is large,
   // not kept and not made yet; null otherwise.
   const Picture* draft(const engine::Look& look, float scale);
