@@ -506,10 +506,13 @@ SDL_Surface* Art::surface(std::string_view look, int width, int height) const {
   return rgba_raster(store_, look, svg_file(folder_, look), {width, height});
 }
 
-bool Art::keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more) {
+bool Art::keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more,
+                     bool only_draft) {
   const Key::View key{look.name, scale};
   if (!ready(look.name) || failed_.contains(key) || under_way_.find(key) != under_way_.end() ||
       cache_.find(key) || kept_ahead_.contains(key))
+    return false;
+  if (only_draft && (drafts_kept_.contains(key) || (ahead_ && ahead_->key.view() == key && !ahead_->draft)))
     return false;
   if (!ahead_ || ahead_->key.view() != key) {
     const std::string svg = read_svg(svg_file(folder_, look.name));
@@ -526,7 +529,12 @@ bool Art::keep_ahead(const engine::Look& look, float scale, const std::function<
     SDL_Point wanted = size;
     const SDL_Point small = draft_size(size, look.frames > 0 ? look.frames : 1);
     const bool draft = drafted(size) && !store_.has({look.name, small.x, small.y, source});
-    if (draft) wanted = small;
+    if (draft) {
+      wanted = small;
+    } else {
+      drafts_kept_.emplace(Key{std::string(look.name), scale});
+      if (only_draft) return false;
+    }
     std::unique_ptr<SlicedSvg> sliced = SlicedSvg::start(svg, wanted.x, wanted.y);
     if (!sliced) return false;  // its first use says why
     // In place of one for another look or size: that one is no longer wanted first.

@@ -108,7 +108,9 @@ class Art {
   // drafts are drawn, a large picture's draft is kept first, so that a use before the whole
   // is kept reads the draft back (a use while the draft is made finishes that). True when it
   // did some of that work, false when there was none to do. Nothing when nothing is kept.
-  bool keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more);
+  // `only_draft`: the draft's work only, none once the draft is kept (or when none is drawn).
+  bool keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more,
+                  bool only_draft = false);
   // Rasterizes `look` at `scale` into the store unless it is kept there already; touches
   // nothing but the store, so that several may run at once on threads of their own. `draw`
   // draws the picture's rows, in bands on threads of its own perhaps (see
@@ -208,6 +210,7 @@ class Art {
   std::set<std::string, std::less<>> reported_;  // failures said on stderr, once per look
   std::unique_ptr<Ahead> ahead_;
   std::set<Key, KeyLess> kept_ahead_;         // found kept by keep_ahead
+  std::set<Key, KeyLess> drafts_kept_;        // found by keep_ahead with their drafts kept, or none to keep
   std::set<std::string, std::less<>> later_;  // looks whose files have not come yet
   bool drafts_ = false;
   bool cut_ = true;
