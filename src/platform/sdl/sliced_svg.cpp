@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/sdl/workers.h"
+
 // SDL's C library, as SDL2_image builds its copy of nanosvg (IMG_svg.c): the same functions
 // make the same pixels.
 #define free SDL_free
@@ -344,7 +346,9 @@ struct SlicedSvg::State {
   }
 
   // Whether no work has been done yet.
-  bool not_begun() const { return step == Step::clear && y == 0; }
+  bool not_begun() const {
+    return (step == Step::clear && y == 0) || (step == Step::shape && shape == image->shapes && !stroke);
+  }
 
   // Rows [top, bottom) cleared, as nsvgRasterize clears its target.
   void clear_rows(int top, int bottom) const {
@@ -396,7 +400,7 @@ struct SlicedSvg::State {
   bool band(int top, int bottom) const {
     NSVGrasterizer* r = rasterizer_for(surface);
     if (!r) return false;
-    clear_rows(top, bottom);
+    if (step == Step::clear) clear_rows(top, bottom);
     for (NSVGshape* s = image->shapes; s; s = s->next) {
       if (!(s->flags & NSVG_FLAGS_VISIBLE)) continue;
       for (const bool of_stroke : {false, true}) {
@@ -441,9 +445,17 @@ std::unique_ptr<SlicedSvg> SlicedSvg::start(std::string_view svg, int width, int
     scale = static_cast<float>(height) / image->height;
   }
   state->scale = scale;
-  // Cleared a few rows at a time as the work's first step (or band by band), not by SDL at once.
-  state->surface = uncleared_surface(static_cast<int>(SDL_ceilf(image->width * scale)),
-                                     static_cast<int>(SDL_ceilf(image->height * scale)));
+  // On the page, cleared a few rows at a time as the work's first step (or band by band), not
+  // by SDL at once; natively SDL's own is quicker (its memory comes cleared from the system).
+  const int surface_width = static_cast<int>(SDL_ceilf(image->width * scale));
+  const int surface_height = static_cast<int>(SDL_ceilf(image->height * scale));
+  if constexpr (kWorkerLaunch == std::launch::async) {
+    state->surface =
+        SDL_CreateRGBSurfaceWithFormat(0, surface_width, surface_height, 32, SDL_PIXELFORMAT_RGBA32);
+    state->step = State::Step::shape;
+  } else {
+    state->surface = uncleared_surface(surface_width, surface_height);
+  }
   if (!state->surface) return nullptr;
   state->rasterizer = rasterizer_for(state->surface);
   if (!state->rasterizer) {
