@@ -189,15 +189,20 @@ mergeInto(LibraryManager.library, {
         done({ timestamp: entry.timestamp, mode: entry.mode, contents: new Uint8Array(bytes) });
       }, function () { done(null); });
     }
-    if (!IDBFS.tambrikBlobs) {
-      IDBFS.tambrikBlobs = true;
+    // IDBFS's read ends with its transaction, before these: the reads still under way, which
+    // the start waits for. One that fails is a file missing, which the game rasterizes anew.
+    if (!IDBFS.tambrikReads) {
+      IDBFS.tambrikReads = [];
       const storeLocalEntry = IDBFS.storeLocalEntry;
       IDBFS.storeLocalEntry = function (path, entry, callback) {
         if (!entry || !(entry.contents instanceof Blob)) return storeLocalEntry(path, entry, callback);
-        asBytes(entry, function (read) {
-          if (read) storeLocalEntry(path, read, callback);
-          else callback(new Error('cannot read ' + path));
-        });
+        IDBFS.tambrikReads.push(new Promise(function (settle) {
+          asBytes(entry, function (read) {
+            if (read) storeLocalEntry(path, read, callback);
+            else callback(null);
+            settle();
+          });
+        }));
       };
     }
     function node(path) {
@@ -257,8 +262,11 @@ mergeInto(LibraryManager.library, {
               return;
             }
             if (step.blob) {
-              IDBFS.storeRemoteEntry(store, step.store, step.blob, function () {});
-              return;
+              // A browser that keeps no Blobs in IndexedDB takes the typed array, as before.
+              try {
+                store.put(step.blob, step.store);
+                return;
+              } catch (e) { /* below */ }
             }
             IDBFS.loadLocalEntry(step.store, function (gone, entry) {
               // Replaced since the list was made (another size of its look): the next save
@@ -360,8 +368,10 @@ mergeInto(LibraryManager.library, {
       if (empty(path)) refill(path);
     };
     IDBFS.syncfs(kept.mount, true, function (error) {
-      if (error) console.warn('tambrik: the kept pictures could not be read: ' + error);
-      kept.ready = true;
+      Promise.all(IDBFS.tambrikReads.splice(0)).then(function () {
+        if (error) console.warn('tambrik: the kept pictures could not be read: ' + error);
+        kept.ready = true;
+      });
     });
   },
 
