@@ -205,15 +205,17 @@ class PageGame {
   }
 
   // The pictures of the screens a tap on the menu opens, rasterized while the player reads
-  // it; not while a frame timer counts (the rate prompt), which would come late behind them.
+  // it, then the rest of the music; not while a frame timer counts (the rate prompt), which
+  // would come late behind them.
   void keep_ahead_in_spare_time() {
-    web::spare_time([this] {
+    web::spare_time([this, saved = false]() mutable {
       const bool timing =
           session_ && session_->runtime().find_if([](const engine::Object& o) { return o.timer >= 0; });
       if (timing) return web::Spare::later;
       if (backend_->keep_ahead(screens::ahead_looks())) return web::Spare::more;
-      web::save_kept_art();  // all kept: into IndexedDB with them, so a reload need not make them again
-      return web::Spare::done;
+      // All kept: into IndexedDB with them, so a reload need not make them again.
+      if (!std::exchange(saved, true)) web::save_kept_art();
+      return backend_->make_music_ahead() ? web::Spare::more : web::Spare::done;
     });
   }
 

@@ -726,6 +726,45 @@ TEST_F(SdlRendererTest, ADraftGivesWayToTheWholePictureMadeBetweenFrames) {
   EXPECT_FALSE(platform_->drafting()) << "a kept picture is read back whole, never drafted";
 }
 
+// Where drafts are drawn, a large picture kept ahead has its draft kept first, at the draft's
+// size: a use before the whole is kept reads the draft back (painted green here, to tell it from
+// one rasterized anew), and the whole, made between frames, takes its place and its file's.
+TEST_F(SdlRendererTest, ALargePictureKeptAheadHasItsDraftKeptFirst) {
+  DrawList frame;
+  frame.set_background("shaded");
+  Options o = options(720, 1280);
+  o.drafts = true;
+  o.kept_art = folder_.path() / "kept";
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  const auto kept = [&] {  // the background's files
+    std::vector<std::string> names;
+    if (fs::is_directory(o.kept_art)) {
+      for (const auto& entry : fs::directory_iterator(o.kept_art)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("shaded-")) names.push_back(name);  // not the window's icon, say
+      }
+    }
+    return names;
+  };
+  const std::string_view ahead[] = {"shaded"};
+  int steps = 0;
+  while (kept().empty() && platform_->keep_ahead(ahead, std::chrono::microseconds{0}) && steps < 100000)
+    ++steps;
+  ASSERT_EQ(kept().size(), 1u);
+  EXPECT_TRUE(kept()[0].starts_with("shaded-240x426-")) << kept()[0];
+  ASSERT_EQ(paint_kept_green(o.kept_art, "shaded-"), 1);
+
+  EXPECT_TRUE(near(shoot(*platform_, frame)->at(360, 640), kGreen)) << "the kept draft is drawn";
+  EXPECT_TRUE(platform_->drafting());
+  while (platform_->keep_ahead(ahead, std::chrono::microseconds{0}) && steps < 200000) ++steps;
+  EXPECT_FALSE(platform_->drafting());
+  EXPECT_FALSE(near(shoot(*platform_, frame)->at(360, 640), kGreen)) << "the whole is drawn";
+  ASSERT_EQ(kept().size(), 1u) << "the whole's file replaced the draft's";
+  EXPECT_TRUE(kept()[0].starts_with("shaded-720x1280-")) << kept()[0];
+}
+
 }  // namespace
 }  // namespace tambrik::platform::sdl::testing
 

@@ -299,6 +299,20 @@ bool keep_raster(const RasterStore& store, const RasterStore::Key& key, const SD
   return true;
 }
 
+// The raster the store keeps under `key`, as RGBA32; null when it keeps none.
+SDL_Surface* read_kept(const RasterStore& store, const RasterStore::Key& key) {
+  // Read straight into the surface: a background is megabytes.
+  SDL_Surface* kept = nullptr;
+  const bool read = store.load_into(key, [&kept](int width, int height) -> std::uint8_t* {
+    kept = surface_to_fill(width, height, SDL_PIXELFORMAT_RGBA32);
+    if (!kept || kept->pitch != width * 4) return nullptr;
+    return static_cast<std::uint8_t*>(kept->pixels);
+  });
+  if (read) return kept;
+  SDL_FreeSurface(kept);
+  return nullptr;
+}
+
 // The look's SVG at `size` as RGBA32: from the store when it kept this size of this art,
 // else rasterized (and kept). Null, with SDL's error set, when it cannot be drawn.
 // `kept`: set to the store's file of it, when it was read from there or written there.
@@ -307,18 +321,10 @@ SDL_Surface* rgba_raster(const RasterStore& store, std::string_view look, const 
   const std::string svg = read_svg(file);
   if (svg.empty()) return nullptr;
   const RasterStore::Key key{look, size.x, size.y, RasterStore::hash(svg)};
-  // Read straight into the surface: a background is megabytes.
-  SDL_Surface* kept = nullptr;
-  const bool read = store.load_into(key, [&kept](int width, int height) -> std::uint8_t* {
-    kept = surface_to_fill(width, height, SDL_PIXELFORMAT_RGBA32);
-    if (!kept || kept->pitch != width * 4) return nullptr;
-    return static_cast<std::uint8_t*>(kept->pixels);
-  });
-  if (read) {
+  if (SDL_Surface* kept = read_kept(store, key)) {
     if (kept_file) *kept_file = store.file(key);
     return kept;
   }
-  SDL_FreeSurface(kept);
   SDL_Surface* surface = as_rgba32(Art::rasterize_svg(svg, size.x, size.y));
   if (keep_raster(store, key, surface) && kept_file && store.keeps()) *kept_file = store.file(key);
   return surface;
@@ -467,6 +473,11 @@ constexpr int kDraftShrink = 3;
 // A smaller picture is made whole at once: its draft would save a few milliseconds.
 constexpr long kDraftFromPixels = 64L * 1024;
 
+// The size of the draft of a strip of `size` and `frames` frames.
+SDL_Point draft_size(SDL_Point size, int frames) {
+  return {std::max(frames, size.x / kDraftShrink), std::max(1, size.y / kDraftShrink)};
+}
+
 // Keeps a whole RGBA32 raster under `key`, and frees it.
 void save(const RasterStore& store, const RasterStore::Key& key, SDL_Surface* surface) {
   keep_raster(store, key, surface);
@@ -512,6 +523,14 @@ SDL_Surface* Art::rasterize(const std::filesystem::path& file, int width, int he
 }
 
 SDL_Surface* Art::rasterize_svg(std::string_view svg, int width, int height) {
+  // Where one thread does everything (a page), the copy of SDL2_image's rasterizer that is
+  // built for speed draws it, the same pixels in half the time.
+  if constexpr (kWorkerLaunch != std::launch::async) {
+    std::unique_ptr<SlicedSvg> sliced = SlicedSvg::start(svg, width, height);
+    if (!sliced) return nullptr;
+    sliced->advance([] { return true; });
+    return sliced->take();
+  }
   std::string error;
   const ImageLibrary* image = ImageLibrary::get(&error);
   if (!image) {
@@ -542,10 +561,13 @@ SDL_Surface* Art::surface(std::string_view look, int width, int height) const {
   return rgba_raster(store_, look, svg_file(folder_, look), {width, height});
 }
 
-bool Art::keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more) {
+bool Art::keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more,
+                     bool only_draft) {
   const Key::View key{look.name, scale};
   if (!ready(look.name) || failed_.contains(key) || under_way_.find(key) != under_way_.end() ||
       cache_.find(key) || kept_ahead_.contains(key))
+    return false;
+  if (only_draft && (drafts_kept_.contains(key) || (ahead_ && ahead_->key.view() == key && !ahead_->draft)))
     return false;
   if (!ahead_ || ahead_->key.view() != key) {
     const std::string svg = read_svg(svg_file(folder_, look.name));
@@ -556,10 +578,22 @@ bool Art::keep_ahead(const engine::Look& look, float scale, const std::function<
       kept_ahead_.emplace(Key{std::string(look.name), scale});  // not read and hashed again at each slice
       return false;
     }
-    std::unique_ptr<SlicedSvg> sliced = SlicedSvg::start(svg, size.x, size.y);
+    // A picture drawn from a draft when needed has its draft kept first: a tap that comes
+    // before the whole is kept then reads the draft back instead of rasterizing it, which
+    // for the story's backdrop is some 150 ms on a phone. The whole, once kept, replaces it.
+    SDL_Point wanted = size;
+    const SDL_Point small = draft_size(size, look.frames > 0 ? look.frames : 1);
+    const bool draft = drafted(size) && !store_.has({look.name, small.x, small.y, source});
+    if (draft) {
+      wanted = small;
+    } else {
+      drafts_kept_.emplace(Key{std::string(look.name), scale});
+      if (only_draft) return false;
+    }
+    std::unique_ptr<SlicedSvg> sliced = SlicedSvg::start(svg, wanted.x, wanted.y);
     if (!sliced) return false;  // its first use says why
     // In place of one for another look or size: that one is no longer wanted first.
-    ahead_.reset(new Ahead{Key{std::string(look.name), scale}, size, source, std::move(sliced)});
+    ahead_.reset(new Ahead{Key{std::string(look.name), scale}, wanted, source, std::move(sliced), draft});
     return true;  // its parsing was this slice's work
   }
   // Whole, it is kept in a slice of its own: copying it into the store is work too.
@@ -729,16 +763,23 @@ const Picture* Art::read_kept_in_bands(const engine::Look& look, float scale) {
   return &made;
 }
 
+bool Art::drafted(SDL_Point size) const {
+  return drafts_ && renderer_ && static_cast<long>(size.x) * size.y >= kDraftFromPixels;
+}
+
 const Picture* Art::draft(const engine::Look& look, float scale) {
   const SDL_Point size = strip_size(look, scale);
   const int frames = look.frames > 0 ? look.frames : 1;
-  if (!drafts_ || !renderer_ || static_cast<long>(size.x) * size.y < kDraftFromPixels) return nullptr;
+  if (!drafted(size)) return nullptr;
   const std::string svg = read_svg(svg_file(folder_, look.name));
   if (svg.empty()) return nullptr;  // the whole picture's path says why
   const std::uint64_t source = RasterStore::hash(svg);
   if (store_.has({look.name, size.x, size.y, source})) return nullptr;  // read back whole at once
-  SDL_Surface* small = as_rgba32(
-      rasterize_svg(svg, std::max(frames, size.x / kDraftShrink), std::max(1, size.y / kDraftShrink)));
+  // Kept ahead, or on its way there (finished now); else rasterized.
+  const SDL_Point small_size = draft_size(size, frames);
+  if (ahead_ && ahead_->draft && ahead_->key.view() == Key::View{look.name, scale}) keep_ahead_whole();
+  SDL_Surface* small = read_kept(store_, {look.name, small_size.x, small_size.y, source});
+  if (!small) small = as_rgba32(rasterize_svg(svg, small_size.x, small_size.y));
   if (!small) return nullptr;
 
   // Each frame one piece, magnified over the whole frame's place; smoothly, since it is drawn
@@ -773,7 +814,7 @@ const Picture* Art::draft(const engine::Look& look, float scale) {
   std::erase_if(under_way_, [&](const auto& job) { return job.first.name == look.name; });
   Key whole{std::string(look.name), scale};
   // Rows already rasterized ahead of need are not done again.
-  if (ahead_ && ahead_->key.view() == whole.view() && !refining_) {
+  if (ahead_ && !ahead_->draft && ahead_->key.view() == whole.view() && !refining_) {
     refining_.reset(new Refining{whole, size, frames, source, std::move(ahead_->svg), nullptr, {}, 0});
     ahead_.reset();
   } else {

@@ -105,10 +105,13 @@ class Art {
 
   // Rasterizes `look` at `scale` into the store of kept pictures unless it is kept there
   // already (or cannot be drawn), a few rows at a time for as long as `more()` says: its
-  // first use then only reads it back (a use before it is whole finishes it at once). True
-  // when it did some of that work, false when there was none to do. Nothing when nothing is
-  // kept.
-  bool keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more);
+  // first use then only reads it back (a use before it is whole finishes it at once). Where
+  // drafts are drawn, a large picture's draft is kept first, so that a use before the whole
+  // is kept reads the draft back (a use while the draft is made finishes that). True when it
+  // did some of that work, false when there was none to do. Nothing when nothing is kept.
+  // `only_draft`: the draft's work only, none once the draft is kept (or when none is drawn).
+  bool keep_ahead(const engine::Look& look, float scale, const std::function<bool()>& more,
+                  bool only_draft = false);
   // Rasterizes `look` at `scale` into the store unless it is kept there already; touches
   // nothing but the store, so that several may run at once on threads of their own. `draw`
   // draws the picture's rows, in bands on threads of its own perhaps (see
@@ -174,6 +177,7 @@ class Art {
     SDL_Point size;
     std::uint64_t source;
     std::unique_ptr<SlicedSvg> svg;
+    bool draft = false;  // its draft, kept first (at its own size)
   };
   // Finishes it and keeps it.
   void keep_ahead_whole();
@@ -181,6 +185,8 @@ class Art {
   // `look` at `scale` read from the store in bands, uncut, and put in the cache; null when it
   // is not kept there (or cannot be read so).
   const Picture* read_kept_in_bands(const engine::Look& look, float scale);
+  // Whether a picture of `size` pixels is drawn from a draft first when it is needed and not kept.
+  bool drafted(SDL_Point size) const;
   // A draft of `look` at `scale` put in the cache when drafts are on and the picture is large,
   // not kept and not made yet; null otherwise.
   const Picture* draft(const engine::Look& look, float scale);
@@ -208,6 +214,7 @@ class Art {
   std::set<std::string, std::less<>> reported_;  // failures said on stderr, once per look
   std::unique_ptr<Ahead> ahead_;
   std::set<Key, KeyLess> kept_ahead_;         // found kept by keep_ahead
+  std::set<Key, KeyLess> drafts_kept_;        // found by keep_ahead with their drafts kept, or none to keep
   std::set<std::string, std::less<>> later_;  // looks whose files have not come yet
   bool drafts_ = false;
   bool cut_ = true;

@@ -239,9 +239,12 @@ bool SdlPlatform::keep_ahead(std::span<const std::string_view> looks, std::chron
   const auto until = std::chrono::steady_clock::now() + budget;
   const auto more = [until] { return std::chrono::steady_clock::now() < until; };
   if (frame_->art().refine(more)) return true;
-  for (std::string_view name : looks) {
-    const engine::Look* look = frame_->look(name);
-    if (look && frame_->art().keep_ahead(*look, scale, more)) return true;
+  // Every draft first: a screen entered early then has all its pictures at least as drafts.
+  for (const bool only_drafts : {true, false}) {
+    for (std::string_view name : looks) {
+      const engine::Look* look = frame_->look(name);
+      if (look && frame_->art().keep_ahead(*look, scale, more, only_drafts)) return true;
+    }
   }
   return false;
 }

@@ -7,8 +7,11 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
+
+#include "platform/sdl/workers.h"
 
 // SDL's C library, as SDL2_image builds its copy of nanosvg (IMG_svg.c): the same functions
 // make the same pixels.
@@ -253,6 +256,29 @@ void defringe_row(SDL_Surface* surface, int y) {
   }
 }
 
+// Rows cleared at a time by the first step of the work.
+constexpr int kClearRows = 32;
+
+// An RGBA32 surface whose pixels are not cleared yet; null when SDL cannot make one.
+SDL_Surface* uncleared_surface(int width, int height) {
+  if (width <= 0 || height <= 0)
+    return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  const auto pitch = static_cast<std::size_t>(width) * 4;
+  void* pixels = SDL_malloc(pitch * static_cast<std::size_t>(height));
+  if (!pixels) {
+    SDL_OutOfMemory();
+    return nullptr;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32,
+                                                            static_cast<int>(pitch), SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    SDL_free(pixels);
+    return nullptr;
+  }
+  surface->flags &= ~static_cast<Uint32>(SDL_PREALLOC);  // SDL_FreeSurface frees the pixels, with SDL_free
+  return surface;
+}
+
 // A rasterizer drawing into `surface`, or null.
 NSVGrasterizer* rasterizer_for(SDL_Surface* surface) {
   NSVGrasterizer* r = nsvgCreateRasterizer();
@@ -278,13 +304,13 @@ NSVGrasterizer* rasterizer_for(SDL_Surface* surface) {
 // stroke, row by row, then the two passes over the rows that take the alpha out of the
 // colours. Where it stops, the state says where to go on.
 struct SlicedSvg::State {
-  enum class Step { shape, rows, unpremultiply, defringe, done };
+  enum class Step { clear, shape, rows, unpremultiply, defringe, done };
 
   NSVGimage* image = nullptr;
   NSVGrasterizer* rasterizer = nullptr;
   SDL_Surface* surface = nullptr;
   float scale = 1.0f;
-  Step step = Step::shape;
+  Step step = Step::clear;
   NSVGshape* shape = nullptr;  // the shape being drawn
   bool stroke = false;         // its stroke next (or now), else its fill
   Rows rows;                   // its rows
@@ -319,9 +345,30 @@ struct SlicedSvg::State {
     y = 0;
   }
 
+  // Whether no work has been done yet.
+  bool not_begun() const {
+    return (step == Step::clear && y == 0) || (step == Step::shape && shape == image->shapes && !stroke);
+  }
+
+  // Rows [top, bottom) cleared, as nsvgRasterize clears its target.
+  void clear_rows(int top, int bottom) const {
+    if (bottom > top)
+      SDL_memset(
+          static_cast<unsigned char*>(surface->pixels) + static_cast<std::ptrdiff_t>(top) * surface->pitch, 0,
+          static_cast<size_t>(bottom - top) * static_cast<size_t>(surface->pitch));
+  }
+
   // One row's worth of work, whichever step it is at.
   void work() {
     switch (step) {
+      case Step::clear:
+        // A few rows at a time: the story's backdrop is 17 MB, some 50 ms at once on a phone.
+        clear_rows(y, std::min(y + kClearRows, surface->h));
+        y += kClearRows;
+        if (y < surface->h) return;
+        step = Step::shape;
+        y = 0;
+        return;
       case Step::shape:
         next_part();
         return;
@@ -353,6 +400,7 @@ struct SlicedSvg::State {
   bool band(int top, int bottom) const {
     NSVGrasterizer* r = rasterizer_for(surface);
     if (!r) return false;
+    if (step == Step::clear) clear_rows(top, bottom);
     for (NSVGshape* s = image->shapes; s; s = s->next) {
       if (!(s->flags & NSVG_FLAGS_VISIBLE)) continue;
       for (const bool of_stroke : {false, true}) {
@@ -397,10 +445,17 @@ std::unique_ptr<SlicedSvg> SlicedSvg::start(std::string_view svg, int width, int
     scale = static_cast<float>(height) / image->height;
   }
   state->scale = scale;
-  // A new surface is cleared already, as nsvgRasterize clears its target.
-  state->surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(SDL_ceilf(image->width * scale)),
-                                                  static_cast<int>(SDL_ceilf(image->height * scale)), 32,
-                                                  SDL_PIXELFORMAT_RGBA32);
+  // On the page, cleared a few rows at a time as the work's first step (or band by band), not
+  // by SDL at once; natively SDL's own is quicker (its memory comes cleared from the system).
+  const int surface_width = static_cast<int>(SDL_ceilf(image->width * scale));
+  const int surface_height = static_cast<int>(SDL_ceilf(image->height * scale));
+  if constexpr (kWorkerLaunch == std::launch::async) {
+    state->surface =
+        SDL_CreateRGBSurfaceWithFormat(0, surface_width, surface_height, 32, SDL_PIXELFORMAT_RGBA32);
+    state->step = State::Step::shape;
+  } else {
+    state->surface = uncleared_surface(surface_width, surface_height);
+  }
   if (!state->surface) return nullptr;
   state->rasterizer = rasterizer_for(state->surface);
   if (!state->rasterizer) {
@@ -415,7 +470,7 @@ bool SlicedSvg::advance(const std::function<bool()>& more) {
   while (!done()) {
     state_->work();
     if (state_->step == State::Step::rows || state_->step == State::Step::unpremultiply ||
-        state_->step == State::Step::defringe) {
+        state_->step == State::Step::defringe || state_->step == State::Step::clear) {
       if (!more()) break;
     }
   }
@@ -427,12 +482,12 @@ int SlicedSvg::width() const { return state_->surface ? state_->surface->w : 0; 
 int SlicedSvg::height() const { return state_->surface ? state_->surface->h : 0; }
 
 bool SlicedSvg::draw_band(int top, int bottom) const {
-  if (state_->step != State::Step::shape || state_->shape != state_->image->shapes) return false;
+  if (!state_->not_begun()) return false;
   return state_->band(std::max(top, 0), std::min(bottom, height()));
 }
 
 void SlicedSvg::finish_bands() {
-  if (state_->step != State::Step::shape || state_->shape != state_->image->shapes) return;
+  if (!state_->not_begun()) return;
   for (int y = 0; y < height(); ++y) defringe_row(state_->surface, y);
   state_->step = State::Step::done;
 }

@@ -1,11 +1,12 @@
 // The game's sounds in the page. The click and the music are made here, once, and handed
 // to the page's Web Audio (page/shell.js), which plays them on the browser's audio
 // thread: nothing is mixed on the page's own thread, where a script processor would run
-// the synthesis 30 times a second. The music is made a slice per frame from the first
-// frame on (about a second of frames in all) and plays once it is whole; its state is
-// kept here meanwhile, as the native audio keeps it before its device opens.
+// the synthesis 30 times a second. The music is made a few milliseconds at a time, in the
+// frames from the first on and in the page's spare time, and plays once it is whole; its
+// state is kept here meanwhile, as the native audio keeps it before its device opens.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +29,9 @@ class WebAudio final : public engine::Audio {
   void resume_music() override;
   bool music_paused() const override { return paused_; }
 
-  // Makes the next slice of the music, and hands it to the page once it is whole.
-  void make_some();
+  // Makes more of the music for about `budget` (at least a slice), and hands it to the page
+  // once it is whole; true while some is left to make.
+  bool make_some(std::chrono::microseconds budget);
 
  private:
   std::vector<std::int16_t> click_;

@@ -75,7 +75,7 @@ void WebBackend::present(const engine::DrawList& frame) {
     tambrik_page_first_frame();
     return;
   }
-  audio_.make_some();  // from the frame after the first: the first never waits for the music
+  audio_.make_some(kMusicInFrame);  // from the frame after the first: the first never waits for the music
 }
 
 void WebBackend::PageClipboard::copy(std::string_view text) {
@@ -91,6 +91,8 @@ bool WebBackend::handles_scheme(std::string_view scheme) {
 bool WebBackend::keep_ahead(std::span<const std::string_view> looks) {
   return window_->keep_ahead(looks, kAheadSlice);
 }
+
+bool WebBackend::make_music_ahead() { return audio_.make_some(kAheadSlice); }
 
 bool WebBackend::waiting() const { return window_->waiting(); }
 

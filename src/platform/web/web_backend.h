@@ -64,6 +64,10 @@ class WebBackend final : public engine::Backend {
   bool keep_ahead(std::span<const std::string_view> looks);
   bool drafting() const { return window_->drafting(); }
   static constexpr std::chrono::milliseconds kAheadSlice{8};
+  // A slice of the music in the spare time; true while some is left to make.
+  bool make_music_ahead();
+  // What a frame spends on the music at most, beyond its first slice.
+  static constexpr std::chrono::milliseconds kMusicInFrame{2};
   // The frame to show needs a file of the page's second download, still to come: the game
   // waits, as for a message, and the page shows its loading screen (page/shell.js) meanwhile.
   bool waiting() const;

@@ -168,6 +168,7 @@ mergeInto(LibraryManager.library, {
   // textures go, so that a screen that needs it later reads it as before.
   tambrik_page_mount_kept_art__deps: ['$FS', '$IDBFS'],
   tambrik_page_mount_kept_art: function (folder) {
+    const kBlobSlice = 1 << 20;  // bytes a task, at most, of a large file's Blob
     const path = UTF8ToString(folder);
     const kept = { ready: false, busy: false, again: false, timer: null, saves: 0,
                    held: {}, emptied: {}, refills: 0 };
@@ -180,6 +181,30 @@ mergeInto(LibraryManager.library, {
       return;
     }
     kept.mount = FS.mount(IDBFS, {}, path).mount;
+    // Read back, a file kept as a Blob (asBlob) comes in slices off the page's thread, and
+    // then is the typed array IDBFS keeps; so at the start too.
+    function asBytes(entry, done) {
+      if (!entry || !(entry.contents instanceof Blob)) return done(entry);
+      entry.contents.arrayBuffer().then(function (bytes) {
+        done({ timestamp: entry.timestamp, mode: entry.mode, contents: new Uint8Array(bytes) });
+      }, function () { done(null); });
+    }
+    // IDBFS's read ends with its transaction, before these: the reads still under way, which
+    // the start waits for. One that fails is a file missing, which the game rasterizes anew.
+    if (!IDBFS.tambrikReads) {
+      IDBFS.tambrikReads = [];
+      const storeLocalEntry = IDBFS.storeLocalEntry;
+      IDBFS.storeLocalEntry = function (path, entry, callback) {
+        if (!entry || !(entry.contents instanceof Blob)) return storeLocalEntry(path, entry, callback);
+        IDBFS.tambrikReads.push(new Promise(function (settle) {
+          asBytes(entry, function (read) {
+            if (read) storeLocalEntry(path, read, callback);
+            else callback(null);
+            settle();
+          });
+        }));
+      };
+    }
     function node(path) {
       try { return FS.lookupPath(path).node; } catch (e) { return null; }
     }
@@ -213,12 +238,13 @@ mergeInto(LibraryManager.library, {
           Object.keys(remote.entries).sort().reverse().forEach(function (path) {
             if (!local.entries[path]) steps.push({ remove: path });
           });
-          (function next() {
+          function write() {
             const step = steps.shift();
             if (!step) {
               drop(stored);
               return saved(null);
             }
+            if (step.changed) return setTimeout(next, 0);
             let transaction;
             try {
               transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
@@ -227,7 +253,7 @@ mergeInto(LibraryManager.library, {
             }
             const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
             transaction.oncomplete = function () {
-              if (step.store) stored[step.store] = step.time;
+              if (step.store && !step.changed) stored[step.store] = step.time;
               setTimeout(next, 0);
             };
             transaction.onabort = function () { saved(transaction.error || new Error('aborted')); };
@@ -235,15 +261,52 @@ mergeInto(LibraryManager.library, {
               IDBFS.removeRemoteEntry(store, step.remove, function () {});
               return;
             }
+            if (step.blob) {
+              // A browser that keeps no Blobs in IndexedDB takes the typed array, as before.
+              try {
+                store.put(step.blob, step.store);
+                return;
+              } catch (e) { /* below */ }
+            }
             IDBFS.loadLocalEntry(step.store, function (gone, entry) {
               // Replaced since the list was made (another size of its look): the next save
               // takes the change.
               if (gone) return;
               IDBFS.storeRemoteEntry(store, step.store, entry, function () {});
             });
-          })();
+          }
+          // A large file goes as a Blob made a slice a task: IndexedDB copies a typed array
+          // on the page's thread in one go (the story's backdrop, 17 MB, some 80 to 150 ms
+          // with the CPU 4x slower), and a Blob's bytes leave it in slices.
+          function next() {
+            const step = steps[0];
+            if (!step || !step.store) return write();
+            asBlob(step.store, function (entry) {
+              if (entry === false) step.changed = true;  // written anew meanwhile: the next save takes it
+              else step.blob = entry;
+              write();
+            });
+          }
+          next();
         });
       });
+    }
+    // The file at `path` as IDBFS keeps it, its contents a Blob made a slice a task; null when
+    // it is small (kept as it is), false when it changed before its Blob was whole.
+    function asBlob(path, done) {
+      const n = node(path);
+      if (!n || !FS.isFile(n.mode) || !n.contents || n.usedBytes < kBlobSlice) return done(null);
+      const contents = n.contents;
+      const size = n.usedBytes;
+      const time = n.timestamp;
+      const parts = [];
+      (function slice() {
+        if (node(path) !== n || n.contents !== contents || n.timestamp !== time) return done(false);
+        const at = parts.length * kBlobSlice;
+        parts.push(new Blob([contents.subarray(at, Math.min(size, at + kBlobSlice))]));
+        if (at + kBlobSlice < size) return setTimeout(slice, 0);
+        done({ timestamp: new Date(time), mode: n.mode, contents: new Blob(parts) });
+      })();
     }
     // The files the game holds and IndexedDB holds as they are here: their pixels go. The node
     // is emptied in place, which leaves its time alone, so the next save finds it unchanged.
@@ -281,7 +344,7 @@ mergeInto(LibraryManager.library, {
         } catch (e) {
           return done(null);
         }
-        request.onsuccess = function () { done(request.result); };
+        request.onsuccess = function () { asBytes(request.result, done); };
         request.onerror = function (e) { e.preventDefault(); done(null); };
       });
     }
@@ -305,8 +368,10 @@ mergeInto(LibraryManager.library, {
       if (empty(path)) refill(path);
     };
     IDBFS.syncfs(kept.mount, true, function (error) {
-      if (error) console.warn('tambrik: the kept pictures could not be read: ' + error);
-      kept.ready = true;
+      Promise.all(IDBFS.tambrikReads.splice(0)).then(function () {
+        if (error) console.warn('tambrik: the kept pictures could not be read: ' + error);
+        kept.ready = true;
+      });
     });
   },
 
