@@ -66,6 +66,8 @@ class SdlPlatform final : public Platform,
 
   bool keep_ahead(std::span<const std::string_view> looks, std::chrono::microseconds budget) override;
   bool drafting() const override { return frame_->art().drafting(); }
+  bool preparing() const override { return preparing_; }
+  bool prepare(std::chrono::microseconds budget) override;
 
   bool waiting() const override { return waiting_; }
   void files_arrived() override;
@@ -107,7 +109,8 @@ class SdlPlatform final : public Platform,
   std::optional<MessageCard> message_;  // while one is up
 
   long rendered_ = 0;
-  bool waiting_ = false;  // the frame to show needs a file still to come
+  bool waiting_ = false;    // the frame to show needs a file still to come
+  bool preparing_ = false;  // the first frame's pictures are being made (first_frame_in_steps)
   bool icon_set_ = false;
   bool report_first_frame_ = false;  // TAMBRIK_BENCH_FIRST_FRAME=1: the bench times start-up
 

@@ -234,6 +234,14 @@ void SdlPlatform::present(const engine::DrawList& frame) {
   if (!icon_set_) set_icon();
 }
 
+bool SdlPlatform::prepare(std::chrono::microseconds budget) {
+  if (!preparing_) return false;
+  window_.refresh();
+  const auto until = std::chrono::steady_clock::now() + budget;
+  return frame_->make_pictures_ahead(window_.letterbox(),
+                                     [until] { return std::chrono::steady_clock::now() < until; });
+}
+
 bool SdlPlatform::keep_ahead(std::span<const std::string_view> looks, std::chrono::microseconds budget) {
   const float scale = frame_->raster_scale(window_.letterbox());
   const auto until = std::chrono::steady_clock::now() + budget;
@@ -266,6 +274,11 @@ void SdlPlatform::render() {
   // Not drawn until its files are here: the render stays due.
   waiting_ = !frame_->ready();
   if (waiting_) return;
+  if (rendered_ == 0 && options_.first_frame_in_steps) {
+    // A step here too, so that the work goes on at each browser frame as well as between them.
+    preparing_ = frame_->make_pictures_ahead(window_.letterbox(), [] { return false; });
+    if (preparing_) return;
+  }
   frame_->draw(window_.letterbox());
   SDL_RenderPresent(window_.renderer());
   window_.set_render_due(false);
@@ -287,7 +300,7 @@ bool SdlPlatform::screenshot(const std::filesystem::path& file) {
 
 void SdlPlatform::pump(InputSink& input) {
   SDL_Event event;
-  if (waiting_) {  // nothing the player could aim at is on screen
+  if (waiting_ || preparing_) {  // nothing the player could aim at is on screen
     while (SDL_PollEvent(&event)) input_.hold_back(event, window_);
     return;
   }

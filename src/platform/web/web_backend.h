@@ -28,8 +28,11 @@ struct Options {
 
 class WebBackend final : public engine::Backend {
  public:
-  // Opens the canvas; nullptr and one clear line in `error` when it cannot.
+  // Starts SDL for the canvas (open opens it: each a task of the page's own); nullptr and one
+  // clear line in `error` when it cannot.
   static std::unique_ptr<WebBackend> create(const Options& options, std::string& error);
+  // Opens the canvas, its renderer and the fonts; false and one clear line in `error` when it cannot.
+  bool open(std::string& error);
   ~WebBackend() override;
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
@@ -64,9 +67,14 @@ class WebBackend final : public engine::Backend {
   bool keep_ahead(std::span<const std::string_view> looks);
   bool drafting() const { return window_->drafting(); }
   static constexpr std::chrono::milliseconds kAheadSlice{8};
-  // The frame to show needs a file of the page's second download, still to come: the game
-  // waits, as for a message, and the page shows its loading screen (page/shell.js) meanwhile.
+  // The frame to show needs a file of the page's second download, still to come, or its
+  // pictures are still being made (preparing): the game waits, as for a message; for the
+  // files the page shows its loading screen (page/shell.js) meanwhile.
   bool waiting() const;
+  // The first frame's pictures are being made, a slice (prepare) in each task of the page's
+  // spare time, before that frame is drawn: a task each rather than one long frame.
+  bool preparing() const { return window_->preparing(); }
+  bool prepare() { return window_->prepare(kAheadSlice); }
   // The second download is in the page's file system.
   void files_arrived();
 
