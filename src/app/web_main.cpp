@@ -115,7 +115,8 @@ class PageGame {
       if (!web::records_ready() || !web::kept_art_ready()) return true;
       // A step per browser frame: together a long task on a phone, which nothing could
       // interrupt (the page's loading look, a touch) until the menu's first frame. Only in the
-      // last of the frames a browser frame runs, the ticks a long step took being owed.
+      // last game frame a browser frame runs: the ticks a long step took would otherwise run
+      // the next steps in the same task.
       if (!shown) return true;
       const Step step = start_step();
       if (step == Step::failed) web::stop_frames();

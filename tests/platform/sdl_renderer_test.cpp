@@ -775,7 +775,8 @@ TEST_F(SdlRendererTest, AFirstFrameMadeInStepsIsDrawnAsOneMadeAtOnce) {
 
   int steps = 0;
   while (platform_->prepare(std::chrono::microseconds{0}) && steps < 100000) ++steps;
-  EXPECT_GT(steps, 3) << "a step with no time to spare does a part of the work, not all of it";
+  EXPECT_EQ(steps, 2) << "the present made the background, and each step with no time to spare one "
+                         "picture more (the box, drawn twice, and the strip), not all of them";
   EXPECT_EQ(platform_->rendered_frames(), 0) << "drawn by the next present, not by a step";
   platform_->present(frame);
   EXPECT_FALSE(platform_->preparing());
@@ -783,6 +784,27 @@ TEST_F(SdlRendererTest, AFirstFrameMadeInStepsIsDrawnAsOneMadeAtOnce) {
   const std::unique_ptr<Picture> stepped = shoot(*platform_, frame);
   EXPECT_EQ(differing_pixels(*stepped, *at_once), 0);
   EXPECT_TRUE(platform_->drafting()) << "the drafts are made whole afterwards, as ever";
+}
+
+// A message that comes up over a first frame still being made in steps (the page's note that
+// it keeps nothing) draws that frame at once under its card, and its card hears the taps.
+TEST_F(SdlRendererTest, AMessageOverAFirstFrameInTheMakingDrawsItAtOnce) {
+  DrawList frame;
+  frame.set_background("shaded");
+  frame.picture("box", 200, 300);
+  Options o = options(720, 1280);
+  o.drafts = true;
+  o.first_frame_in_steps = true;
+  o.modal_messages = false;  // as in a page
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  platform_->present(frame);
+  ASSERT_TRUE(platform_->preparing());
+  platform_->messages().show("Nothing is kept");
+  EXPECT_FALSE(platform_->preparing());
+  EXPECT_EQ(platform_->rendered_frames(), 1);
+  EXPECT_TRUE(platform_->showing_message());
 }
 
 }  // namespace

@@ -412,14 +412,6 @@ constexpr int kDraftShrink = 3;
 // A smaller picture is made whole at once: its draft would save a few milliseconds.
 constexpr long kDraftFromPixels = 64L * 1024;
 
-// A draft's raster: a third of the whole strip's width and height, as many pixels wide as
-// its frames at least.
-SDL_Point draft_size(const engine::Look& look, float scale) {
-  const SDL_Point size = strip_size(look, scale);
-  const int frames = look.frames > 0 ? look.frames : 1;
-  return {std::max(frames, size.x / kDraftShrink), std::max(1, size.y / kDraftShrink)};
-}
-
 // Keeps a whole RGBA32 raster under `key`, and frees it.
 void save(const RasterStore& store, const RasterStore::Key& key, SDL_Surface* surface) {
   keep_raster(store, key, surface);
@@ -661,53 +653,25 @@ const Picture* Art::picture(const engine::Look& look, float scale) {
   return &made;
 }
 
-bool Art::drafted(const engine::Look& look, float scale, std::string& svg, std::uint64_t& source) const {
-  const SDL_Point size = strip_size(look, scale);
-  if (!drafts_ || !renderer_ || static_cast<long>(size.x) * size.y < kDraftFromPixels) return false;
-  svg = read_svg(svg_file(folder_, look.name));
-  if (svg.empty()) return false;  // the whole picture's path says why
-  source = RasterStore::hash(svg);
-  return !store_.has({look.name, size.x, size.y, source});  // else read back whole at once
-}
-
-const Picture* Art::draft(const engine::Look& look, float scale) {
-  std::string svg;
-  std::uint64_t source = 0;
-  if (!drafted(look, scale, svg, source)) return nullptr;
-  const SDL_Point small = draft_size(look, scale);
-  return insert_draft(look, scale, source, as_rgba32(rasterize_svg(svg, small.x, small.y)));
-}
-
-bool Art::make(const engine::Look& look, float scale, const std::function<bool()>& more) {
+bool Art::make(const engine::Look& look, float scale) {
   const Key::View key{look.name, scale};
-  if (cache_.find(key) || failed_.contains(key) || !ready(look.name)) {
-    if (making_ && making_->key.view() == key) making_.reset();
-    return false;
-  }
-  if (!making_ || making_->key.view() != key) {
-    std::string svg;
-    std::uint64_t source = 0;
-    const SDL_Point small = draft_size(look, scale);
-    std::unique_ptr<SlicedSvg> sliced =
-        drafted(look, scale, svg, source) ? SlicedSvg::start(svg, small.x, small.y) : nullptr;
-    if (!sliced) {
-      picture(look, scale);  // small, kept, or not to be drawn: at once
-      return true;
-    }
-    making_.reset(new Making{Key{std::string(look.name), scale}, source, std::move(sliced)});
-    return true;  // its parsing was this step's work
-  }
-  if (!making_->svg->done() && !making_->svg->advance(more)) return true;
-  const std::unique_ptr<Making> made = std::move(making_);
-  if (!insert_draft(look, scale, made->source, made->svg->take())) picture(look, scale);
+  if (cache_.find(key) || failed_.contains(key) || !ready(look.name)) return false;
+  picture(look, scale);
   return true;
 }
 
-const Picture* Art::insert_draft(const engine::Look& look, float scale, std::uint64_t source,
-                                 SDL_Surface* small) {
-  if (!small) return nullptr;
+const Picture* Art::draft(const engine::Look& look, float scale) {
   const SDL_Point size = strip_size(look, scale);
   const int frames = look.frames > 0 ? look.frames : 1;
+  if (!drafts_ || !renderer_ || static_cast<long>(size.x) * size.y < kDraftFromPixels) return nullptr;
+  const std::string svg = read_svg(svg_file(folder_, look.name));
+  if (svg.empty()) return nullptr;  // the whole picture's path says why
+  const std::uint64_t source = RasterStore::hash(svg);
+  if (store_.has({look.name, size.x, size.y, source})) return nullptr;  // read back whole at once
+  SDL_Surface* small = as_rgba32(
+      rasterize_svg(svg, std::max(frames, size.x / kDraftShrink), std::max(1, size.y / kDraftShrink)));
+  if (!small) return nullptr;
+
   // Each frame one piece, magnified over the whole frame's place; smoothly, since it is drawn
   // at three times its size.
   Picture picture;
@@ -803,7 +767,6 @@ bool Art::refine(const std::function<bool()>& more) {
 void Art::clear() {
   if (refining_) release(refining_->picture);
   refining_.reset();
-  making_.reset();
   drafted_.clear();
   cache_.clear();
 }

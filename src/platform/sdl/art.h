@@ -119,11 +119,10 @@ class Art {
 
   // `look` at `scale`; null when it cannot be drawn at that scale (said once on stderr).
   const Picture* picture(const engine::Look& look, float scale);
-  // Makes `look` at `scale` for its first use a step at a time, for as long as `more()` says
-  // (at least a step): a draft a few rows at a time where picture would draw one, else the
-  // picture at once. True when it did some of that work, false when there was none to do (made,
-  // failed, or its file still to come). The same pixels as picture makes.
-  bool make(const engine::Look& look, float scale, const std::function<bool()>& more);
+  // Makes `look` at `scale` for its first use, as picture does (a draft where it would draw
+  // one): true when there was that to do, false when it is made, failed, or its file is still
+  // to come.
+  bool make(const engine::Look& look, float scale);
 
   // Where one thread does everything (a page), a large picture needed now that is neither kept
   // nor rasterized ahead is drawn first from a raster of a third of its size, magnified, and
@@ -185,17 +184,6 @@ class Art {
   // A draft of `look` at `scale` put in the cache when drafts are on and the picture is large,
   // not kept and not made yet; null otherwise.
   const Picture* draft(const engine::Look& look, float scale);
-  // Whether `look` at `scale` would be drafted; its file's text and hash when it would.
-  bool drafted(const engine::Look& look, float scale, std::string& svg, std::uint64_t& source) const;
-  // The draft rasterized as `small` (taken over) put in the cache; null when it cannot be.
-  const Picture* insert_draft(const engine::Look& look, float scale, std::uint64_t source,
-                              SDL_Surface* small);
-  // A draft made a few rows at a time by make.
-  struct Making {
-    Key key;
-    std::uint64_t source;
-    std::unique_ptr<SlicedSvg> svg;
-  };
   // A drafted picture on its way to whole: each step of `refine` in turn.
   struct Refining {
     Key key;
@@ -230,7 +218,6 @@ class Art {
   };
   std::vector<Drafted> drafted_;  // drafts to make whole, the latest last
   std::unique_ptr<Refining> refining_;
-  std::unique_ptr<Making> making_;
   bool refined_ = false;
 };
 

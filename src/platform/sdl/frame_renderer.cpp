@@ -213,10 +213,9 @@ bool FrameRenderer::make_pictures_ahead(const Letterbox& box, const std::functio
   bool worked = false;
   for (const engine::Look* next : wanted) {
     // The same look again (the menu's buttons) is made already, or failed: no work.
-    while (next && art_->make(*next, raster, more)) {
-      worked = true;
-      if (!more()) return true;
-    }
+    if (!next || !art_->make(*next, raster)) continue;
+    worked = true;
+    if (!more()) return true;
   }
   return worked;
 }

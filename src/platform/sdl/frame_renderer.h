@@ -40,8 +40,8 @@ class FrameRenderer {
   void make_pictures(const Letterbox& box, std::span<const std::string_view> names);
 
   // Makes the kept frame's pictures (the room around the screen's included) for its first
-  // draw at `box`, a step at a time for as long as `more()` says (Art::make): true when it
-  // did some of that work, false when there was none left.
+  // draw at `box`, one after another for as long as `more()` says (at least one): true when
+  // it made some, false when there were none left to make.
   bool make_pictures_ahead(const Letterbox& box, const std::function<bool()>& more);
 
   // Keeps `frame` as the one to draw; false when it is the one kept already.

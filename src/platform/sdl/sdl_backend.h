@@ -111,6 +111,7 @@ class SdlPlatform final : public Platform,
   long rendered_ = 0;
   bool waiting_ = false;    // the frame to show needs a file still to come
   bool preparing_ = false;  // the first frame's pictures are being made (first_frame_in_steps)
+  bool in_steps_ = false;   // they are made so, until a message comes up over that frame
   bool icon_set_ = false;
   bool report_first_frame_ = false;  // TAMBRIK_BENCH_FIRST_FRAME=1: the bench times start-up
 

@@ -54,7 +54,8 @@ std::unique_ptr<Platform> Platform::connect(const Options& options, std::string&
   return SdlPlatform::connect_backend(options, error, start_threads);
 }
 
-SdlPlatform::SdlPlatform(const Options& options) : options_(options) {}
+SdlPlatform::SdlPlatform(const Options& options)
+    : options_(options), in_steps_(options.first_frame_in_steps) {}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options, std::string& error) {
   std::unique_ptr<SdlPlatform> platform = connect_backend(options, error);
@@ -230,6 +231,7 @@ void SdlPlatform::present(const engine::DrawList& frame) {
   if (window_.render_due() && shown) render();
   still_ = changed && shown ? 0 : std::min(still_ + 1, kStillFrames);
   // After the first frame is out, so start-up never waits for the sound server or the icon.
+  if (preparing_) return;
   audio_->open();
   if (!icon_set_) set_icon();
 }
@@ -274,7 +276,7 @@ void SdlPlatform::render() {
   // Not drawn until its files are here: the render stays due.
   waiting_ = !frame_->ready();
   if (waiting_) return;
-  if (rendered_ == 0 && options_.first_frame_in_steps) {
+  if (rendered_ == 0 && in_steps_) {
     // A step here too, so that the work goes on at each browser frame as well as between them.
     preparing_ = frame_->make_pictures_ahead(window_.letterbox(), [] { return false; });
     if (preparing_) return;
@@ -361,6 +363,12 @@ void SdlPlatform::finish() {
 
 void SdlPlatform::show(std::string_view text) {
   if (message_) return;  // one message at a time; the game never stacks them
+  if (preparing_) {
+    // Over a first frame still in the making: it is drawn now, whole, as without steps.
+    in_steps_ = false;
+    render();
+    preparing_ = false;
+  }
   message_.emplace(text, options_.message_key_guard_ms, input_.keys_in_use());
   redraw_message();
   if (!options_.modal_messages) return;  // pump and present carry the card until it is dismissed

@@ -67,6 +67,9 @@ class WebBackend final : public engine::Backend {
   bool keep_ahead(std::span<const std::string_view> looks);
   bool drafting() const { return window_->drafting(); }
   static constexpr std::chrono::milliseconds kAheadSlice{8};
+  // Longer: no touch waits behind these (none is heard before the first frame), and each
+  // slice costs the page a task's and often a browser frame's time besides.
+  static constexpr std::chrono::milliseconds kFirstFrameSlice{12};
   // The frame to show needs a file of the page's second download, still to come, or its
   // pictures are still being made (preparing): the game waits, as for a message; for the
   // files the page shows its loading screen (page/shell.js) meanwhile.
@@ -74,7 +77,7 @@ class WebBackend final : public engine::Backend {
   // The first frame's pictures are being made, a slice (prepare) in each task of the page's
   // spare time, before that frame is drawn: a task each rather than one long frame.
   bool preparing() const { return window_->preparing(); }
-  bool prepare() { return window_->prepare(kAheadSlice); }
+  bool prepare() { return window_->prepare(kFirstFrameSlice); }
   // The second download is in the page's file system.
   void files_arrived();
 
