@@ -172,17 +172,17 @@ class PageGame {
 
  private:
   enum class Step { more, done, failed };
-  // The next step of the start: the content, SDL, the canvas and its fonts, the game.
+  // The next step of the start: the content, SDL, the fonts, the canvas, the game.
   Step start_step() {
     if (!content_loaded_) {
       content_loaded_ = true;
       return load_content() ? Step::more : Step::failed;
     }
     if (!backend_) return start_canvas() ? (options_.script ? Step::done : Step::more) : Step::failed;
-    if (!canvas_open_) {
-      canvas_open_ = true;
+    if (opened_ < 2) {
       std::string error;
-      if (backend_->open(error)) return Step::more;
+      const bool ok = opened_++ == 0 ? backend_->open_fonts(error) : backend_->open(error);
+      if (ok) return Step::more;
       std::cerr << "tambrik: " << error << '\n';
       return Step::failed;
     }
@@ -303,7 +303,7 @@ class PageGame {
   app::Options options_;
   bool started_ = false;
   bool content_loaded_ = false;
-  bool canvas_open_ = false;
+  int opened_ = 0;  // of the fonts and the canvas, in that order
   bool first_drawn_ = false;
   content::Content content_;
   std::unique_ptr<records::RecordFiles> records_;

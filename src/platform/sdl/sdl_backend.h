@@ -46,6 +46,7 @@ class SdlPlatform final : public Platform,
   // The window's size and place kept from the last run, where there is one (a torn file: a
   // line on stderr, and none).
   std::optional<WindowPlace> kept_place() const;
+  bool open_fonts(std::string& error) override;
   bool open_window(std::string& error) override;
   engine::Audio& audio() override { return *audio_; }
   engine::MessageBox& messages() override { return *this; }

@@ -170,16 +170,20 @@ void SdlPlatform::prepare_window() {
   frame_->make_pictures(window_.letterbox(), first_look_names(options_));
 }
 
+bool SdlPlatform::open_fonts(std::string& error) {
+  if (frame_->has_text()) return true;
+  OpenedText opened = opening_text_.valid() ? opening_text_.get() : OpenedText{};
+  if (!opened.text) {
+    error = opened.error.empty() ? "Cannot open the game's fonts" : opened.error;
+    return false;
+  }
+  frame_->set_text(std::move(opened.text));
+  return true;
+}
+
 bool SdlPlatform::open_window(std::string& error) {
   if (window_shown_) return true;
-  if (!frame_->has_text()) {
-    OpenedText opened = opening_text_.valid() ? opening_text_.get() : OpenedText{};
-    if (!opened.text) {
-      error = opened.error.empty() ? "Cannot open the game's fonts" : opened.error;
-      return false;
-    }
-    frame_->set_text(std::move(opened.text));
-  }
+  if (!open_fonts(error)) return false;
   if (!window_error_.empty()) {
     error = window_error_;
     return false;

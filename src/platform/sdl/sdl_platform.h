@@ -88,6 +88,9 @@ class Platform : public engine::Backend {
   // the caller finishes its own start-up; open_window then shows it. Optional: open_window
   // opens a window that was not prepared, and tells why one could not be.
   virtual void prepare_window() = 0;
+  // Takes the fonts the workers opened (opens them now where there are no workers): open_window
+  // does it first unless it was done. False and one clear line in `error` when they cannot be.
+  virtual bool open_fonts(std::string& error) = 0;
   // Shows the window, before anything else is asked of the platform; the audio device opens
   // once the first frame is presented (silence when there is none). False and one clear
   // line in `error` when it cannot.

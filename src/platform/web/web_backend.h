@@ -28,10 +28,12 @@ struct Options {
 
 class WebBackend final : public engine::Backend {
  public:
-  // Starts SDL for the canvas (open opens it: each a task of the page's own); nullptr and one
-  // clear line in `error` when it cannot.
+  // Starts SDL for the canvas (open_fonts and open go on: each a task of the page's own);
+  // nullptr and one clear line in `error` when it cannot.
   static std::unique_ptr<WebBackend> create(const Options& options, std::string& error);
-  // Opens the canvas, its renderer and the fonts; false and one clear line in `error` when it cannot.
+  // Opens the fonts, then (open) the canvas and its renderer, a task each; false and one clear
+  // line in `error` when they cannot be.
+  bool open_fonts(std::string& error) { return window_->open_fonts(error); }
   bool open(std::string& error);
   ~WebBackend() override;
   WebBackend(const WebBackend&) = delete;
