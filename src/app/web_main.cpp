@@ -114,7 +114,10 @@ class PageGame {
     if (!started_) {
       if (!web::records_ready() || !web::kept_art_ready()) return true;
       // A step per browser frame: together a long task on a phone, which nothing could
-      // interrupt (the page's loading look, a touch) until the menu's first frame.
+      // interrupt (the page's loading look, a touch) until the menu's first frame. Only in the
+      // last game frame a browser frame runs: the ticks a long step took would otherwise run
+      // the next steps in the same task.
+      if (!shown) return true;
       const Step step = start_step();
       if (step == Step::failed) web::stop_frames();
       if (step != Step::more) {
@@ -150,6 +153,9 @@ class PageGame {
     }
     mirror_->update();
     web::counting_down(runtime.find_if([](const engine::Object& o) { return o.timer >= 0; }));
+    // The first frame's pictures are made in the spare time, a slice a task, and it is drawn
+    // once they are: the frames draw nothing meanwhile.
+    if (backend_->preparing()) return false;
     // A picture drawn as a draft is made whole in the spare time, which may have ended.
     if (backend_->drafting() && !web::working_ahead()) keep_ahead_in_spare_time();
     // A new screen has drawn its pictures, rasterized or read back: keep the new ones.
@@ -167,19 +173,26 @@ class PageGame {
 
  private:
   enum class Step { more, done, failed };
-  // The next step of the start: the content, the canvas, the game.
+  // The next step of the start: the content, SDL, the fonts, the canvas, the game.
   Step start_step() {
     if (!content_loaded_) {
       content_loaded_ = true;
       return load_content() ? Step::more : Step::failed;
     }
-    if (!backend_) return open_canvas() ? (options_.script ? Step::done : Step::more) : Step::failed;
+    if (!backend_) return start_canvas() ? (options_.script ? Step::done : Step::more) : Step::failed;
+    if (opened_ < 2) {
+      std::string error;
+      const bool ok = opened_++ == 0 ? backend_->open_fonts(error) : backend_->open(error);
+      if (ok) return Step::more;
+      std::cerr << "tambrik: " << error << '\n';
+      return Step::failed;
+    }
     new_game();
     keep_ahead_in_spare_time();
     return Step::done;
   }
 
-  bool open_canvas() {
+  bool start_canvas() {
     // A script's records, and those of a browser that keeps none, are the folder's alone.
     const bool kept = !options_.script && web::records_kept();
     records_ = kept ? web::make_synced_records(storage()) : records::make_folder_records(storage());
@@ -193,6 +206,7 @@ class PageGame {
     page.sdl.looks = screens::looks();
     page.sdl.fonts = screens::kFonts;
     page.sdl.drafts = !options_.script;
+    page.sdl.first_frame_in_steps = !options_.script;
     page.analytics_endpoint = content_.settings.analytics_endpoint;
     std::string error;
     backend_ = web::WebBackend::create(page, error);
@@ -200,8 +214,12 @@ class PageGame {
       std::cerr << "tambrik: " << error << '\n';
       return false;
     }
-    if (options_.script) return run_script();
-    return true;
+    if (!options_.script) return true;
+    if (!backend_->open(error)) {
+      std::cerr << "tambrik: " << error << '\n';
+      return false;
+    }
+    return run_script();
   }
 
   // The pictures of the screens a tap on the menu opens, rasterized while the player reads
@@ -209,6 +227,12 @@ class PageGame {
   // would come late behind them.
   void keep_ahead_in_spare_time() {
     web::spare_time([this, saved = false]() mutable {
+      // The first frame before anything ahead of it; it is drawn in the next browser frame.
+      if (backend_->preparing()) {
+        if (backend_->prepare()) return web::Spare::more;
+        web::wake_frames();
+        return web::Spare::later;
+      }
       const bool timing =
           session_ && session_->runtime().find_if([](const engine::Object& o) { return o.timer >= 0; });
       if (timing) return web::Spare::later;
@@ -282,6 +306,7 @@ class PageGame {
   app::Options options_;
   bool started_ = false;
   bool content_loaded_ = false;
+  int opened_ = 0;  // of the fonts and the canvas, in that order
   bool first_drawn_ = false;
   content::Content content_;
   std::unique_ptr<records::RecordFiles> records_;

@@ -765,6 +765,89 @@ TEST_F(SdlRendererTest, ALargePictureKeptAheadHasItsDraftKeptFirst) {
   EXPECT_TRUE(kept()[0].starts_with("shaded-720x1280-")) << kept()[0];
 }
 
+// What reaches the game of the window's input: the presses.
+struct Presses final : engine::InputSink {
+  void press(engine::Point, engine::Moment) override { ++count; }
+  void release(engine::Point) override {}
+  void back_key() override {}
+  void answer_key(int) override {}
+  void quit() override {}
+  int count = 0;
+};
+
+// Where the first frame's pictures are made a step at a time (a page), that frame is not drawn,
+// and a touch meanwhile is not heard, until the steps have made them all; it is then drawn as
+// it is with its pictures made inside the frame, pixel for pixel: drafts, a strip's frame, and
+// a small picture made whole. The window is wider than the screen, so the bars are drawn too.
+TEST_F(SdlRendererTest, AFirstFrameMadeInStepsIsDrawnAsOneMadeAtOnce) {
+  DrawList frame;
+  frame.set_background("shaded");
+  frame.picture("box", 200, 300);
+  frame.picture("strip", 500, 100, 1);
+  frame.picture("box", 400, 900);
+  Options o = options(800, 1280);
+  o.drafts = true;
+  o.kept_art = folder_.path() / "kept";
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  const std::unique_ptr<Picture> at_once = shoot(*platform_, frame);
+  ASSERT_TRUE(at_once->loaded());
+  EXPECT_FALSE(platform_->preparing()) << "made inside the frame unless asked for";
+  platform_.reset();
+
+  o.first_frame_in_steps = true;
+  o.kept_art = folder_.path() / "kept afresh";  // drafted again, not read back
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  platform_->present(frame);
+  EXPECT_TRUE(platform_->preparing());
+  EXPECT_EQ(platform_->rendered_frames(), 0);
+  SDL_Event touch{};
+  touch.type = SDL_MOUSEBUTTONDOWN;
+  touch.button.windowID = SDL_GetWindowID(platform_->window());
+  touch.button.button = SDL_BUTTON_LEFT;
+  touch.button.x = 200;
+  touch.button.y = 300;
+  ASSERT_EQ(SDL_PushEvent(&touch), 1) << SDL_GetError();
+  Presses heard;
+  platform_->pump(heard);
+  EXPECT_EQ(heard.count, 0) << "a touch on a frame not shown reached the game";
+
+  int steps = 0;
+  while (platform_->prepare(std::chrono::microseconds{0}) && steps < 100000) ++steps;
+  EXPECT_EQ(steps, 2) << "the present made the background, and each step with no time to spare one "
+                         "picture more (the box, drawn twice, and the strip), not all of them";
+  EXPECT_EQ(platform_->rendered_frames(), 0) << "drawn by the next present, not by a step";
+  platform_->present(frame);
+  EXPECT_FALSE(platform_->preparing());
+  EXPECT_EQ(platform_->rendered_frames(), 1);
+  const std::unique_ptr<Picture> stepped = shoot(*platform_, frame);
+  EXPECT_EQ(differing_pixels(*stepped, *at_once), 0);
+  EXPECT_TRUE(platform_->drafting()) << "the drafts are made whole afterwards, as ever";
+}
+
+// A message that comes up over a first frame still being made in steps (the page's note that
+// it keeps nothing) draws that frame at once under its card, and its card hears the taps.
+TEST_F(SdlRendererTest, AMessageOverAFirstFrameInTheMakingDrawsItAtOnce) {
+  DrawList frame;
+  frame.set_background("shaded");
+  frame.picture("box", 200, 300);
+  Options o = options(720, 1280);
+  o.drafts = true;
+  o.first_frame_in_steps = true;
+  o.modal_messages = false;  // as in a page
+  std::string error;
+  platform_ = SdlPlatform::create_backend(o, error);
+  ASSERT_TRUE(platform_) << error;
+  platform_->present(frame);
+  ASSERT_TRUE(platform_->preparing());
+  platform_->messages().show("Nothing is kept");
+  EXPECT_FALSE(platform_->preparing());
+  EXPECT_EQ(platform_->rendered_frames(), 1);
+  EXPECT_TRUE(platform_->showing_message());
+}
+
 }  // namespace
 }  // namespace tambrik::platform::sdl::testing
 

@@ -767,6 +767,13 @@ bool Art::drafted(SDL_Point size) const {
   return drafts_ && renderer_ && static_cast<long>(size.x) * size.y >= kDraftFromPixels;
 }
 
+bool Art::make(const engine::Look& look, float scale) {
+  const Key::View key{look.name, scale};
+  if (cache_.find(key) || failed_.contains(key) || !ready(look.name)) return false;
+  picture(look, scale);
+  return true;
+}
+
 const Picture* Art::draft(const engine::Look& look, float scale) {
   const SDL_Point size = strip_size(look, scale);
   const int frames = look.frames > 0 ? look.frames : 1;

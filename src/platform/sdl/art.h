@@ -123,6 +123,10 @@ class Art {
 
   // `look` at `scale`; null when it cannot be drawn at that scale (said once on stderr).
   const Picture* picture(const engine::Look& look, float scale);
+  // Makes `look` at `scale` for its first use, as picture does (a draft where it would draw
+  // one): true when there was that to do, false when it is made, failed, or its file is still
+  // to come.
+  bool make(const engine::Look& look, float scale);
 
   // Where one thread does everything (a page), a large picture needed now that is neither kept
   // nor rasterized ahead is drawn first from a raster of a third of its size, magnified, and

@@ -190,22 +190,42 @@ SDL_Point FrameRenderer::draw_text(const Letterbox& box, const engine::DrawOp& o
   return {target.w, target.h};
 }
 
+std::array<const engine::Look*, 3> FrameRenderer::bands_shown(const Letterbox& box,
+                                                              const engine::Look* backdrop) const {
+  if (!backdrop) return {};
+  const std::string name(backdrop->name);
+  if (box.left > 0) {
+    return {look(name + "_left"), look(name + "_right"),
+            box.x_pixel(-kScreenWidth) > 0 ? look(name + "_far") : nullptr};
+  }
+  if (box.top > 0) return {look(name + "_top"), look(name + "_bottom"), nullptr};
+  return {};
+}
+
+bool FrameRenderer::make_pictures_ahead(const Letterbox& box, const std::function<bool()>& more) {
+  const float raster = raster_scale(box);
+  const engine::Look* backdrop = background_.empty() ? nullptr : look(background_);
+  std::vector<const engine::Look*> wanted{backdrop};
+  for (const engine::Look* band : bands_shown(box, backdrop)) wanted.push_back(band);
+  for (const engine::DrawOp& op : ops_) {
+    if (op.kind == engine::DrawOp::Kind::picture) wanted.push_back(look(op.content));
+  }
+  bool worked = false;
+  for (const engine::Look* next : wanted) {
+    // The same look again (the menu's buttons) is made already, or failed: no work.
+    if (!next || !art_->make(*next, raster)) continue;
+    worked = true;
+    if (!more()) return true;
+  }
+  return worked;
+}
+
 void FrameRenderer::prepare(const Letterbox& box, const engine::Look* backdrop) {
   // Pictures not rasterized yet start all at once on workers, and the texts are laid out
   // meanwhile: a new screen's first frame waits for its slowest picture only.
   const float raster = raster_scale(box);
   int missing = backdrop && !art_->cached(*backdrop, raster) ? 1 : 0;
-  // What a window of this shape shows of the room beyond the screen.
-  std::array<const engine::Look*, 3> bands{};
-  if (backdrop) {
-    const std::string name(backdrop->name);
-    if (box.left > 0) {
-      bands = {look(name + "_left"), look(name + "_right"),
-               box.x_pixel(-kScreenWidth) > 0 ? look(name + "_far") : nullptr};
-    } else if (box.top > 0) {
-      bands = {look(name + "_top"), look(name + "_bottom"), nullptr};
-    }
-  }
+  const std::array<const engine::Look*, 3> bands = bands_shown(box, backdrop);
   for (const engine::Look* band : bands) {
     if (band && !art_->cached(*band, raster)) ++missing;
   }

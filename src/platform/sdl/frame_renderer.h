@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -37,6 +38,11 @@ class FrameRenderer {
   // Makes the textures of the looks named now, at the scale `box` draws them, waiting for
   // their rasters if it must: the first frame then finds them made.
   void make_pictures(const Letterbox& box, std::span<const std::string_view> names);
+
+  // Makes the kept frame's pictures (the room around the screen's included) for its first
+  // draw at `box`, one after another for as long as `more()` says (at least one): true when
+  // it made some, false when there were none left to make.
+  bool make_pictures_ahead(const Letterbox& box, const std::function<bool()>& more);
 
   // Keeps `frame` as the one to draw; false when it is the one kept already.
   bool take(const engine::DrawList& frame);
@@ -71,6 +77,8 @@ class FrameRenderer {
 
  private:
   void prepare(const Letterbox& box, const engine::Look* backdrop);
+  // What a window of this shape shows of the room beyond the screen, around `backdrop`.
+  std::array<const engine::Look*, 3> bands_shown(const Letterbox& box, const engine::Look* backdrop) const;
   // The bars beside or above the screen: the background's art carried on, or black.
   void draw_bars(const Letterbox& box, const SDL_Rect& screen, const engine::Look* backdrop,
                  const Picture* picture);

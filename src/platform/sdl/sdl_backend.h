@@ -46,6 +46,7 @@ class SdlPlatform final : public Platform,
   // The window's size and place kept from the last run, where there is one (a torn file: a
   // line on stderr, and none).
   std::optional<WindowPlace> kept_place() const;
+  bool open_fonts(std::string& error) override;
   bool open_window(std::string& error) override;
   engine::Audio& audio() override { return *audio_; }
   engine::MessageBox& messages() override { return *this; }
@@ -66,6 +67,8 @@ class SdlPlatform final : public Platform,
 
   bool keep_ahead(std::span<const std::string_view> looks, std::chrono::microseconds budget) override;
   bool drafting() const override { return frame_->art().drafting(); }
+  bool preparing() const override { return preparing_; }
+  bool prepare(std::chrono::microseconds budget) override;
 
   bool waiting() const override { return waiting_; }
   void files_arrived() override;
@@ -107,7 +110,9 @@ class SdlPlatform final : public Platform,
   std::optional<MessageCard> message_;  // while one is up
 
   long rendered_ = 0;
-  bool waiting_ = false;  // the frame to show needs a file still to come
+  bool waiting_ = false;    // the frame to show needs a file still to come
+  bool preparing_ = false;  // the first frame's pictures are being made (first_frame_in_steps)
+  bool in_steps_ = false;   // they are made so, until a message comes up over that frame
   bool icon_set_ = false;
   bool report_first_frame_ = false;  // TAMBRIK_BENCH_FIRST_FRAME=1: the bench times start-up
 

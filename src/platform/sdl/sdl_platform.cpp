@@ -54,7 +54,8 @@ std::unique_ptr<Platform> Platform::connect(const Options& options, std::string&
   return SdlPlatform::connect_backend(options, error, start_threads);
 }
 
-SdlPlatform::SdlPlatform(const Options& options) : options_(options) {}
+SdlPlatform::SdlPlatform(const Options& options)
+    : options_(options), in_steps_(options.first_frame_in_steps) {}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create_backend(const Options& options, std::string& error) {
   std::unique_ptr<SdlPlatform> platform = connect_backend(options, error);
@@ -169,16 +170,20 @@ void SdlPlatform::prepare_window() {
   frame_->make_pictures(window_.letterbox(), first_look_names(options_));
 }
 
+bool SdlPlatform::open_fonts(std::string& error) {
+  if (frame_->has_text()) return true;
+  OpenedText opened = opening_text_.valid() ? opening_text_.get() : OpenedText{};
+  if (!opened.text) {
+    error = opened.error.empty() ? "Cannot open the game's fonts" : opened.error;
+    return false;
+  }
+  frame_->set_text(std::move(opened.text));
+  return true;
+}
+
 bool SdlPlatform::open_window(std::string& error) {
   if (window_shown_) return true;
-  if (!frame_->has_text()) {
-    OpenedText opened = opening_text_.valid() ? opening_text_.get() : OpenedText{};
-    if (!opened.text) {
-      error = opened.error.empty() ? "Cannot open the game's fonts" : opened.error;
-      return false;
-    }
-    frame_->set_text(std::move(opened.text));
-  }
+  if (!open_fonts(error)) return false;
   if (!window_error_.empty()) {
     error = window_error_;
     return false;
@@ -230,8 +235,17 @@ void SdlPlatform::present(const engine::DrawList& frame) {
   if (window_.render_due() && shown) render();
   still_ = changed && shown ? 0 : std::min(still_ + 1, kStillFrames);
   // After the first frame is out, so start-up never waits for the sound server or the icon.
+  if (preparing_) return;
   audio_->open();
   if (!icon_set_) set_icon();
+}
+
+bool SdlPlatform::prepare(std::chrono::microseconds budget) {
+  if (!preparing_) return false;
+  window_.refresh();
+  const auto until = std::chrono::steady_clock::now() + budget;
+  return frame_->make_pictures_ahead(window_.letterbox(),
+                                     [until] { return std::chrono::steady_clock::now() < until; });
 }
 
 bool SdlPlatform::keep_ahead(std::span<const std::string_view> looks, std::chrono::microseconds budget) {
@@ -269,6 +283,11 @@ void SdlPlatform::render() {
   // Not drawn until its files are here: the render stays due.
   waiting_ = !frame_->ready();
   if (waiting_) return;
+  if (rendered_ == 0 && in_steps_) {
+    // A step here too, so that the work goes on at each browser frame as well as between them.
+    preparing_ = frame_->make_pictures_ahead(window_.letterbox(), [] { return false; });
+    if (preparing_) return;
+  }
   frame_->draw(window_.letterbox());
   SDL_RenderPresent(window_.renderer());
   window_.set_render_due(false);
@@ -290,7 +309,7 @@ bool SdlPlatform::screenshot(const std::filesystem::path& file) {
 
 void SdlPlatform::pump(InputSink& input) {
   SDL_Event event;
-  if (waiting_) {  // nothing the player could aim at is on screen
+  if (waiting_ || preparing_) {  // nothing the player could aim at is on screen
     while (SDL_PollEvent(&event)) input_.hold_back(event, window_);
     return;
   }
@@ -351,6 +370,12 @@ void SdlPlatform::finish() {
 
 void SdlPlatform::show(std::string_view text) {
   if (message_) return;  // one message at a time; the game never stacks them
+  if (preparing_) {
+    // Over a first frame still in the making: it is drawn now, whole, as without steps.
+    in_steps_ = false;
+    render();
+    preparing_ = false;
+  }
   message_.emplace(text, options_.message_key_guard_ms, input_.keys_in_use());
   redraw_message();
   if (!options_.modal_messages) return;  // pump and present carry the card until it is dismissed

@@ -45,6 +45,10 @@ struct Options {
   // draft of a third of its size, and made whole between frames (keep_ahead): for a page, whose one
   // thread would hold the frame for it. False for a script, whose screenshots are of the whole.
   bool drafts = false;
+  // The first frame's pictures are made a step at a time (see Platform::preparing) before it is
+  // drawn, rather than all inside the frame that first shows them: for a page, whose one thread
+  // would answer nothing meanwhile. False for a script, whose frames are drawn at once.
+  bool first_frame_in_steps = false;
   // False: each picture's frame is one blended piece (Art::cut_frames) where the renderer is
   // not the software one, which copies opaque pixels several times faster than it blends them.
   bool cut_frames = true;
@@ -86,6 +90,9 @@ class Platform : public engine::Backend {
   // the caller finishes its own start-up; open_window then shows it. Optional: open_window
   // opens a window that was not prepared, and tells why one could not be.
   virtual void prepare_window() = 0;
+  // Takes the fonts the workers opened (opens them now where there are no workers): open_window
+  // does it first unless it was done. False and one clear line in `error` when they cannot be.
+  virtual bool open_fonts(std::string& error) = 0;
   // Shows the window, before anything else is asked of the platform; the audio device opens
   // once the first frame is presented (silence when there is none). False and one clear
   // line in `error` when it cannot.
@@ -108,6 +115,13 @@ class Platform : public engine::Backend {
   virtual bool keep_ahead(std::span<const std::string_view> looks, std::chrono::microseconds budget) = 0;
   // Whether a draft is on screen, to be made whole by keep_ahead.
   virtual bool drafting() const = 0;
+  // (first_frame_in_steps) The first frame was presented, but its pictures are still being
+  // made: it is not drawn, and touches and keys are let go of unheard, until a present after
+  // prepare has made them all draws it.
+  virtual bool preparing() const = 0;
+  // Makes the first frame's pictures on, for about `budget` (at least a step); false once
+  // they are all made, when the next present draws it.
+  virtual bool prepare(std::chrono::microseconds budget) = 0;
 
   // (files_later) The frame, or the message over it, needs a file still to come: it is not
   // drawn, what was on screen before stays, and touches and keys are let go of unheard,

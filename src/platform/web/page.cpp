@@ -154,6 +154,8 @@ bool working_ahead() { return static_cast<bool>(spare_work); }
 
 void ticks_from_first_frame() { pace.start_afresh(); }
 
+void wake_frames() { tambrik_wake(0); }
+
 void stop_frames() {
   running = false;
   hidden = false;

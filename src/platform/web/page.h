@@ -31,6 +31,9 @@ void counting_down(bool on);
 void ticks_from_first_frame();
 // Whether spare_time's work is still to do.
 bool working_ahead();
+// Something the page's frames wait for has come from the spare time's work: the frames run at
+// the display's pace again, an idle loop's included.
+void wake_frames();
 void stop_frames();
 
 // A screen was entered: the page keeps a history entry that turns the browser's back into

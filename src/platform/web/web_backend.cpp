@@ -39,12 +39,17 @@ std::unique_ptr<WebBackend> WebBackend::create(const Options& options, std::stri
   canvas.cut_frames = false;      // WebGL blends as fast as it copies
   canvas.pack_kept_art = true;    // the page's file system holds the kept pictures in memory
   backend->window_ = sdl::Platform::connect(canvas, error);
-  if (!backend->window_ || !backend->window_->open_window(error)) return nullptr;
+  if (!backend->window_) return nullptr;
+  return backend;
+}
+
+bool WebBackend::open(std::string& error) {
+  if (!window_->open_window(error)) return false;
   // Opening SDL's renderer without vsync switched the page's frames to timeouts, as fast as
   // they come; they must come at the display's pace, whose frames the ticks are counted in.
   emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   SDL_SetEventFilter(stamp_when_it_came, nullptr);
-  return backend;
+  return true;
 }
 
 engine::MessageBox& WebBackend::messages() { return window_->messages(); }
@@ -94,7 +99,7 @@ bool WebBackend::keep_ahead(std::span<const std::string_view> looks) {
 
 bool WebBackend::make_music_ahead() { return audio_.make_some(kAheadSlice); }
 
-bool WebBackend::waiting() const { return window_->waiting(); }
+bool WebBackend::waiting() const { return window_->waiting() || window_->preparing(); }
 
 void WebBackend::files_arrived() { window_->files_arrived(); }
 

@@ -28,8 +28,13 @@ struct Options {
 
 class WebBackend final : public engine::Backend {
  public:
-  // Opens the canvas; nullptr and one clear line in `error` when it cannot.
+  // Starts SDL for the canvas (open_fonts and open go on: each a task of the page's own);
+  // nullptr and one clear line in `error` when it cannot.
   static std::unique_ptr<WebBackend> create(const Options& options, std::string& error);
+  // Opens the fonts, then (open) the canvas and its renderer, a task each; false and one clear
+  // line in `error` when they cannot be.
+  bool open_fonts(std::string& error) { return window_->open_fonts(error); }
+  bool open(std::string& error);
   ~WebBackend() override;
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
@@ -68,9 +73,17 @@ class WebBackend final : public engine::Backend {
   bool make_music_ahead();
   // What a frame spends on the music at most, beyond its first slice.
   static constexpr std::chrono::milliseconds kMusicInFrame{2};
-  // The frame to show needs a file of the page's second download, still to come: the game
-  // waits, as for a message, and the page shows its loading screen (page/shell.js) meanwhile.
+  // Longer: no touch waits behind these (none is heard before the first frame), and each
+  // slice costs the page a task's and often a browser frame's time besides.
+  static constexpr std::chrono::milliseconds kFirstFrameSlice{12};
+  // The frame to show needs a file of the page's second download, still to come, or its
+  // pictures are still being made (preparing): the game waits, as for a message; for the
+  // files the page shows its loading screen (page/shell.js) meanwhile.
   bool waiting() const;
+  // The first frame's pictures are being made, a slice (prepare) in each task of the page's
+  // spare time, before that frame is drawn: a task each rather than one long frame.
+  bool preparing() const { return window_->preparing(); }
+  bool prepare() { return window_->prepare(kFirstFrameSlice); }
   // The second download is in the page's file system.
   void files_arrived();
 

@@ -131,6 +131,7 @@
     },
     firstFrame: function () {
       run.firstFrame = performance.now();
+      canvas.classList.remove('unseen');
       answerInHandlers();
       shown();
       showLoading(false);
