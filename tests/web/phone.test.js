@@ -253,6 +253,10 @@ test('the music loops in the browser\'s audio; off, the page\'s audio rests; on 
     const s = window.tambrik.sound();
     return s.made && s.context === c && s.music === m;
   }, [context, music], { timeout: 10000 });
+  // No audio context before the first touch (the first costs the page some 40 ms), which
+  // sets the music going.
+  await page.waitForFunction(() => window.tambrik.sound().made, null, { timeout: 10000 });
+  assert.equal((await sound()).context, null);
   await chooseRussian(page);
   await becomes('running', 'playing');
   await g.tap(page, 'music');  // off: nothing to hear once the click has rung
@@ -302,7 +306,9 @@ test('hidden, the page is silent at once; shown again, the music goes on from wh
 test('a browser that cannot hold the game\'s sound plays the game silent', async () => {
   const context = await g.phone(browser, server);
   await context.addInitScript(() => {
-    AudioContext.prototype.createBuffer = function () { throw new Error('NotSupportedError: the rate'); };
+    const refuse = function () { throw new Error('NotSupportedError: the rate'); };
+    window.AudioBuffer = refuse;
+    AudioContext.prototype.createBuffer = refuse;
   });
   const { page, problems } = await g.open(context, server.url + '/');
   await chooseRussian(page);

@@ -242,9 +242,10 @@
 
   const kVoices = 4;  // clicks that ring together; one more stops the oldest
   const audio = {
-    // Made as the downloads begin (begin), while the page waits for them: the first takes
-    // some 40 ms here, more on a phone, which the loading screen's first paint need not wait
-    // for, nor a tap on the menu.
+    // Made at the first touch or key, as it comes in (the sound starts then anyway: a
+    // browser lets a page's audio play only from a player's touch): the first takes some
+    // 40 ms here, more on a phone, which neither the start nor the first frame waits for.
+    // The sounds the game hands over before then wait in their buffers.
     context: null,  // the music's
     clicks: null,   // the clicks'
     opened: false,
@@ -253,6 +254,7 @@
       audio.opened = true;
       audio.context = audioContext(0.25);
       audio.clicks = audio.context ? audioContext('playback') || audio.context : null;
+      audio.play();  // if the game started the music before
     },
     touched: false,
     click: null,       // AudioBuffer
@@ -268,11 +270,16 @@
     // Null where the browser cannot hold it (some older ones refuse a rate this low):
     // the game plays on, silent.
     buffer: function (samples, rate) {
-      audio.open();
-      if (!audio.context || samples.length === 0) return null;
+      if (samples.length === 0) return null;
       let buffer;
       try {
-        buffer = audio.context.createBuffer(1, samples.length, rate);
+        if (typeof AudioBuffer === 'function') {
+          buffer = new AudioBuffer({ numberOfChannels: 1, length: samples.length, sampleRate: rate });
+        } else {  // an older browser's: only from a context
+          audio.open();
+          if (!audio.context) return null;
+          buffer = audio.context.createBuffer(1, samples.length, rate);
+        }
       } catch (e) {
         console.warn('tambrik: no sound: ' + e.message);
         return null;
@@ -297,7 +304,7 @@
       return at;
     },
     play: function () {
-      if (audio.state !== 'playing' || !audio.track || audio.source) return;
+      if (audio.state !== 'playing' || !audio.track || audio.source || !audio.context) return;
       const source = audio.context.createBufferSource();
       source.buffer = audio.track;
       source.loop = true;
@@ -332,7 +339,7 @@
       }
     },
     playClick: function () {
-      if (!audio.click) return;
+      if (!audio.click || !audio.clicks) return;
       const voice = audio.clicks.createBufferSource();
       voice.buffer = audio.click;
       voice.connect(audio.clicks.destination);
@@ -387,10 +394,15 @@
   document.addEventListener('visibilitychange', function () { audio.rouse(); });
   function resumeAudio() {
     audio.touched = true;
+    audio.open();
     audio.rouse();
   }
   ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
     document.addEventListener(type, resumeAudio, { capture: true, passive: true });
+  });
+  // Made as the touch comes in, before the game hears it, so that its click is heard.
+  ['touchstart', 'pointerdown'].forEach(function (type) {
+    document.addEventListener(type, function () { audio.open(); }, { capture: true, passive: true });
   });
   // The game's loop wakes only once in a while on a still screen: input, the page shown
   // again or resized, wakes it at once, so its answer is drawn in the next frame. A touch
@@ -687,7 +699,6 @@
       return {};
     };
     addScript('tambrik.js').catch(loadFailed);
-    audio.open();
   }
   // Once the loading screen has painted whole, its name in its font (a frame may come before
   // that): a browser that reports its largest paint says when; another gets a frame. A tab
