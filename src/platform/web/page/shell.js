@@ -131,7 +131,6 @@
     },
     firstFrame: function () {
       run.firstFrame = performance.now();
-      canvas.classList.remove('unseen');
       answerInHandlers();
       shown();
       showLoading(false);
