@@ -336,7 +336,11 @@ async function main() {
         // ended (pictures written out to IndexedDB, the collector's rounds once the page
         // goes quiet, which take some seconds and run only once).
         await page.waitForFunction(() => window.tambrik.sound().made);
-        await page.waitForTimeout(kSettle);
+        // The first figure after twice as long: on this page, a reload, the browser compiles
+        // the program's hot functions anew on its worker threads for some 20 s after its
+        // start (measured: 2.2 % of a core in all from 10 to 20 s, 0.4 % from 20 to 30 s,
+        // the music playing throughout).
+        await page.waitForTimeout(2 * kSettle);
         idle = await idleCpu(page);
         // The music off: once its click has rung the page's audio rests; the frame loop alone.
         await g.tap(page, 'music');
