@@ -564,7 +564,6 @@
     }).then(function () {
       run.rest.arrived = true;
       run.rest.arrivedAt = performance.now();
-      if (deferred.module) joinDeferred();
       rest.retrying = false;
       statusLine.textContent = '';
       Module._tambrik_files_arrived();
@@ -579,6 +578,11 @@
       if (run.waiting) statusLine.textContent = waitingForNetwork();
       setTimeout(loadRest, 3000);
     });
+  }
+
+  // A host may send the program under another type: the streaming compiler needs this one.
+  function asWasm(response) {
+    return new Response(response.body, { headers: { 'Content-Type': 'application/wasm' } });
   }
 
   // The program's deferred part (split_program.js): what the page runs in its first
@@ -604,7 +608,7 @@
       return deferred.loading;
     }
     deferred.loading = fetched('tambrik.deferred.wasm', {}, restProgress).then(function (response) {
-      const typed = new Response(response.body, { headers: { 'Content-Type': 'application/wasm' } });
+      const typed = asWasm(response);
       if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(typed);
       return typed.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
     }).then(function (module) {
@@ -688,8 +692,7 @@
     // the loader's files are due before the game's start.
     Module.instantiateWasm = function (imports, receive) {
       const compiled = wasm.then(function (response) {
-        // A host may send it under another type: the streaming compiler needs this one.
-        const typed = new Response(response.body, { headers: { 'Content-Type': 'application/wasm' } });
+        const typed = asWasm(response);
         if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(typed, imports);
         return typed.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
       });
